@@ -1,0 +1,7 @@
+#include "export/corrida_exportacion.h"
+
+namespace manifiesto {
+
+bool EjecutarExportacion(VentanaExportacion&, const EntornoExportacion&) { return false; }  // provisional
+
+}  // namespace manifiesto

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "config/lista_guias.h"
+#include "platform/pagina_codigos.h"
+#include "platform/regional.h"
+
+namespace manifiesto {
+
+// What the export run needs of the window that starts it. The main window, the command line
+// and the tests each provide one.
+class VentanaExportacion {
+public:
+    virtual ~VentanaExportacion() = default;
+    virtual std::string TextoVuelo() const = 0;
+    virtual std::string TextoFecha() const = 0;
+    virtual int IndiceTipo() const = 0;  // 0 INGRESO, any other SALIDA
+    virtual std::string TextoLugar() const = 0;
+    virtual void EnfocarVuelo() = 0;
+    virtual void EnfocarFecha() = 0;
+    virtual void EnfocarLugar() = 0;
+    virtual void PosicionBarra(int posicion) = 0;
+    virtual void HabilitarProcesar(bool habilitado) = 0;
+    virtual void HabilitarExcel(bool habilitado) = 0;
+    virtual void MensajeError(const std::string& mensaje) = 0;
+    virtual const ListaGuias& Lista() const = 0;
+};
+
+// What the run needs of the machine.
+struct EntornoExportacion {
+    std::function<std::string()> directorioImportacion;  // LeerValorIni("DOMIRA.INI", ...)
+    std::function<ConfiguracionRegional()> regional;
+    const PaginaCodigosAnsi& ansi;
+};
+
+// "Procesar": checks the header fields, builds the three files' lines and saves them.
+// Returns true when the three files were written.
+bool EjecutarExportacion(VentanaExportacion& ventana, const EntornoExportacion& entorno);
+
+}  // namespace manifiesto

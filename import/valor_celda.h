@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/regional.h"
+
+namespace manifiesto {
+
+// A cell's value as a workbook stores it, before it becomes text.
+struct ValorCelda {
+    enum class Tipo : std::uint8_t { Vacio, Texto, Numero, Fecha, Booleano, Error };
+    Tipo tipo = Tipo::Vacio;
+    // Numero: the value. Fecha: the serial in the 1900 date system (readers of 1904 workbooks
+    // add 1462). Booleano: 0 or 1.
+    double numero = 0;
+    // Texto: the text (UTF-8, cut at a first NUL). Error: the error's text, such as "#N/A".
+    std::string texto;
+};
+
+// The text the Windows automation conversion gives for the value under the user's regional
+// settings: numbers with up to 15 significant digits, dates in the short date format (and the
+// time when it is not midnight), booleans as "-1" and "0". An error value throws Error
+// "Could not convert variant of type (Dispatch) into type (OleStr)".
+std::string TextoDeValor(const ValorCelda& valor, const ConfiguracionRegional& regional);
+
+}  // namespace manifiesto

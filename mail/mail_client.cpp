@@ -1,0 +1,2 @@
+// provisional: the mail client comes here
+namespace manifiesto {}

@@ -1,0 +1,7 @@
+#include "platform/regional.h"
+
+namespace manifiesto {
+
+ConfiguracionRegional LeerConfiguracionRegional() { return {}; }  // provisional
+
+}  // namespace manifiesto

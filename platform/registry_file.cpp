@@ -1,0 +1,10 @@
+#include "platform/registry.h"
+#include "platform/registro_memoria.h"
+
+namespace manifiesto {
+
+std::unique_ptr<Registry> RegistroDelSistema() {
+    return std::make_unique<RegistroEnMemoria>();  // provisional: replaced by the file store
+}
+
+}  // namespace manifiesto
