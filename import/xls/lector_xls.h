@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "import/fuente_celdas.h"
+#include "platform/regional.h"
+
+namespace manifiesto {
+
+// The first worksheet of a legacy BIFF8 workbook (an OLE compound file).
+// Throws Error "No se pudo leer el libro «NAME»: ..." for anything it cannot read.
+std::unique_ptr<FuenteCeldas> AbrirLibroXls(const std::string& ruta,
+                                            const ConfiguracionRegional& regional);
+
+}  // namespace manifiesto
