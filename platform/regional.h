@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace manifiesto {
@@ -11,6 +12,19 @@ struct ConfiguracionRegional {
     std::string separadorFecha = "/";
     std::string separadorDecimal = ".";
     std::string formatoHora = "HH:mm:ss";
+    // What "t" and "tt" show in a time picture.
+    std::string designadorAM = "AM";
+    std::string designadorPM = "PM";
+    // Names for "ddd", "dddd" (index 0 is Sunday) and "MMM", "MMMM" (index 0 is January).
+    std::array<std::string, 7> nombresDiaAbreviados = {"Sun", "Mon", "Tue", "Wed",
+                                                       "Thu", "Fri", "Sat"};
+    std::array<std::string, 7> nombresDia = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                             "Thursday", "Friday", "Saturday"};
+    std::array<std::string, 12> nombresMesAbreviados = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::array<std::string, 12> nombresMes = {"January",   "February", "March",    "April",
+                                              "May",       "June",     "July",     "August",
+                                              "September", "October",  "November", "December"};
 };
 
 // Read afresh at every call: Windows from the user's locale settings with their overrides;
