@@ -1,12 +1,185 @@
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "cli/comandos.h"
+#include "config/leer_valor_ini.h"
+#include "config/lista_guias.h"
+#include "config/texto.h"
+#include "export/corrida_exportacion.h"
+#include "export/fecha_vuelo.h"
+#include "import/importar_manifiesto.h"
+#include "platform/pagina_codigos.h"
+#include "platform/regional.h"
+#include "platform/registry.h"
+#include "platform/sistema.h"
 
 namespace manifiesto::cli {
+namespace {
 
-int ComandoExportar(std::span<const std::string_view>) {
-    std::cerr << "manifiesto-cli exportar: todavia no disponible\n";  // provisional
-    return 1;
+constexpr std::string_view kUsoExportar =
+    "Uso: manifiesto-cli exportar LIBRO --vuelo V --fecha F [--tipo INGRESO|SALIDA]\n"
+    "                             [--lugar L] [--directorio D]\n"
+    "\n"
+    "Lee LIBRO como lo hace \"Excel\", marca todas sus guias y escribe Manifest.txt, BL.txt y\n"
+    "BLLine.txt como lo hace \"Procesar\".\n"
+    "\n"
+    "  --vuelo V        numero del vuelo\n"
+    "  --fecha F        fecha del vuelo, como se escribe en la configuracion regional\n"
+    "                   (por ejemplo 15/01/2024) o como aaaa-mm-dd\n"
+    "  --tipo T         INGRESO (por defecto) o SALIDA\n"
+    "  --lugar L        pais y ciudad del otro extremo (por defecto \"CL SCL\")\n"
+    "  --directorio D   directorio donde se escriben los archivos; sin esta opcion, el\n"
+    "                   directorio de importacion configurado (DOMIRA.INI, seccion VAN,\n"
+    "                   clave IMPORTAR)\n"
+    "\n"
+    "Estado de salida: 0 archivos escritos, 1 el proceso se detuvo con un mensaje,\n"
+    "2 linea de comandos incorrecta.\n";
+
+struct Opciones {
+    std::string libro;
+    std::optional<std::string> vuelo;
+    std::optional<std::string> fecha;
+    int tipo = 0;
+    std::string lugar = "CL SCL";
+    std::optional<std::string> directorio;
+};
+
+// The run's view of the command line: fixed header values, messages to standard error.
+class VentanaLineaComandos : public VentanaExportacion {
+  public:
+    VentanaLineaComandos(const Opciones& opciones, std::string fecha, const ListaGuias& lista)
+        : opciones_(opciones), fecha_(std::move(fecha)), lista_(lista) {}
+
+    std::string TextoVuelo() const override { return *opciones_.vuelo; }
+    std::string TextoFecha() const override { return fecha_; }
+    int IndiceTipo() const override { return opciones_.tipo; }
+    std::string TextoLugar() const override { return opciones_.lugar; }
+    void EnfocarVuelo() override {}
+    void EnfocarFecha() override {}
+    void EnfocarLugar() override {}
+    void PosicionBarra(int) override {}
+    void HabilitarProcesar(bool) override {}
+    void HabilitarExcel(bool) override {}
+    void MensajeError(const std::string& mensaje) override { std::cerr << mensaje << '\n'; }
+    const ListaGuias& Lista() const override { return lista_; }
+
+  private:
+    const Opciones& opciones_;
+    std::string fecha_;
+    const ListaGuias& lista_;
+};
+
+int UsoIncorrecto(std::string_view motivo) {
+    std::cerr << "manifiesto-cli exportar: " << motivo << "\n\n" << kUsoExportar;
+    return 2;
+}
+
+// Fills opciones; an error text when the command line is wrong.
+std::optional<std::string> Analizar(std::span<const std::string_view> argumentos,
+                                    Opciones& opciones) {
+    bool hayLibro = false;
+    for (std::size_t i = 0; i < argumentos.size(); ++i) {
+        std::string_view argumento = argumentos[i];
+        if (!argumento.starts_with("--") || argumento == "--") {
+            if (argumento == "--") {
+                if (++i >= argumentos.size())
+                    return "falta LIBRO despues de --";
+                argumento = argumentos[i];
+            }
+            if (hayLibro)
+                return "sobra el argumento \"" + std::string(argumento) + "\"";
+            opciones.libro = argumento;
+            hayLibro = true;
+            continue;
+        }
+        std::string nombre(argumento);
+        std::optional<std::string> valor;
+        if (const auto igual = nombre.find('='); igual != std::string::npos) {
+            valor = nombre.substr(igual + 1);
+            nombre.resize(igual);
+        } else if (i + 1 < argumentos.size()) {
+            valor = std::string(argumentos[++i]);
+        }
+        if (nombre != "--vuelo" && nombre != "--fecha" && nombre != "--tipo" &&
+            nombre != "--lugar" && nombre != "--directorio")
+            return "opcion desconocida " + nombre;
+        if (!valor)
+            return "falta el valor de " + nombre;
+        if (nombre == "--vuelo")
+            opciones.vuelo = *valor;
+        if (nombre == "--fecha")
+            opciones.fecha = *valor;
+        if (nombre == "--lugar")
+            opciones.lugar = *valor;
+        if (nombre == "--directorio")
+            opciones.directorio = *valor;
+        if (nombre == "--tipo") {
+            const std::string tipo = MayusculasAscii(*valor);
+            if (tipo != "INGRESO" && tipo != "SALIDA")
+                return "--tipo debe ser INGRESO o SALIDA, no \"" + *valor + "\"";
+            opciones.tipo = tipo == "INGRESO" ? 0 : 1;
+        }
+    }
+    if (!hayLibro)
+        return "falta LIBRO";
+    if (!opciones.vuelo)
+        return "falta --vuelo";
+    if (!opciones.fecha)
+        return "falta --fecha";
+    return std::nullopt;
+}
+
+std::string DirectorioConfigurado(const PaginaCodigosAnsi& ansi) {
+    const auto registro = RegistroDelSistema();
+    const EntornoConfiguracion entorno{*registro, ansi, DirectorioWindowsDelSistema(),
+                                       NombreBaseEjecutable()};
+    return LeerValorIni(entorno, "DOMIRA.INI", "VAN", "IMPORTAR");
+}
+
+}  // namespace
+
+int ComandoExportar(std::span<const std::string_view> argumentos) {
+    for (const auto argumento : argumentos) {
+        if (argumento == "--")
+            break;
+        if (argumento == "--help" || argumento == "-h") {
+            std::cout << kUsoExportar;
+            return 0;
+        }
+    }
+    Opciones opciones;
+    if (const auto error = Analizar(argumentos, opciones))
+        return UsoIncorrecto(*error);
+
+    try {
+        const ConfiguracionRegional regional = LeerConfiguracionRegional();
+        const auto ansi = PaginaCodigosDelSistema();
+        // A yyyy-mm-dd date is given to the run as the user would type it.
+        const auto iso = ConvertirFechaIso(*opciones.fecha);
+        const std::string fecha = iso ? TextoFechaRegional(*iso, regional) : *opciones.fecha;
+
+        ListaGuiasEnMemoria lista;
+        ImportarManifiesto(opciones.libro, lista, regional);
+        for (int fila = 0; fila < lista.Cantidad(); ++fila)
+            lista.Marcar(fila, true);
+
+        VentanaLineaComandos ventana(opciones, fecha, lista);
+        const EntornoExportacion entorno{
+            .directorioImportacion =
+                [&] {
+                    return opciones.directorio ? *opciones.directorio
+                                               : DirectorioConfigurado(*ansi);
+                },
+            .regional = [&] { return regional; },
+            .ansi = *ansi,
+        };
+        return EjecutarExportacion(ventana, entorno) ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << '\n';
+        return 1;
+    }
 }
 
 }  // namespace manifiesto::cli

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "config/lista_guias.h"
+#include "export/fecha_vuelo.h"
+#include "export/guardar_archivos.h"
+#include "export/ubicacion_registro.h"
 #include "platform/pagina_codigos.h"
 #include "platform/regional.h"
 
@@ -12,7 +15,7 @@ namespace manifiesto {
 // What the export run needs of the window that starts it. The main window, the command line
 // and the tests each provide one.
 class VentanaExportacion {
-public:
+  public:
     virtual ~VentanaExportacion() = default;
     virtual std::string TextoVuelo() const = 0;
     virtual std::string TextoFecha() const = 0;
@@ -28,15 +31,23 @@ public:
     virtual const ListaGuias& Lista() const = 0;
 };
 
-// What the run needs of the machine.
+// What the run needs of the machine. The members after `ansi` have working defaults; tests
+// replace them.
 struct EntornoExportacion {
     std::function<std::string()> directorioImportacion;  // LeerValorIni("DOMIRA.INI", ...)
     std::function<ConfiguracionRegional()> regional;
     const PaginaCodigosAnsi& ansi;
+    // Where the user's registry lives when it is a file (Linux); named by the message for a
+    // missing import directory. Empty on Windows.
+    std::string almacenRegistro = UbicacionRegistroUsuario();
+    // "Today" for the two-digit-year window of the flight date.
+    std::function<int()> anioActual = AnioActualDelSistema;
+    OperacionesArchivo operaciones = {};
 };
 
 // "Procesar": checks the header fields, builds the three files' lines and saves them.
-// Returns true when the three files were written.
+// Returns true when the three files were written. Once the header checks pass, "Procesar" and
+// "Excel" are disabled for the run and enabled again however it ends.
 bool EjecutarExportacion(VentanaExportacion& ventana, const EntornoExportacion& entorno);
 
 }  // namespace manifiesto

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace manifiesto {
+
+enum class Direccion { Ingreso, Salida };
+
+// The agent's own end of every route.
+inline constexpr std::string_view kLugarPropio = "UY MVD";
+
+// One ticked waybill row as the lines read it: the caption and sub-items 0..7 (Pais, Ciudad,
+// Master, Consignatario, Bultos, Kilos, Descripcion, Embarcador).
+struct GuiaExportada {
+    std::string numero;
+    std::array<std::string, 8> subItems;
+};
+
+// The three kinds of line, without their line end. Every quoted value has its inner double
+// quotes doubled and its CR and LF turned into blanks (after trimming, where a field is
+// trimmed), so that one record stays one line with its fields apart.
+std::string LineaManifiesto(std::string_view vuelo, Direccion direccion, std::string_view lugar,
+                            std::string_view textoFecha);
+std::string LineaGuia(std::string_view vuelo, Direccion direccion, const GuiaExportada& guia);
+std::string LineaMercaderia(std::string_view vuelo, const GuiaExportada& guia, double bultos,
+                            double kilos);
+
+}  // namespace manifiesto

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace manifiesto {
+
+// Reads a Bultos or Kilos text. Characters up to U+0020 around it are ignored and an empty text
+// is 0. Then an optional sign, digits with an optional decimal mark (the point or the user's
+// regional decimal separator, so every number the reader wrote reads back) and an optional
+// exponent ("E" or "e", optional sign, digits). Digits may be missing on either side of the mark.
+// Anything else is not a number: nothing is guessed, since a wrong weight goes to customs.
+// A magnitude too large for a double gives an infinity with its sign.
+std::optional<double> LeerNumero(std::string_view texto, std::string_view separadorDecimal);
+
+// Writes a value as the cargo suite reads it: three decimals after a point, rounded half away
+// from zero on the value's 18-significant-digit decimal expansion, no more than 18 significant
+// digits shown; exponent form ("1.000000E+0040") for magnitudes from 2^119 up or below 1e-35;
+// "+Inf" and "-Inf".
+std::string EscribirNumero(double valor);
+
+}  // namespace manifiesto
