@@ -12,9 +12,9 @@ namespace manifiesto {
 // folders of their own.
 struct EntornoConfiguracion {
     Registry& registro;
-    const PaginaCodigosAnsi& ansi;           // INI files without a byte-order mark
-    std::string directorioWindows;           // the fallback folder for INI files
-    std::string nombreBaseEjecutable;        // for an empty INI file name
+    const PaginaCodigosAnsi& ansi;     // INI files without a byte-order mark
+    std::string directorioWindows;     // the fallback folder for INI files
+    std::string nombreBaseEjecutable;  // for an empty INI file name
 };
 
 // One setting: answered from HKEY_CURRENT_USER\Software\Talvenor\<base>\Ini\<section>, seeded

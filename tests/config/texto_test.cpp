@@ -16,7 +16,8 @@ TEST(Recortar, QuitaControlesYBlancosPeroNoElEspacioDuro) {
         {"\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0"},  // U+00A0 stays
         {"   ", ""},
     };
-    for (const auto& c : casos) EXPECT_EQ(Recortar(c.entrada), c.esperado) << c.entrada;
+    for (const auto& c : casos)
+        EXPECT_EQ(Recortar(c.entrada), c.esperado) << c.entrada;
 }
 
 TEST(MayusculasAscii, SoloCambiaLasLetrasAaZ) {

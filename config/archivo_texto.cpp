@@ -1,0 +1,89 @@
+#include "config/archivo_texto.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "config/error.h"
+#include "config/utf8.h"
+
+namespace manifiesto {
+namespace {
+
+std::string DescripcionError(int codigo) {
+    return std::system_category().message(codigo);
+}
+
+std::string DesdeUtf16(std::string_view bytes, bool bigEndian) {
+    std::u16string unidades;
+    unidades.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        unidades += static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+    }
+    return Utf16AUtf8(unidades);
+}
+
+}  // namespace
+
+std::filesystem::path RutaDesdeUtf8(std::string_view ruta) {
+    return std::filesystem::path(std::u8string(ruta.begin(), ruta.end()));
+}
+
+bool EsArchivo(std::string_view ruta) {
+    if (ruta.empty())
+        return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file(RutaDesdeUtf8(ruta), error);
+}
+
+std::string LeerArchivo(std::string_view ruta) {
+    errno = 0;
+    std::ifstream archivo(RutaDesdeUtf8(ruta), std::ios::binary);
+    if (!archivo) {
+        const int codigo = errno;
+        throw Error("No se puede abrir el archivo \"" + std::string(ruta) + "\"" +
+                    (codigo != 0 ? ": " + DescripcionError(codigo) : std::string()));
+    }
+    std::string contenido((std::istreambuf_iterator<char>(archivo)),
+                          std::istreambuf_iterator<char>());
+    if (archivo.bad()) {
+        throw Error("No se puede leer el archivo \"" + std::string(ruta) + "\"");
+    }
+    return contenido;
+}
+
+std::vector<std::string> LineasDeTexto(std::string_view bytes, const PaginaCodigosAnsi& ansi) {
+    std::string texto;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        texto = bytes.substr(3);
+    } else if (bytes.substr(0, 2) == "\xFF\xFE") {
+        texto = DesdeUtf16(bytes.substr(2), false);
+    } else if (bytes.substr(0, 2) == "\xFE\xFF") {
+        texto = DesdeUtf16(bytes.substr(2), true);
+    } else {
+        texto = ansi.HaciaUtf8(bytes.substr(0, bytes.find('\0')));
+    }
+    // In UTF-8 a zero byte is the NUL character and nothing else.
+    if (const auto nul = texto.find('\0'); nul != std::string::npos)
+        texto.resize(nul);
+
+    std::vector<std::string> lineas;
+    std::size_t inicio = 0;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        if (texto[i] != '\r' && texto[i] != '\n')
+            continue;
+        lineas.emplace_back(texto, inicio, i - inicio);
+        if (texto[i] == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n')
+            ++i;
+        inicio = i + 1;
+    }
+    if (inicio < texto.size())
+        lineas.emplace_back(texto, inicio);
+    return lineas;
+}
+
+}  // namespace manifiesto

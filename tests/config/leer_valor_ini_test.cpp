@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "bytes.h"
+#include "config/error.h"
+#include "config/leer_valor_ini.h"
+#include "directorio_temporal.h"
+#include "platform/pagina_codigos.h"
+#include "platform/registro_memoria.h"
+#include "platform/sistema.h"
+
+namespace manifiesto {
+namespace {
+
+constexpr RaizRegistro kUsuario = RaizRegistro::UsuarioActual;
+constexpr const char* kClaveVan = "Software\\Talvenor\\DOMIRA\\Ini\\VAN";
+
+// A machine of its own for every test: a current directory, a Windows directory, a registry.
+class LeerValorIniTest : public ::testing::Test {
+  protected:
+    LeerValorIniTest() : enActual_(actual_.Ruta()) {}
+
+    std::string Leer(std::string_view archivo = "DOMIRA.INI", std::string_view seccion = "VAN",
+                     std::string_view clave = "IMPORTAR") {
+        const EntornoConfiguracion entorno{registro_, *ansi_, windows_.Texto(), "manifiesto"};
+        return LeerValorIni(entorno, archivo, seccion, clave);
+    }
+    ValorRegistro EnRegistro(std::string_view clave = "IMPORTAR",
+                             std::string_view ruta = kClaveVan) const {
+        return registro_.Valor(kUsuario, ruta, clave);
+    }
+
+    DirectorioTemporal actual_;
+    DirectorioTemporal windows_;
+    EnDirectorio enActual_;
+    RegistroEnMemoria registro_;
+    std::unique_ptr<PaginaCodigosAnsi> ansi_ = PaginaWindows1252();
+};
+
+TEST_F(LeerValorIniTest, ElRegistroContestaSinAbrirElIni) {
+    registro_.PonerTexto(kUsuario, kClaveVan, "importar", "D:\\X");
+    // A folder in the file's place would fail if it were opened.
+    std::filesystem::create_directory(actual_.Ruta() / "DOMIRA.INI");
+    actual_.Escribir("domira.ini", "[VAN]\nIMPORTAR=C:\\Otro\n");
+    EXPECT_EQ(Leer(), "D:\\X");
+}
+
+TEST_F(LeerValorIniTest, ElIniDelDirectorioActualSiembraElRegistro) {
+    actual_.Escribir("DOMIRA.INI", "[VAN]\r\nIMPORTAR=C:\\Importar\r\n");
+    EXPECT_EQ(Leer(), "C:\\Importar");
+    EXPECT_EQ(EnRegistro().texto, "C:\\Importar");
+    // From now on the registry alone answers.
+    actual_.Escribir("DOMIRA.INI", "[VAN]\r\nIMPORTAR=C:\\Nuevo\r\n");
+    EXPECT_EQ(Leer(), "C:\\Importar");
+}
+
+TEST_F(LeerValorIniTest, CasosDelArchivoIni) {
+    struct Caso {
+        const char* nombre;
+        std::string contenido;
+        std::string esperado;
+    };
+    const Caso casos[] = {
+        {"cabecera en minusculas", "[van]\nIMPORTAR=x", "x"},
+        {"espacio antes de la cabecera", " [VAN]\nIMPORTAR=x", ""},
+        {"espacio despues de la cabecera", "[VAN] \nIMPORTAR=x", ""},
+        {"algo mas en la cabecera", "[VAN]x\nIMPORTAR=x", ""},
+        {"clave en minusculas", "[VAN]\nimportar=x", "x"},
+        {"espacio antes del igual", "[VAN]\nIMPORTAR =x", ""},
+        {"espacio despues del igual", "[VAN]\nIMPORTAR= x", " x"},
+        {"mas iguales en el valor", "[VAN]\nIMPORTAR=a=b", "a=b"},
+        {"comillas en el valor", "[VAN]\nIMPORTAR=\"C:\\A B\"", "\"C:\\A B\""},
+        {"clave entre comillas", "[VAN]\n\"IMPORTAR\"=x", "\"=x"},
+        {"clave sin igual", "[VAN]\nIMPORTAR", ""},
+        {"clave antes de la cabecera", "IMPORTAR=z\n[VAN]\nOTRA=1", ""},
+        {"la primera coincidencia gana", "[VAN]\nIMPORTAR=1\nIMPORTAR=2", "1"},
+        {"clave de otra seccion", "[VAN]\nOTRA=1\n[OTRA]\nIMPORTAR=z", ""},
+        {"la seccion vuelve a aparecer", "[VAN]\n[X]\nIMPORTAR=z\n[VAN]\nIMPORTAR=y", "y"},
+        {"sin cabecera", "IMPORTAR=x", ""},
+        {"fin de linea CR", "[VAN]\rIMPORTAR=x\rOTRA=y", "x"},
+        {"fin de linea CR LF sin final", "[VAN]\r\nIMPORTAR=x", "x"},
+        {"NUL termina el texto", Bytes("[VAN]\nX=1\0\nIMPORTAR=x"), ""},
+        {"NUL tras el valor", Bytes("[VAN]\nIMPORTAR=ab\0cd"), "ab"},
+        {"ANSI 1252",
+         "[VAN]\nIMPORTAR=C:\\Espa\xF1"
+         "a \x80",
+         "C:\\España €"},
+        {"BOM UTF-8",
+         "\xEF\xBB\xBF[VAN]\nIMPORTAR=C:\\Espa\xC3\xB1"
+         "a",
+         "C:\\España"},
+        {"BOM UTF-16 LE", Bytes("\xFF\xFE[\0V\0A\0N\0]\0\r\0\n\0I\0M\0P\0O\0R\0T\0A\0R\0=\0\xF1\0"),
+         "ñ"},
+        {"BOM UTF-16 BE", Bytes("\xFE\xFF\0[\0V\0A\0N\0]\0\n\0I\0M\0P\0O\0R\0T\0A\0R\0=\x20\xAC"),
+         "€"},
+        {"BOM UTF-16 LE con NUL", Bytes("\xFF\xFE[\0V\0A\0N\0]\0\n\0\0\0"), ""},
+    };
+    for (const auto& c : casos) {
+        registro_ = RegistroEnMemoria();
+        actual_.Escribir("DOMIRA.INI", c.contenido);
+        EXPECT_EQ(Leer(), c.esperado) << c.nombre;
+    }
+}
+
+TEST_F(LeerValorIniTest, ElValorSeEscribeConLaClaveEnMayusculas) {
+    actual_.Escribir("DOMIRA.INI", "[Van]\nImportar=C:\\I\n");
+    EXPECT_EQ(Leer("DOMIRA.INI", "Van", "Importar"), "C:\\I");
+    // The section keeps the caller's case in the key path; the name is upper-cased.
+    EXPECT_EQ(registro_.Valor(kUsuario, "Software\\Talvenor\\DOMIRA\\Ini\\Van", "IMPORTAR").texto,
+              "C:\\I");
+}
+
+TEST_F(LeerValorIniTest, UnaClaveSinValorQuedaVaciaYSeBuscaOtraVez) {
+    actual_.Escribir("DOMIRA.INI", "[VAN]\nIMPORTAR\n");
+    EXPECT_EQ(Leer(), "");
+    EXPECT_EQ(EnRegistro().tipo, ValorRegistro::Tipo::Texto);
+    EXPECT_EQ(EnRegistro().texto, "");
+    actual_.Escribir("DOMIRA.INI", "[VAN]\nIMPORTAR=y\n");
+    EXPECT_EQ(Leer(), "y");
+}
+
+TEST_F(LeerValorIniTest, SinIniEnNingunLadoCreaElValorVacio) {
+    EXPECT_FALSE(registro_.Existe(kUsuario, kClaveVan));
+    EXPECT_EQ(Leer(), "");
+    EXPECT_EQ(EnRegistro().tipo, ValorRegistro::Tipo::Texto);
+    EXPECT_EQ(EnRegistro().texto, "");
+}
+
+TEST_F(LeerValorIniTest, ElDirectorioDeWindowsEsElSegundoLugar) {
+    windows_.Escribir("DOMIRA.INI", "[VAN]\nIMPORTAR=w\n");
+    EXPECT_EQ(Leer(), "w");
+}
+
+TEST_F(LeerValorIniTest, ElDirectorioActualVaPrimero) {
+    windows_.Escribir("DOMIRA.INI", "[VAN]\nIMPORTAR=w\n");
+    actual_.Escribir("DOMIRA.INI", "[VAN]\nOTRA=a\n");
+    // Exactly one file is read: the current directory's, though it lacks the key.
+    EXPECT_EQ(Leer(), "");
+}
+
+TEST_F(LeerValorIniTest, UnaCarpetaConElNombreNoCuentaComoArchivo) {
+    std::filesystem::create_directory(actual_.Ruta() / "DOMIRA.INI");
+    windows_.Escribir("DOMIRA.INI", "[VAN]\nIMPORTAR=w\n");
+    EXPECT_EQ(Leer(), "w");
+}
+
+TEST_F(LeerValorIniTest, UnaRutaQueNoExisteBuscaSuNombreEnElDirectorioDeWindows) {
+    windows_.Escribir("DOMIRA.INI", "[VAN]\nIMPORTAR=w\n");
+    EXPECT_EQ(Leer("C:\\Config\\DOMIRA.INI"), "w");
+    EXPECT_EQ(EnRegistro().texto, "w");
+}
+
+TEST_F(LeerValorIniTest, UnaRutaQueExisteSeLeeTalCual) {
+    DirectorioTemporal otro;
+    otro.Escribir("CONF.CFG", "[VAN]\nIMPORTAR=o\n");
+    const std::string ruta = (otro.Ruta() / "CONF.CFG").string();
+    EXPECT_EQ(Leer(ruta), "o");
+    EXPECT_EQ(registro_.Valor(kUsuario, "Software\\Talvenor\\CONF\\Ini\\VAN", "IMPORTAR").texto,
+              "o");
+}
+
+TEST_F(LeerValorIniTest, SinNombreDeArchivoUsaElDelEjecutable) {
+    windows_.Escribir("manifiesto.ini", "[VAN]\nIMPORTAR=w\n");
+    EXPECT_EQ(Leer(""), "w");
+    EXPECT_EQ(
+        registro_.Valor(kUsuario, "Software\\Talvenor\\manifiesto\\Ini\\VAN", "IMPORTAR").texto,
+        "w");
+    actual_.Escribir("manifiesto.ini", "[VAN]\nX=1\n");
+    EXPECT_EQ(Leer("", "VAN", "X"), "1");
+}
+
+TEST_F(LeerValorIniTest, SinDirectorioDeWindowsSoloSeMiraElActual) {
+    const EntornoConfiguracion entorno{registro_, *ansi_, "", "manifiesto"};
+    EXPECT_EQ(LeerValorIni(entorno, "DOMIRA.INI", "VAN", "IMPORTAR"), "");
+    actual_.Escribir("DOMIRA.INI", "[VAN]\nIMPORTAR=a\n");
+    EXPECT_EQ(LeerValorIni(entorno, "DOMIRA.INI", "VAN", "IMPORTAR"), "a");
+}
+
+TEST_F(LeerValorIniTest, SinRegistroElIniContestaPeroNoSeGuarda) {
+    registro_.NegarApertura(true);
+    actual_.Escribir("DOMIRA.INI", "[VAN]\nIMPORTAR=a\n");
+    EXPECT_EQ(Leer(), "a");
+    registro_.NegarApertura(false);
+    EXPECT_FALSE(registro_.Existe(kUsuario, kClaveVan));
+}
+
+TEST_F(LeerValorIniTest, UnValorQueNoEsTextoFalla) {
+    registro_.PonerNoTexto(kUsuario, kClaveVan, "IMPORTAR");
+    try {
+        Leer();
+        FAIL() << "sin error";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "Invalid data type for 'IMPORTAR'");
+    }
+}
+
+TEST_F(LeerValorIniTest, UnIniIlegibleLlegaAlLlamador) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    const auto ini = actual_.Escribir("DOMIRA.INI", "[VAN]\nIMPORTAR=a\n");
+    std::filesystem::permissions(ini, std::filesystem::perms::none);
+    try {
+        Leer();
+        FAIL() << "sin error";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("DOMIRA.INI"), std::string::npos) << e.what();
+    }
+    // The empty value was created before the file failed.
+    EXPECT_EQ(EnRegistro().tipo, ValorRegistro::Tipo::Texto);
+}
+
+}  // namespace
+}  // namespace manifiesto
