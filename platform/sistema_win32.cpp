@@ -2,32 +2,24 @@
 
 #include <string>
 
-#include "config/utf8.h"
 #include "platform/sistema.h"
+#include "platform/texto_ancho.h"
 
 namespace manifiesto {
-namespace {
-
-std::string DesdeAncho(const wchar_t* texto, std::size_t largo) {
-    return Utf16AUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(texto), largo));
-}
-
-}  // namespace
-
 std::string DirectorioWindows() {
     wchar_t buffer[256];
     const UINT largo = GetWindowsDirectoryW(buffer, 255);
     if (largo == 0)
         return {};
     if (largo < 255)
-        return DesdeAncho(buffer, largo);
+        return DesdeAncho(std::wstring_view(buffer, largo));
     // Too long for the buffer: the answer is the size it needs, NUL included. A cut path
     // would name another folder, so ask again with room for all of it.
     std::wstring largoBuffer(largo, L'\0');
     const UINT escrito = GetWindowsDirectoryW(largoBuffer.data(), largo);
     if (escrito == 0 || escrito >= largo)
         return {};
-    return DesdeAncho(largoBuffer.data(), escrito);
+    return DesdeAncho(std::wstring_view(largoBuffer.data(), escrito));
 }
 
 std::string NombreBaseEjecutable() {
@@ -47,7 +39,7 @@ std::string NombreBaseEjecutable() {
     std::wstring nombre = barra == std::wstring::npos ? ruta : ruta.substr(barra + 1);
     if (const auto punto = nombre.rfind(L'.'); punto != std::wstring::npos)
         nombre.resize(punto);
-    return DesdeAncho(nombre.data(), nombre.size());
+    return DesdeAncho(nombre);
 }
 
 }  // namespace manifiesto
