@@ -1,0 +1,281 @@
+#include "import/xls/hoja_biff.h"
+
+#include <gtest/gtest.h>
+
+#include "config/error.h"
+#include "xls/biff_prueba.h"
+
+namespace manifiesto {
+namespace {
+
+using namespace prueba_xls;
+using Tipo = ValorCelda::Tipo;
+
+// Column D (index 3) of the first data row (index 4) is where the walk starts reading.
+constexpr std::uint16_t kD = 3;
+
+ValorCelda Valor(const xls::CeldasHoja& celdas, std::int64_t fila, std::int64_t columna) {
+    const ValorCelda* v = celdas.Buscar(fila, columna);
+    return v == nullptr ? ValorCelda{} : *v;
+}
+
+ValorCelda UnaCelda(const std::string& registro, const std::vector<std::string>& globales = {},
+                    const std::vector<std::string>& despues = {}) {
+    std::vector<std::string> celdas{registro};
+    celdas.insert(celdas.end(), despues.begin(), despues.end());
+    return Valor(xls::LeerPrimeraHoja(LibroSimple(celdas, globales)), 5, 4);
+}
+
+std::string MotivoDe(const std::string& flujo) {
+    try {
+        xls::LeerPrimeraHoja(flujo);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(sin error)";
+}
+
+struct CasoValor {
+    const char* nombre;
+    std::string registro;
+    std::vector<std::string> despues;
+    Tipo tipo;
+    double numero;
+    std::string texto;
+};
+
+TEST(HojaBiff, CadaRegistroDeCeldaDaSuValor) {
+    const std::vector<CasoValor> casos = {
+        {"NUMBER", Numero(4, kD, 12.5), {}, Tipo::Numero, 12.5, ""},
+        {"RK entero", Rk(4, kD, (123456u << 2) | 2), {}, Tipo::Numero, 123456, ""},
+        {"RK entero negativo",
+         Rk(4, kD, static_cast<std::uint32_t>(-7 * 4) | 2),
+         {},
+         Tipo::Numero,
+         -7,
+         ""},
+        {"RK entero /100", Rk(4, kD, (1234u << 2) | 3), {}, Tipo::Numero, 12.34, ""},
+        // 2.5 as a double is 0x4004000000000000: its upper 30 bits are the RK.
+        {"RK doble", Rk(4, kD, 0x40040000u), {}, Tipo::Numero, 2.5, ""},
+        {"RK doble /100", Rk(4, kD, 0x40590000u | 1), {}, Tipo::Numero, 1.0, ""},
+        {"LABEL 8 bits", Etiqueta(4, kD, u"ñandú"), {}, Tipo::Texto, 0, "ñandú"},
+        {"LABEL 16 bits", Etiqueta(4, kD, u"Ωmega €"), {}, Tipo::Texto, 0, "Ωmega €"},
+        {"LABEL par sustituto",
+         Etiqueta(4, kD, u"a\U0001F600b"),
+         {},
+         Tipo::Texto,
+         0,
+         "a\U0001F600b"},
+        {"LABEL cortado en NUL",
+         Etiqueta(4, kD, std::u16string(u"ab\0cd", 5)),
+         {},
+         Tipo::Texto,
+         0,
+         "ab"},
+        {"booleano verdadero", BoolErr(4, kD, 1, false), {}, Tipo::Booleano, 1, ""},
+        {"booleano falso", BoolErr(4, kD, 0, false), {}, Tipo::Booleano, 0, ""},
+        {"error #N/A", BoolErr(4, kD, 0x2A, true), {}, Tipo::Error, 0, "#N/A"},
+        {"error #DIV/0!", BoolErr(4, kD, 0x07, true), {}, Tipo::Error, 0, "#DIV/0!"},
+        {"fórmula número", Formula(4, kD, ResultadoNumero(-3.25)), {}, Tipo::Numero, -3.25, ""},
+        {"fórmula booleano", Formula(4, kD, ResultadoEspecial(1, 1)), {}, Tipo::Booleano, 1, ""},
+        {"fórmula error",
+         Formula(4, kD, ResultadoEspecial(2, 0x0F)),
+         {},
+         Tipo::Error,
+         0,
+         "#VALUE!"},
+        {"fórmula vacía", Formula(4, kD, ResultadoEspecial(3)), {}, Tipo::Vacio, 0, ""},
+        {"fórmula texto",
+         Formula(4, kD, ResultadoEspecial(0)),
+         {Cadena(u"abc")},
+         Tipo::Texto,
+         0,
+         "abc"},
+        // SHRFMLA may stand between FORMULA and its STRING.
+        {"fórmula texto tras SHRFMLA",
+         Formula(4, kD, ResultadoEspecial(0)),
+         {Registro(0x04BC, std::string(10, '\0')), Cadena(u"xyz")},
+         Tipo::Texto,
+         0,
+         "xyz"},
+        {"fórmula texto vacío",
+         Formula(4, kD, ResultadoEspecial(0)),
+         {Cadena(u"")},
+         Tipo::Texto,
+         0,
+         ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const ValorCelda v = UnaCelda(c.registro, {}, c.despues);
+        EXPECT_EQ(v.tipo, c.tipo);
+        EXPECT_DOUBLE_EQ(v.numero, c.numero);
+        EXPECT_EQ(v.texto, c.texto);
+    }
+}
+
+TEST(HojaBiff, MulrkRepartePorColumnas) {
+    // Columns C to F: the walk reads D and F only, so C and E are left out.
+    std::string datos = U16(4) + U16(2);
+    for (std::uint32_t i = 0; i < 4; ++i)
+        datos += U16(0) + U32(((10 + i) << 2) | 2);
+    datos += U16(5);
+    const auto celdas = xls::LeerPrimeraHoja(LibroSimple({Registro(0x00BD, datos)}));
+    EXPECT_EQ(celdas.Buscar(5, 3), nullptr);
+    EXPECT_DOUBLE_EQ(Valor(celdas, 5, 4).numero, 11);
+    EXPECT_EQ(celdas.Buscar(5, 5), nullptr);
+    EXPECT_DOUBLE_EQ(Valor(celdas, 5, 6).numero, 13);
+    EXPECT_EQ(celdas.Cantidad(), 2u);
+}
+
+TEST(HojaBiff, SoloGuardaLasColumnasQueElRecorridoLee) {
+    std::vector<std::string> registros;
+    for (std::uint16_t col = 0; col < 20; ++col)
+        registros.push_back(Numero(4, col, col));
+    const auto celdas = xls::LeerPrimeraHoja(LibroSimple(registros));
+    std::vector<std::int64_t> guardadas;
+    for (std::int64_t col = 1; col <= 20; ++col) {
+        if (celdas.Buscar(5, col) != nullptr)
+            guardadas.push_back(col);
+    }
+    EXPECT_EQ(guardadas, (std::vector<std::int64_t>{1, 4, 6, 9, 11, 12, 13, 14, 15}));
+}
+
+TEST(HojaBiff, TextosCompartidosConContinuacionesQueCambianDeAncho) {
+    // "abc" 8-bit in the SST record, "déf€" carried on in a CONTINUE that switches to 16 bits,
+    // then a second string whose header starts a new CONTINUE (no options byte before it), and
+    // a third with rich-text runs and phonetic data that cross a boundary.
+    std::string sst = U32(3) + U32(3) + U16(7) + U8(0) + "abc";
+    std::string cont1 = U8(1);
+    for (const char16_t c : std::u16string(u"déf€"))
+        cont1 += U16(c);
+    std::string cont2 = U16(2) + U8(0) + "xy";
+    cont2 += U16(3) + U8(0x0C) + U16(1) + U32(3) + "uvw" + U16(0);
+    std::string cont3 = U16(0) + "PHO";
+    const std::string globales = Registro(0x00FC, sst) + Registro(0x003C, cont1) +
+                                 Registro(0x003C, cont2) + Registro(0x003C, cont3);
+    const auto celdas = xls::LeerPrimeraHoja(
+        LibroSimple({TextoSst(4, 0, 0), TextoSst(4, 3, 1), TextoSst(4, 5, 2)}, {globales}));
+    EXPECT_EQ(Valor(celdas, 5, 1).texto, "abcdéf€");
+    EXPECT_EQ(Valor(celdas, 5, 4).texto, "xy");
+    EXPECT_EQ(Valor(celdas, 5, 6).texto, "uvw");
+}
+
+TEST(HojaBiff, CadenaDeFormulaContinuada) {
+    const std::string cadena =
+        Registro(0x0207, U16(4) + U8(0) + "ab") + Registro(0x003C, U8(1) + U16(u'ç') + U16(u'Ж'));
+    const ValorCelda v = UnaCelda(Formula(4, kD, ResultadoEspecial(0)), {}, {cadena});
+    EXPECT_EQ(v.texto, "abçЖ");
+}
+
+TEST(HojaBiff, FechasPorFormatoIntegradoOPropioY1904) {
+    // XF 16: built-in 14 (date); XF 17: custom 164 "dd/mm/yyyy hh:mm"; XF 18: custom 165
+    // "0.00" (a number, although id-wise it could be anything); XF 19: custom 166 with the
+    // letters only in quotes; XF 20: built-in 4 (a number).
+    const std::vector<std::string> globales = {Xf(14),
+                                               Xf(164),
+                                               Xf(165),
+                                               Xf(166),
+                                               Xf(4),
+                                               Formato(164, u"dd/mm/yyyy hh:mm"),
+                                               Formato(165, u"0.00"),
+                                               Formato(166, u"0\" days\"")};
+    const std::vector<std::string> celdas = {Numero(4, 0, 45000, 16),  Numero(4, 3, 45000.5, 17),
+                                             Numero(4, 5, 45000, 18),  Numero(4, 8, 45000, 19),
+                                             Numero(4, 10, 45000, 20), Numero(4, 11, 45000, 999)};
+    const auto hoja = xls::LeerPrimeraHoja(LibroSimple(celdas, globales));
+    EXPECT_EQ(Valor(hoja, 5, 1).tipo, Tipo::Fecha);
+    EXPECT_EQ(Valor(hoja, 5, 4).tipo, Tipo::Fecha);
+    EXPECT_DOUBLE_EQ(Valor(hoja, 5, 4).numero, 45000.5);
+    EXPECT_EQ(Valor(hoja, 5, 6).tipo, Tipo::Numero);
+    EXPECT_EQ(Valor(hoja, 5, 9).tipo, Tipo::Numero);
+    EXPECT_EQ(Valor(hoja, 5, 11).tipo, Tipo::Numero);
+    EXPECT_EQ(Valor(hoja, 5, 12).tipo, Tipo::Numero);  // an XF the workbook lacks
+
+    std::vector<std::string> g1904 = globales;
+    g1904.push_back(Registro(0x0022, U16(1)));
+    const auto hoja1904 = xls::LeerPrimeraHoja(LibroSimple(celdas, g1904));
+    EXPECT_DOUBLE_EQ(Valor(hoja1904, 5, 1).numero, 45000 + 1462);
+    EXPECT_DOUBLE_EQ(Valor(hoja1904, 5, 6).numero, 45000);  // plain numbers stay
+}
+
+TEST(HojaBiff, LaPrimeraHojaDeCalculoSaltaGraficosMacrosYDialogos) {
+    const std::string dialogo = Registro(0x0081, U16(0x0010));
+    const std::string flujo = Libro(
+        {}, {HojaPrueba{2, 0x0020, {Numero(4, kD, 1)}}, HojaPrueba{1, 0x0040, {Numero(4, kD, 2)}},
+             HojaPrueba{0, 0x0010, {dialogo, Numero(4, kD, 3)}},
+             // A worksheet with an embedded chart substream whose records are not cells.
+             HojaPrueba{0, 0x0010, {Numero(4, kD, 4), Bof(0x0020), Numero(4, 0, 99), Eof()}},
+             HojaPrueba{0, 0x0010, {Numero(4, kD, 5)}}});
+    const auto celdas = xls::LeerPrimeraHoja(flujo);
+    EXPECT_DOUBLE_EQ(Valor(celdas, 5, 4).numero, 4);
+    EXPECT_EQ(celdas.Buscar(5, 1), nullptr);
+}
+
+TEST(HojaBiff, Biff5EnSuPaginaDeCodigos) {
+    // Excel 95: LABEL text in the workbook's code page (1251, Cyrillic), 8-bit FORMAT codes.
+    const std::string etiqueta =
+        Registro(0x0204, U16(4) + U16(kD) + U16(0) + U16(3) + "\xCF\xF0\xE8");
+    const std::string formato = Registro(0x041E, U16(164) + U8(10) + "dd/mm/yyyy");
+    std::vector<std::string> globales = {Registro(0x0042, U16(1251))};
+    for (int i = 0; i < 16; ++i)
+        globales.push_back(Xf(0));
+    globales.push_back(Xf(164));
+    globales.push_back(formato);
+    const auto celdas = xls::LeerPrimeraHoja(
+        Libro(globales, {HojaPrueba{0, 0x0010, {etiqueta, Numero(4, 0, 40000, 16)}}}, 0x0500));
+    EXPECT_EQ(Valor(celdas, 5, 4).texto, "При");
+    EXPECT_EQ(Valor(celdas, 5, 1).tipo, Tipo::Fecha);
+
+    const std::string ansi = Registro(0x0204, U16(4) + U16(kD) + U16(0) + U16(2) + "\xF1\x80");
+    const auto latin = xls::LeerPrimeraHoja(
+        Libro({Registro(0x0042, U16(1252))}, {HojaPrueba{0, 0x0010, {ansi}}}, 0x0500));
+    EXPECT_EQ(Valor(latin, 5, 4).texto, "ñ€");
+}
+
+TEST(HojaBiff, LibrosQueNoSePuedenLeer) {
+    const std::string hoja = LibroSimple({Numero(4, kD, 1)});
+    const std::string sinFin = hoja.substr(0, hoja.size() - 4);  // the sheet's EOF lost
+    const struct {
+        const char* nombre;
+        std::string flujo;
+        std::string motivo;
+    } casos[] = {
+        {"contraseña", Libro({Registro(0x002F, U16(1) + std::string(52, '\0'))}, {}),
+         "el libro está protegido con contraseña"},
+        {"texto compartido inexistente", LibroSimple({TextoSst(4, kD, 2)}, {Sst({u"a", u"b"})}),
+         "una celda remite a un texto compartido que no existe"},
+        {"hoja sin final", sinFin, "el libro está incompleto: la hoja no termina"},
+        {"registro más allá del flujo", sinFin + U16(0x0203) + U16(200) + "corto",
+         "un registro sobrepasa el final del libro"},
+        {"cabecera partida", sinFin + "\x03", "un registro sobrepasa el final del libro"},
+        {"sin hojas de cálculo", Libro({}, {HojaPrueba{2, 0x0020, {}}}),
+         "el libro no tiene ninguna hoja de cálculo"},
+        {"hoja fuera del libro",
+         Libro({Registro(0x0085, U32(999999) + U16(0) + U8(1) + U8(0) + "X")}, {}),
+         "una hoja está fuera del libro"},
+        {"globales sin final", Bof(0x0005) + Xf(0), "el libro está incompleto"},
+        {"vacío", "", "el libro está vacío"},
+        {"no es BIFF", std::string(64, 'x'), "un registro sobrepasa el final del libro"},
+        {"Excel 4", Registro(0x0409, U16(0) + U16(0x10) + U16(0)),
+         "el libro tiene un formato anterior a Excel 5, que no se admite"},
+        {"número corto", LibroSimple({Registro(0x0203, U16(4) + U16(kD))}),
+         "un registro del libro está incompleto"},
+        {"texto que pasa su registro",
+         LibroSimple({Registro(0x0204, U16(4) + U16(kD) + U16(0) + U16(50) + U8(0) + "ab")}),
+         "un registro termina antes que sus datos"},
+        {"página de códigos desconocida",
+         Libro({Registro(0x0042, U16(12345))}, {HojaPrueba{}}, 0x0500),
+         "el libro usa la página de códigos 12345, que no se admite"},
+        {"número no finito",
+         LibroSimple({Registro(0x0203, U16(4) + U16(kD) + U16(0) + U32(0) + U32(0x7FF80000))}),
+         "una celda tiene un número no válido"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EXPECT_EQ(MotivoDe(c.flujo), c.motivo);
+    }
+}
+
+}  // namespace
+}  // namespace manifiesto
