@@ -1,0 +1,344 @@
+#include "export/corrida_exportacion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "export/directorio_temporal.h"
+
+namespace manifiesto {
+namespace {
+
+using prueba::DirectorioTemporal;
+namespace fs = std::filesystem;
+
+// The window as the run sees it: header fields to fill and a record of what the run did to it.
+class VentanaDePrueba : public VentanaExportacion {
+  public:
+    std::string vuelo = "XX1234";
+    std::string fecha = "15/01/2024";
+    int tipo = 0;
+    std::string lugar = "CL SCL";
+    ListaGuiasEnMemoria lista;
+    std::vector<std::string> hechos;  // messages, focus moves and buttons, in order
+    std::vector<int> barra;
+
+    std::string TextoVuelo() const override { return vuelo; }
+    std::string TextoFecha() const override { return fecha; }
+    int IndiceTipo() const override { return tipo; }
+    std::string TextoLugar() const override { return lugar; }
+    void EnfocarVuelo() override { hechos.push_back("foco vuelo"); }
+    void EnfocarFecha() override { hechos.push_back("foco fecha"); }
+    void EnfocarLugar() override { hechos.push_back("foco lugar"); }
+    void PosicionBarra(int posicion) override { barra.push_back(posicion); }
+    void HabilitarProcesar(bool si) override {
+        hechos.push_back(si ? "procesar si" : "procesar no");
+    }
+    void HabilitarExcel(bool si) override { hechos.push_back(si ? "excel si" : "excel no"); }
+    void MensajeError(const std::string& mensaje) override {
+        hechos.push_back("mensaje " + mensaje);
+    }
+    const ListaGuias& Lista() const override { return lista; }
+
+    void Agregar(std::string numero, std::vector<std::string> subItems, bool marcada = true) {
+        const int fila = lista.AgregarFila();
+        lista.PonerTitulo(fila, std::move(numero));
+        for (auto& texto : subItems)
+            lista.AgregarSubItem(fila, std::move(texto));
+        lista.Marcar(fila, marcada);
+    }
+    void AgregarEjemplo(bool marcada = true) {
+        Agregar("12345678901",
+                {"CL", "SCL", "99987654321", "IMPORTADORA DEL SUR SA", "12", "345.5", "REPUESTOS",
+                 "EXPORTADORA ANDINA LTDA"},
+                marcada);
+    }
+    std::vector<std::string> Mensajes() const {
+        std::vector<std::string> mensajes;
+        for (const auto& hecho : hechos)
+            if (hecho.starts_with("mensaje "))
+                mensajes.push_back(hecho.substr(8));
+        return mensajes;
+    }
+};
+
+const std::vector<std::string> kBotonesIdaYVuelta{"procesar no", "excel no", "procesar si",
+                                                  "excel si"};
+
+class CorridaExportacion : public testing::Test {
+  protected:
+    DirectorioTemporal dir;
+    std::unique_ptr<PaginaCodigosAnsi> ansi = PaginaWindows1252();
+    ConfiguracionRegional regional;
+    std::string directorio = dir.Texto();
+    VentanaDePrueba ventana;
+
+    EntornoExportacion Entorno() {
+        EntornoExportacion entorno{.directorioImportacion = [this] { return directorio; },
+                                   .regional = [this] { return regional; },
+                                   .ansi = *ansi};
+        entorno.almacenRegistro = "/home/u/.config/Talvenor/registry.reg";
+        entorno.anioActual = [] { return 2024; };
+        return entorno;
+    }
+    bool Ejecutar() { return EjecutarExportacion(ventana, Entorno()); }
+    void EscribirAnteriores() {
+        dir.Escribir("Manifest.txt", "viejo Manifest");
+        dir.Escribir("BL.txt", "viejo BL");
+        dir.Escribir("BLLine.txt", "viejo BLLine");
+    }
+    void EsperarAnterioresIntactos() {
+        EXPECT_EQ(dir.Nombres(), (std::set<std::string>{"BL.txt", "BLLine.txt", "Manifest.txt"}));
+        EXPECT_EQ(dir.Leer("Manifest.txt"), "viejo Manifest");
+        EXPECT_EQ(dir.Leer("BL.txt"), "viejo BL");
+        EXPECT_EQ(dir.Leer("BLLine.txt"), "viejo BLLine");
+    }
+};
+
+TEST_F(CorridaExportacion, ElEjemploCompleto) {
+    ventana.AgregarEjemplo();
+    EXPECT_TRUE(Ejecutar());
+    EXPECT_EQ(
+        dir.Leer("Manifest.txt"),
+        "\"XX1234\",\"13\",\"XX1234\",\"\",\"\",\"CL SCL\",\"UY MVD\",\"\",\"0\",\"20240115\"\r\n");
+    EXPECT_EQ(
+        dir.Leer("BL.txt"),
+        "\"XX1234\",\"12345678901\",\"1\",\"EXPORTADORA ANDINA LTDA\",\"IMPORTADORA DEL SUR SA\","
+        "\"CL SCL\",\"UY MVD\",\"\",\"\",\"\",\"\",\"\",\"99987654321\",\"\",\"\",\"\",\"\"\r\n");
+    EXPECT_EQ(
+        dir.Leer("BLLine.txt"),
+        "\"XX1234\",\"12345678901\",\"1\",12.000,\"PCS\",\"KGM\",345.500,\"REPUESTOS\",\"\",\"\","
+        "\"S/M\",\"\",\"\",\"\",\"2089\"\r\n");
+    EXPECT_EQ(ventana.hechos, kBotonesIdaYVuelta);
+    EXPECT_EQ(ventana.barra, (std::vector<int>{1, 100}));
+}
+
+struct CasoControl {
+    const char* nombre;
+    void (*preparar)(VentanaDePrueba&, std::string& directorio);
+    std::vector<std::string> hechos;
+};
+
+class ControlesDelEncabezado : public CorridaExportacion,
+                               public testing::WithParamInterface<CasoControl> {};
+
+TEST_P(ControlesDelEncabezado, MensajeYFocoSinTocarBotonesNiArchivos) {
+    ventana.AgregarEjemplo();
+    EscribirAnteriores();
+    GetParam().preparar(ventana, directorio);
+    EXPECT_FALSE(Ejecutar());
+    EXPECT_EQ(ventana.hechos, GetParam().hechos);
+    EXPECT_TRUE(ventana.barra.empty());
+    EsperarAnterioresIntactos();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ControlesDelEncabezado,
+    testing::Values(
+        CasoControl{"sin_vuelo",
+                    [](VentanaDePrueba& v, std::string&) { v.vuelo = ""; },
+                    {"mensaje Es necesario ingresar el numero del vuelo", "foco vuelo"}},
+        CasoControl{"sin_vuelo_ni_lugar",
+                    [](VentanaDePrueba& v, std::string&) {
+                        v.vuelo = "";
+                        v.lugar = "";
+                    },
+                    {"mensaje Es necesario ingresar el numero del vuelo", "foco vuelo"}},
+        CasoControl{
+            "sin_directorio",
+            [](VentanaDePrueba&, std::string& d) { d = ""; },
+            {"mensaje No se ha definido Directorio de Importacion\n"
+             " Ayudar: HKEY_CURRENT_USER\\Software\\Talvenor\\DOMIRA\\Ini\\VAN, valor IMPORTAR"
+             " (guardado en /home/u/.config/Talvenor/registry.reg)"}},
+        CasoControl{
+            "sin_directorio_ni_fecha",
+            [](VentanaDePrueba& v, std::string& d) {
+                d = "";
+                v.fecha = "  /  /    ";
+            },
+            {"mensaje No se ha definido Directorio de Importacion\n"
+             " Ayudar: HKEY_CURRENT_USER\\Software\\Talvenor\\DOMIRA\\Ini\\VAN, valor IMPORTAR"
+             " (guardado en /home/u/.config/Talvenor/registry.reg)"}},
+        CasoControl{"fecha_en_blanco",
+                    [](VentanaDePrueba& v, std::string&) { v.fecha = "  /  /    "; },
+                    {"mensaje Formato de fecha incorrecta", "foco fecha"}},
+        CasoControl{"fecha_inexistente",
+                    [](VentanaDePrueba& v, std::string&) { v.fecha = "31/02/2024"; },
+                    {"mensaje Formato de fecha incorrecta", "foco fecha"}},
+        CasoControl{"sin_lugar",
+                    [](VentanaDePrueba& v, std::string&) { v.lugar = ""; },
+                    {"mensaje Es necesario ingresar el lugar del vuelo", "foco lugar"}}),
+    [](const testing::TestParamInfo<CasoControl>& caso) { return std::string(caso.param.nombre); });
+
+TEST_F(CorridaExportacion, VueloYLugarEnBlancoPasanSinRecortar) {
+    ventana.vuelo = " ";
+    ventana.lugar = " ";
+    ventana.AgregarEjemplo();
+    EXPECT_TRUE(Ejecutar());
+    EXPECT_EQ(dir.Leer("Manifest.txt"),
+              "\" \",\"13\",\" \",\"\",\"\",\" \",\"UY MVD\",\"\",\"0\",\"20240115\"\r\n");
+}
+
+TEST_F(CorridaExportacion, SinFilasNoEscribeNada) {
+    EXPECT_FALSE(Ejecutar());
+    EXPECT_EQ(ventana.hechos, (std::vector<std::string>{"procesar no", "excel no",
+                                                        "mensaje No hay guias ingresadas",
+                                                        "procesar si", "excel si"}));
+    EXPECT_TRUE(dir.Nombres().empty());
+    EXPECT_TRUE(ventana.barra.empty());
+}
+
+TEST_F(CorridaExportacion, SinFilasMarcadasSoloElEncabezado) {
+    ventana.AgregarEjemplo(false);
+    ventana.AgregarEjemplo(false);
+    EXPECT_TRUE(Ejecutar());
+    EXPECT_EQ(
+        dir.Leer("Manifest.txt"),
+        "\"XX1234\",\"13\",\"XX1234\",\"\",\"\",\"CL SCL\",\"UY MVD\",\"\",\"0\",\"20240115\"\r\n");
+    EXPECT_EQ(dir.Leer("BL.txt"), "");
+    EXPECT_EQ(dir.Leer("BLLine.txt"), "");
+    EXPECT_EQ(dir.Nombres().size(), 3u);
+    EXPECT_EQ(ventana.barra, std::vector<int>{1});
+    EXPECT_EQ(ventana.hechos, kBotonesIdaYVuelta);
+}
+
+TEST_F(CorridaExportacion, BarraConTresFilas) {
+    for (int i = 0; i < 3; ++i)
+        ventana.AgregarEjemplo();
+    EXPECT_TRUE(Ejecutar());
+    EXPECT_EQ(ventana.barra, (std::vector<int>{1, 33, 66, 100}));
+}
+
+TEST_F(CorridaExportacion, BarraConCincoDeDiezYLineasEnOrden) {
+    for (int i = 1; i <= 10; ++i)
+        ventana.Agregar(std::to_string(i), {"", "", "", "", std::to_string(i), "", "", ""}, i >= 6);
+    ventana.tipo = 1;
+    EXPECT_TRUE(Ejecutar());
+    EXPECT_EQ(ventana.barra, (std::vector<int>{1, 20, 40, 60, 80, 100}));
+    const std::string lineas = dir.Leer("BLLine.txt");
+    std::string numeros;
+    for (std::size_t i = 0; (i = lineas.find("\"1\",", i)) != std::string::npos; i += 4)
+        numeros += lineas.substr(i + 4, lineas.find(',', i + 4) - i - 4) + " ";
+    EXPECT_EQ(numeros, "6.000 7.000 8.000 9.000 10.000 ");
+    EXPECT_NE(dir.Leer("BL.txt").find(R"("XX1234","6","1","","","UY MVD","",)"), std::string::npos);
+}
+
+TEST_F(CorridaExportacion, BarraSinPerderPorRedondeo) {
+    // 29 of 100 is 29: a floating-point 0.29 * 100 would give 28.
+    for (int i = 0; i < 100; ++i)
+        ventana.AgregarEjemplo();
+    EXPECT_TRUE(Ejecutar());
+    ASSERT_EQ(ventana.barra.size(), 101u);
+    for (int k = 1; k <= 100; ++k)
+        EXPECT_EQ(ventana.barra[static_cast<std::size_t>(k)], k);
+}
+
+TEST_F(CorridaExportacion, ComaDecimalRegional) {
+    regional.separadorDecimal = ",";
+    ventana.Agregar("1", {"CL", "SCL", "", "", "3", "345,5", "", ""});
+    ventana.Agregar("2", {"CL", "SCL", "", "", "1", "0.25", "", ""});
+    EXPECT_TRUE(Ejecutar());
+    const std::string lineas = dir.Leer("BLLine.txt");
+    EXPECT_NE(lineas.find("3.000,\"PCS\",\"KGM\",345.500,"), std::string::npos) << lineas;
+    EXPECT_NE(lineas.find("1.000,\"PCS\",\"KGM\",0.250,"), std::string::npos) << lineas;
+}
+
+TEST_F(CorridaExportacion, NumerosInvalidosSeListanTodosSinEscribir) {
+    EscribirAnteriores();
+    ventana.Agregar(" 111 ", {"", "", "", "", "1", "12.5kg", "", ""});
+    ventana.Agregar("222", {"", "", "", "", "x", "1", "", ""}, false);  // unticked: not checked
+    ventana.AgregarEjemplo();
+    ventana.Agregar("333", {"", "", "", "", "1,5", "1 5", "", ""});
+    const auto antes = ventana.lista.Filas();
+    EXPECT_FALSE(Ejecutar());
+    EXPECT_EQ(ventana.Mensajes(),
+              std::vector<std::string>{"Estas guias tienen Bultos o Kilos que no son un numero:\n"
+                                       "111: Kilos \"12.5kg\"\n"
+                                       "333: Bultos \"1,5\"\n"
+                                       "333: Kilos \"1 5\"\n"
+                                       "Corrijalas o desmarquelas y vuelva a procesar."});
+    EXPECT_EQ(ventana.hechos.back(), "excel si");
+    EsperarAnterioresIntactos();
+    ASSERT_EQ(ventana.lista.Filas().size(), antes.size());
+    for (std::size_t i = 0; i < antes.size(); ++i) {
+        EXPECT_EQ(ventana.lista.Filas()[i].titulo, antes[i].titulo);
+        EXPECT_EQ(ventana.lista.Filas()[i].subItems, antes[i].subItems);
+        EXPECT_EQ(ventana.lista.Filas()[i].marcada, antes[i].marcada);
+    }
+}
+
+TEST_F(CorridaExportacion, FilaMarcadaIncompletaDetieneSinEscribir) {
+    EscribirAnteriores();
+    ventana.AgregarEjemplo();
+    ventana.Agregar("98765", {"CL", "SCL", ""});
+    ventana.AgregarEjemplo();
+    EXPECT_FALSE(Ejecutar());
+    ASSERT_EQ(ventana.Mensajes().size(), 1u);
+    EXPECT_EQ(
+        ventana.Mensajes()[0],
+        "La guia \"98765\" (fila 2 de la lista) esta incompleta: desmarquela o vuelva a leer el "
+        "libro con \"Excel\".");
+    EXPECT_EQ(ventana.hechos.back(), "excel si");
+    EsperarAnterioresIntactos();
+}
+
+TEST_F(CorridaExportacion, FilaIncompletaSinMarcarNoMolesta) {
+    ventana.Agregar("98765", {"CL"}, false);
+    ventana.AgregarEjemplo();
+    EXPECT_TRUE(Ejecutar());
+}
+
+TEST_F(CorridaExportacion, DirectorioInexistente) {
+    directorio = (dir.Ruta() / "no-existe").string();
+    ventana.AgregarEjemplo();
+    EXPECT_FALSE(Ejecutar());
+    ASSERT_EQ(ventana.Mensajes().size(), 1u);
+    EXPECT_TRUE(ventana.Mensajes()[0].starts_with(
+        "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +
+        directorio))
+        << ventana.Mensajes()[0];
+    EXPECT_EQ(ventana.hechos.back(), "excel si");
+    EXPECT_TRUE(dir.Nombres().empty());
+}
+
+TEST_F(CorridaExportacion, FalloAlGuardarBLtxtDejaLosTresAnteriores) {
+    EscribirAnteriores();
+    ventana.AgregarEjemplo();
+    auto entorno = Entorno();
+    // The new BL.txt cannot take its place once the new Manifest.txt has taken its own.
+    entorno.operaciones.renombrar = [](const fs::path& desde, const fs::path& hacia) {
+        if (hacia.filename() == "BL.txt" && desde.extension() == ".nuevo")
+            throw fs::filesystem_error("rename", desde, hacia,
+                                       std::make_error_code(std::errc::permission_denied));
+        fs::rename(desde, hacia);
+    };
+    EXPECT_FALSE(EjecutarExportacion(ventana, entorno));
+    ASSERT_EQ(ventana.Mensajes().size(), 1u);
+    EXPECT_EQ(
+        ventana.Mensajes()[0],
+        "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +
+            directorio +
+            "/BL.txt: " + std::make_error_code(std::errc::permission_denied).message());
+    EXPECT_EQ(ventana.hechos.back(), "excel si");
+    EsperarAnterioresIntactos();
+}
+
+TEST_F(CorridaExportacion, UnErrorDeLaListaRehabilitaLosBotones) {
+    class ListaQueFalla : public ListaGuiasEnMemoria {
+      public:
+        bool Marcada(int) const override { throw Error("lista rota"); }
+    };
+    class VentanaConListaQueFalla : public VentanaDePrueba {
+      public:
+        ListaQueFalla rota;
+        const ListaGuias& Lista() const override { return rota; }
+    } conFalla;
+    conFalla.rota.AgregarFila();
+    EXPECT_THROW(EjecutarExportacion(conFalla, Entorno()), Error);
+    EXPECT_EQ(conFalla.hechos, kBotonesIdaYVuelta);
+    EXPECT_TRUE(dir.Nombres().empty());
+}
+
+}  // namespace
+}  // namespace manifiesto

@@ -1,0 +1,141 @@
+#include "export/guardar_archivos.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "export/directorio_temporal.h"
+#include "export/pagina_utf8.h"
+
+namespace manifiesto {
+namespace {
+
+using prueba::DirectorioTemporal;
+namespace fs = std::filesystem;
+
+std::array<ArchivoImportacion, 3> Archivos() {
+    return {
+        {{"Manifest.txt", {"\"M\""}}, {"BL.txt", {"\"B1\"", "\"B\xC3\x91\""}}, {"BLLine.txt", {}}}};
+}
+
+TEST(ContenidoArchivo, CrLfTrasCadaLineaEnLaPaginaAnsi) {
+    const auto ansi = PaginaWindows1252();
+    EXPECT_EQ(ContenidoArchivo({}, *ansi), "");
+    EXPECT_EQ(ContenidoArchivo({""}, *ansi), "\r\n");
+    EXPECT_EQ(ContenidoArchivo({"A", "B"}, *ansi), "A\r\nB\r\n");
+    EXPECT_EQ(ContenidoArchivo({"\xC3\x91\xE2\x82\xAC\xE4\xB8\xAD"}, *ansi), "\xD1\x80?\r\n");
+}
+
+TEST(ContenidoArchivo, Utf8ConMarcaDondeLaPaginaEsUtf8) {
+    const prueba::PaginaUtf8 utf8;
+    EXPECT_EQ(ContenidoArchivo({}, utf8), "\xEF\xBB\xBF");
+    EXPECT_EQ(ContenidoArchivo({"\xC3\x91"}, utf8), "\xEF\xBB\xBF\xC3\x91\r\n");
+}
+
+TEST(GuardarArchivos, EscribeLosTresYNadaMas) {
+    const DirectorioTemporal dir;
+    const auto ansi = PaginaWindows1252();
+    GuardarArchivosImportacion(dir.Texto(), Archivos(), *ansi);
+    EXPECT_EQ(dir.Nombres(), (std::set<std::string>{"BL.txt", "BLLine.txt", "Manifest.txt"}));
+    EXPECT_EQ(dir.Leer("Manifest.txt"), "\"M\"\r\n");
+    EXPECT_EQ(dir.Leer("BL.txt"), "\"B1\"\r\n\"B\xD1\"\r\n");
+    EXPECT_EQ(dir.Leer("BLLine.txt"), "");
+}
+
+TEST(GuardarArchivos, ReemplazaLosAnterioresEnteros) {
+    const DirectorioTemporal dir;
+    for (const char* nombre : {"Manifest.txt", "BL.txt", "BLLine.txt"})
+        dir.Escribir(nombre, std::string(10000, 'x'));
+    GuardarArchivosImportacion(dir.Texto(), Archivos(), *PaginaWindows1252());
+    EXPECT_EQ(dir.Nombres().size(), 3u);
+    EXPECT_EQ(dir.Leer("Manifest.txt"), "\"M\"\r\n");
+    EXPECT_EQ(dir.Leer("BLLine.txt"), "");
+}
+
+// What a failed save must leave: the three earlier files, and nothing beside them.
+void EsperarAnterioresIntactos(const DirectorioTemporal& dir) {
+    EXPECT_EQ(dir.Nombres(), (std::set<std::string>{"BL.txt", "BLLine.txt", "Manifest.txt"}));
+    EXPECT_EQ(dir.Leer("Manifest.txt"), "viejo Manifest");
+    EXPECT_EQ(dir.Leer("BL.txt"), "viejo BL");
+    EXPECT_EQ(dir.Leer("BLLine.txt"), "viejo BLLine");
+}
+
+void EscribirAnteriores(const DirectorioTemporal& dir) {
+    dir.Escribir("Manifest.txt", "viejo Manifest");
+    dir.Escribir("BL.txt", "viejo BL");
+    dir.Escribir("BLLine.txt", "viejo BLLine");
+}
+
+// Each of the six renames of a replacement over three earlier files fails in turn: the ones
+// before it have already happened and must be undone.
+class FalloAlReemplazar : public testing::TestWithParam<int> {};
+
+TEST_P(FalloAlReemplazar, DejaLosArchivosAnterioresComoEstaban) {
+    const DirectorioTemporal dir;
+    EscribirAnteriores(dir);
+    int llamada = 0;
+    OperacionesArchivo operaciones;
+    operaciones.renombrar = [&](const fs::path& desde, const fs::path& hacia) {
+        if (++llamada == GetParam())
+            throw fs::filesystem_error("rename", desde, hacia,
+                                       std::make_error_code(std::errc::device_or_resource_busy));
+        fs::rename(desde, hacia);
+    };
+    try {
+        GuardarArchivosImportacion(dir.Texto(), Archivos(), *PaginaWindows1252(), operaciones);
+        FAIL() << "the save should fail";
+    } catch (const ErrorGuardado& error) {
+        const std::string nombre = GetParam() <= 2   ? "Manifest.txt"
+                                   : GetParam() <= 4 ? "BL.txt"
+                                                     : "BLLine.txt";
+        EXPECT_NE(std::string(error.what()).find(nombre), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what())
+                      .find(std::make_error_code(std::errc::device_or_resource_busy).message()),
+                  std::string::npos)
+            << error.what();
+    }
+    EsperarAnterioresIntactos(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(CadaRenombre, FalloAlReemplazar, testing::Range(1, 7));
+
+TEST(GuardarArchivos, UnaCarpetaEnLugarDeBLtxtNoSeToca) {
+    const DirectorioTemporal dir;
+    EscribirAnteriores(dir);
+    fs::remove(dir.Ruta() / "BL.txt");
+    fs::create_directory(dir.Ruta() / "BL.txt");
+    dir.Escribir("BL.txt/dentro", "x");
+    EXPECT_THROW(GuardarArchivosImportacion(dir.Texto(), Archivos(), *PaginaWindows1252()),
+                 ErrorGuardado);
+    EXPECT_EQ(dir.Nombres(), (std::set<std::string>{"BL.txt", "BLLine.txt", "Manifest.txt"}));
+    EXPECT_EQ(dir.Leer("Manifest.txt"), "viejo Manifest");
+    EXPECT_EQ(dir.Leer("BL.txt/dentro"), "x");
+}
+
+TEST(GuardarArchivos, DirectorioInexistenteNoCreaNada) {
+    const DirectorioTemporal dir;
+    const std::string falta = (dir.Ruta() / "no-existe").string();
+    try {
+        GuardarArchivosImportacion(falta, Archivos(), *PaginaWindows1252());
+        FAIL() << "the save should fail";
+    } catch (const ErrorGuardado& error) {
+        EXPECT_NE(std::string(error.what()).find(falta), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what())
+                      .find(std::make_error_code(std::errc::no_such_file_or_directory).message()),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_TRUE(dir.Nombres().empty());
+}
+
+TEST(GuardarArchivos, UnArchivoEnLugarDelDirectorio) {
+    const DirectorioTemporal dir;
+    dir.Escribir("archivo", "x");
+    EXPECT_THROW(GuardarArchivosImportacion((dir.Ruta() / "archivo").string(), Archivos(),
+                                            *PaginaWindows1252()),
+                 ErrorGuardado);
+    EXPECT_EQ(dir.Nombres(), std::set<std::string>{"archivo"});
+}
+
+}  // namespace
+}  // namespace manifiesto

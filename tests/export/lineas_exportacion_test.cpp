@@ -1,0 +1,152 @@
+#include "export/lineas_exportacion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace manifiesto {
+namespace {
+
+GuiaExportada GuiaDelEjemplo() {
+    return {"12345678901",
+            {"CL", "SCL", "99987654321", "IMPORTADORA DEL SUR SA", "12", "345.5", "REPUESTOS",
+             "EXPORTADORA ANDINA LTDA"}};
+}
+
+TEST(LineasDelEjemplo, Ingreso) {
+    EXPECT_EQ(LineaManifiesto("XX1234", Direccion::Ingreso, "CL SCL", "20240115"),
+              R"("XX1234","13","XX1234","","","CL SCL","UY MVD","","0","20240115")");
+    EXPECT_EQ(LineaGuia("XX1234", Direccion::Ingreso, GuiaDelEjemplo()),
+              R"("XX1234","12345678901","1","EXPORTADORA ANDINA LTDA","IMPORTADORA DEL SUR SA",)"
+              R"("CL SCL","UY MVD","","","","","","99987654321","","","","")");
+    EXPECT_EQ(LineaMercaderia("XX1234", GuiaDelEjemplo(), 12, 345.5),
+              R"("XX1234","12345678901","1",12.000,"PCS","KGM",345.500,"REPUESTOS","","","S/M",)"
+              R"("","","","2089")");
+}
+
+TEST(LineasDelEjemplo, Salida) {
+    EXPECT_EQ(LineaManifiesto("XX1234", Direccion::Salida, "CL SCL", "20240115"),
+              R"("XX1234","12","XX1234","","","UY MVD","CL SCL","UY MVD","0","20240115")");
+    EXPECT_EQ(LineaGuia("XX1234", Direccion::Salida, GuiaDelEjemplo()),
+              R"("XX1234","12345678901","1","EXPORTADORA ANDINA LTDA","IMPORTADORA DEL SUR SA",)"
+              R"("UY MVD","CL SCL","","","","","","99987654321","","","","")");
+}
+
+// One row changed from the worked example; the fields expected of the waybill line.
+struct CasoGuia {
+    const char* nombre;
+    void (*cambiar)(GuiaExportada&);
+    Direccion direccion;
+    const char* campos;  // fields 2 to 7 and 13 of the waybill line
+};
+
+// Splits a line of quoted fields as a quote-aware reader does: "" inside a field is a quote.
+std::vector<std::string> Campos(const std::string& linea) {
+    std::vector<std::string> campos;
+    std::size_t i = 0;
+    while (i < linea.size()) {
+        std::string campo = "\"";
+        for (++i; i < linea.size(); ++i) {
+            campo += linea[i];
+            if (linea[i] != '"')
+                continue;
+            if (i + 1 < linea.size() && linea[i + 1] == '"') {
+                campo += linea[++i];
+            } else {
+                ++i;
+                break;
+            }
+        }
+        campos.push_back(campo);
+        ++i;  // the comma
+    }
+    return campos;
+}
+
+class LineaDeGuia : public testing::TestWithParam<CasoGuia> {};
+
+TEST_P(LineaDeGuia, CamposDeLaFila) {
+    GuiaExportada guia = GuiaDelEjemplo();
+    GetParam().cambiar(guia);
+    const std::string linea = LineaGuia("XX1234", GetParam().direccion, guia);
+    const auto campos = Campos(linea);
+    ASSERT_EQ(campos.size(), 17u) << linea;
+    std::string elegidos;
+    for (const std::size_t n : {2, 3, 4, 5, 6, 7, 13})
+        elegidos += campos[n - 1] + ",";
+    elegidos.pop_back();
+    EXPECT_EQ(elegidos, GetParam().campos) << linea;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LineaDeGuia,
+    testing::Values(
+        CasoGuia{
+            "sin_pais_ni_ciudad_ingreso",
+            [](GuiaExportada& g) { g.subItems[0] = g.subItems[1] = ""; }, Direccion::Ingreso,
+            R"("12345678901","1","EXPORTADORA ANDINA LTDA","IMPORTADORA DEL SUR SA","","UY MVD","99987654321")"},
+        CasoGuia{
+            "sin_pais_ni_ciudad_salida",
+            [](GuiaExportada& g) { g.subItems[0] = g.subItems[1] = " "; }, Direccion::Salida,
+            R"("12345678901","1","EXPORTADORA ANDINA LTDA","IMPORTADORA DEL SUR SA","UY MVD","","99987654321")"},
+        CasoGuia{
+            "sin_ciudad", [](GuiaExportada& g) { g.subItems[1] = ""; }, Direccion::Ingreso,
+            R"("12345678901","1","EXPORTADORA ANDINA LTDA","IMPORTADORA DEL SUR SA","CL","UY MVD","99987654321")"},
+        CasoGuia{
+            "sin_pais", [](GuiaExportada& g) { g.subItems[0] = ""; }, Direccion::Ingreso,
+            R"("12345678901","1","EXPORTADORA ANDINA LTDA","IMPORTADORA DEL SUR SA","SCL","UY MVD","99987654321")"},
+        CasoGuia{
+            "lugar_con_blancos_y_tab",
+            [](GuiaExportada& g) {
+                g.subItems[0] = " CL\t";
+                g.subItems[1] = "\tSCL ";
+            },
+            Direccion::Ingreso,
+            R"("12345678901","1","EXPORTADORA ANDINA LTDA","IMPORTADORA DEL SUR SA","CL SCL","UY MVD","99987654321")"},
+        CasoGuia{
+            "master_sin_recortar_numero_recortado",
+            [](GuiaExportada& g) {
+                g.subItems[2] = "  999 ";
+                g.numero = " 123 ";
+            },
+            Direccion::Ingreso,
+            R"("123","1","EXPORTADORA ANDINA LTDA","IMPORTADORA DEL SUR SA","CL SCL","UY MVD","  999 ")"},
+        CasoGuia{"comillas_dobladas",
+                 [](GuiaExportada& g) {
+                     g.subItems[3] = R"(LA "ESTRELLA", SA)";
+                     g.subItems[7] = "\"";
+                 },
+                 Direccion::Ingreso,
+                 R"("12345678901","1","""","LA ""ESTRELLA"", SA","CL SCL","UY MVD","99987654321")"},
+        CasoGuia{"saltos_de_linea",
+                 [](GuiaExportada& g) {
+                     g.subItems[3] = "\r\nA\r\nB\n";
+                     g.subItems[2] = "9\r9\n";
+                 },
+                 Direccion::Ingreso,
+                 R"("12345678901","1","EXPORTADORA ANDINA LTDA","A  B","CL SCL","UY MVD","9 9 ")"},
+        CasoGuia{"nbsp_no_se_recorta", [](GuiaExportada& g) { g.subItems[7] = "\xC2\xA0X"; },
+                 Direccion::Ingreso,
+                 "\"12345678901\",\"1\",\"\xC2\xA0X\",\"IMPORTADORA DEL SUR SA\",\"CL SCL\",\"UY "
+                 "MVD\",\"99987654321\""}),
+    [](const testing::TestParamInfo<CasoGuia>& caso) { return std::string(caso.param.nombre); });
+
+TEST(LineaDeMercaderia, DescripcionRecortadaYSinSaltos) {
+    GuiaExportada guia = GuiaDelEjemplo();
+    guia.numero = "\t12345678901 ";
+    guia.subItems[6] = "\n REP\"UESTOS\nVARIOS \r\n";
+    EXPECT_EQ(LineaMercaderia("XX1234 ", guia, 0, -0.0001),
+              R"("XX1234 ","12345678901","1",0.000,"PCS","KGM",-0.000,"REP""UESTOS VARIOS","","",)"
+              R"("S/M","","","","2089")");
+}
+
+TEST(LineaDeManifiesto, VueloYLugarSinRecortarConComillasDobladas) {
+    EXPECT_EQ(LineaManifiesto(" X\"1 ", Direccion::Ingreso, "", "00010101"),
+              R"(" X""1 ","13"," X""1 ","","","","UY MVD","","0","00010101")");
+    EXPECT_EQ(LineaManifiesto("V", Direccion::Salida, " AR\nBUE ", "20240115"),
+              R"("V","12","V","","","UY MVD"," AR BUE ","UY MVD","0","20240115")");
+}
+
+}  // namespace
+}  // namespace manifiesto
