@@ -7,7 +7,7 @@ namespace manifiesto {
 
 // A read-only source of cell texts over one worksheet. Rows and columns count from 1.
 class FuenteCeldas {
-public:
+  public:
     virtual ~FuenteCeldas() = default;
     // The cell's text as the import sees it; throws Error when the cell cannot be read or
     // converted (an error value among them).

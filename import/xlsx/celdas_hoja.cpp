@@ -1,0 +1,127 @@
+#include "import/xlsx/celdas_hoja.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "config/error.h"
+
+namespace manifiesto::xlsx {
+
+namespace {
+template <typename C>
+bool Antes(const C& a, const C& b) {
+    return a.fila != b.fila ? a.fila < b.fila : a.columna < b.columna;
+}
+}  // namespace
+
+std::uint64_t CeldasHoja::GuardarTexto(std::string_view texto) {
+    // Text is cut at a first NUL: what the automation string would hold.
+    texto = texto.substr(0, texto.find('\0'));
+    const std::uint64_t inicio = textos_.size();
+    if (inicio + texto.size() > 0xFFFFFFFFull)
+        throw Error("la hoja tiene demasiado texto");
+    textos_.append(texto);
+    return inicio << 32 | texto.size();
+}
+
+void CeldasHoja::AgregarTexto(std::uint32_t fila, std::uint32_t columna, std::string_view texto) {
+    AgregarNumero(fila, columna, Tipo::Texto, 0);
+    celdas_.back().dato = GuardarTexto(texto);
+}
+
+void CeldasHoja::AgregarCompartida(std::uint32_t fila, std::uint32_t columna,
+                                   std::uint32_t indice) {
+    AgregarNumero(fila, columna, Tipo::Compartida, 0);
+    celdas_.back().dato = indice;
+}
+
+void CeldasHoja::AgregarNumero(std::uint32_t fila, std::uint32_t columna, Tipo tipo,
+                               double numero) {
+    Celda celda{fila, static_cast<std::uint16_t>(columna), tipo, 0,
+                std::bit_cast<std::uint64_t>(numero)};
+    if (!celdas_.empty() && !Antes(celdas_.back(), celda))
+        ordenadas_ = false;
+    celdas_.push_back(celda);
+}
+
+std::vector<std::uint32_t> CeldasHoja::Cerrar() {
+    if (!ordenadas_) {
+        std::stable_sort(celdas_.begin(), celdas_.end(), Antes<Celda>);
+        // Of the cells at one position keep the last one written.
+        std::vector<Celda> unicas;
+        unicas.reserve(celdas_.size());
+        for (const auto& c : celdas_) {
+            if (!unicas.empty() && !Antes(unicas.back(), c)) {
+                unicas.back() = c;
+            } else {
+                unicas.push_back(c);
+            }
+        }
+        celdas_.swap(unicas);
+        ordenadas_ = true;
+    }
+    celdas_.shrink_to_fit();
+    std::vector<std::uint32_t> indices;
+    for (const auto& c : celdas_) {
+        if (c.tipo == Tipo::Compartida)
+            indices.push_back(static_cast<std::uint32_t>(c.dato));
+    }
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    return indices;
+}
+
+void CeldasHoja::ResolverCompartidas(const std::vector<std::uint32_t>& indices,
+                                     const std::vector<std::string>& textos) {
+    std::vector<std::uint64_t> guardados;
+    guardados.reserve(textos.size());
+    for (const auto& t : textos)
+        guardados.push_back(GuardarTexto(t));
+    for (auto& c : celdas_) {
+        if (c.tipo != Tipo::Compartida)
+            continue;
+        const auto it = std::lower_bound(indices.begin(), indices.end(), c.dato);
+        c.tipo = Tipo::Texto;
+        c.dato = guardados[static_cast<std::size_t>(it - indices.begin())];
+    }
+}
+
+ValorCelda CeldasHoja::Valor(std::uint32_t fila, std::uint32_t columna) const {
+    const Celda clave{fila, static_cast<std::uint16_t>(columna), Tipo::Texto, 0, 0};
+    const auto it = std::lower_bound(celdas_.begin(), celdas_.end(), clave, Antes<Celda>);
+    ValorCelda valor;
+    if (it == celdas_.end() || it->fila != fila || it->columna != columna)
+        return valor;
+    switch (it->tipo) {
+        case Tipo::Texto:
+        case Tipo::Compartida:
+            valor.tipo = ValorCelda::Tipo::Texto;
+            valor.texto = textos_.substr(it->dato >> 32, it->dato & 0xFFFFFFFFu);
+            break;
+        case Tipo::Numero:
+            valor.tipo = ValorCelda::Tipo::Numero;
+            break;
+        case Tipo::Fecha:
+            valor.tipo = ValorCelda::Tipo::Fecha;
+            break;
+        case Tipo::Booleano:
+            valor.tipo = ValorCelda::Tipo::Booleano;
+            break;
+        case Tipo::Error:
+            valor.tipo = ValorCelda::Tipo::Error;
+            break;
+    }
+    if (valor.tipo != ValorCelda::Tipo::Texto)
+        valor.numero = std::bit_cast<double>(it->dato);
+    return valor;
+}
+
+std::string FuenteXlsx::TextoCelda(std::int32_t fila, std::int32_t columna) {
+    if (fila < 1 || columna < 1)
+        return {};
+    return TextoDeValor(
+        celdas_.Valor(static_cast<std::uint32_t>(fila), static_cast<std::uint32_t>(columna)),
+        regional_);
+}
+
+}  // namespace manifiesto::xlsx

@@ -1,0 +1,81 @@
+#include "import/xlsx/escapes_xlsx.h"
+
+#include <cstdint>
+
+namespace manifiesto::xlsx {
+
+namespace {
+
+// The code unit of an escape starting at `i`, or -1.
+long Escape(const std::string& t, std::size_t i) {
+    if (i + 7 > t.size() || t[i] != '_' || t[i + 1] != 'x' || t[i + 6] != '_')
+        return -1;
+    long valor = 0;
+    for (std::size_t k = i + 2; k < i + 6; ++k) {
+        const char c = t[k];
+        int d;
+        if (c >= '0' && c <= '9') {
+            d = c - '0';
+        } else if (c >= 'a' && c <= 'f') {
+            d = c - 'a' + 10;
+        } else if (c >= 'A' && c <= 'F') {
+            d = c - 'A' + 10;
+        } else {
+            return -1;
+        }
+        valor = valor * 16 + d;
+    }
+    return valor;
+}
+
+void AgregarUtf8(std::string& s, std::uint32_t cp) {
+    if (cp < 0x80) {
+        s.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        s.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        s.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+}  // namespace
+
+void DecodificarEscapes(std::string& texto) {
+    if (texto.find("_x") == std::string::npos)
+        return;
+    std::string salida;
+    salida.reserve(texto.size());
+    std::size_t i = 0;
+    while (i < texto.size()) {
+        const long unidad = Escape(texto, i);
+        if (unidad < 0) {
+            salida.push_back(texto[i++]);
+            continue;
+        }
+        i += 7;
+        auto cp = static_cast<std::uint32_t>(unidad);
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            const long baja = Escape(texto, i);
+            if (baja >= 0xDC00 && baja <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(baja) - 0xDC00);
+                i += 7;
+            } else {
+                cp = 0xFFFD;
+            }
+        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        AgregarUtf8(salida, cp);
+    }
+    texto.swap(salida);
+}
+
+}  // namespace manifiesto::xlsx

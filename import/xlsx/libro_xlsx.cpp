@@ -1,0 +1,49 @@
+#include "import/xlsx/libro_xlsx.h"
+
+#include "config/texto.h"
+#include "import/xlsx/xml_parte.h"
+
+namespace manifiesto::xlsx {
+
+namespace {
+
+class ManejadorLibro : public ManejadorXml {
+  public:
+    explicit ManejadorLibro(LibroXlsx& libro) : libro_(libro) {}
+
+    void Inicio(std::string_view nombre, const char** atributos) override {
+        if (nombre == "workbookPr") {
+            // An XML boolean: "1" or "true", surrounding blanks allowed.
+            const char* valor = Atributo(atributos, "date1904");
+            if (valor != nullptr) {
+                const std::string v = Recortar(valor);
+                libro_.fecha1904 = v == "1" || v == "true";
+            }
+        } else if (nombre == "sheet" && enHojas_) {
+            const char* id = Atributo(atributos, "id");
+            libro_.idsHojas.emplace_back(id == nullptr ? "" : id);
+        } else if (nombre == "sheets") {
+            enHojas_ = true;
+        }
+    }
+    void Fin(std::string_view nombre) override {
+        if (nombre == "sheets")
+            enHojas_ = false;
+    }
+
+  private:
+    LibroXlsx& libro_;
+    bool enHojas_ = false;
+};
+
+}  // namespace
+
+LibroXlsx LeerLibro(ArchivoZip& archivo, const std::string& parteLibro) {
+    LibroXlsx libro;
+    auto parte = archivo.Abrir(parteLibro);
+    ManejadorLibro manejador(libro);
+    AnalizarParte(*parte, manejador);
+    return libro;
+}
+
+}  // namespace manifiesto::xlsx

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct zip;
+struct zip_file;
+
+namespace manifiesto::xlsx {
+
+// What one workbook may make us inflate. A manifest sheet of 100,000 rows is some 40 MB; the
+// caps stand far above that and far below what would exhaust the machine.
+struct LimitesLectura {
+    std::uint64_t porParte = 1ull << 30;         // bytes inflated from one part
+    std::uint64_t total = 2ull << 30;            // bytes inflated from the whole workbook
+    std::uint64_t proporcion = 250;              // inflated bytes per compressed byte...
+    std::uint64_t proporcionDesde = 8ull << 20;  // ...checked once a part has given this much
+};
+
+class ArchivoZip;
+
+// One part of the archive, inflated as it is read, within the limits.
+class ParteZip {
+  public:
+    ParteZip(ArchivoZip& archivo, std::string nombre, zip_file* archivoZip,
+             std::uint64_t comprimido);
+    ~ParteZip();
+    ParteZip(const ParteZip&) = delete;
+    ParteZip& operator=(const ParteZip&) = delete;
+
+    // Fills up to `capacidad` bytes; 0 at the end of the part.
+    std::size_t Leer(char* destino, std::size_t capacidad);
+    const std::string& Nombre() const { return nombre_; }
+
+  private:
+    ArchivoZip& archivo_;
+    std::string nombre_;
+    zip_file* zip_;
+    std::uint64_t comprimido_;
+    std::uint64_t leido_ = 0;
+};
+
+// A zip archive opened read-only. Errors are Error with the reason in Spanish.
+class ArchivoZip {
+  public:
+    ArchivoZip(const std::string& ruta, LimitesLectura limites);
+    ~ArchivoZip();
+    ArchivoZip(const ArchivoZip&) = delete;
+    ArchivoZip& operator=(const ArchivoZip&) = delete;
+
+    // Parts are named with '/' and matched without regard to case ('\' taken as '/').
+    bool Existe(std::string_view nombre) const;
+    std::unique_ptr<ParteZip> Abrir(std::string_view nombre);
+
+  private:
+    friend class ParteZip;
+    std::optional<std::uint64_t> Buscar(std::string_view nombre) const;
+
+    zip* zip_ = nullptr;
+    LimitesLectura limites_;
+    std::uint64_t totalLeido_ = 0;
+    std::vector<std::pair<std::string, std::uint64_t>> nombres_;  // normalized, sorted
+};
+
+// Lower case ASCII and '/' for '\'.
+std::string NormalizarNombreParte(std::string_view nombre);
+
+}  // namespace manifiesto::xlsx

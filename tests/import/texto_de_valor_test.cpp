@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "config/error.h"
+#include "import/valor_celda.h"
+
+namespace manifiesto {
+namespace {
+
+ConfiguracionRegional Regional(std::string separador) {
+    ConfiguracionRegional r;
+    r.separadorDecimal = std::move(separador);
+    return r;
+}
+
+ValorCelda Numero(double n) {
+    return {ValorCelda::Tipo::Numero, n, {}};
+}
+ValorCelda Fecha(double n) {
+    return {ValorCelda::Tipo::Fecha, n, {}};
+}
+
+TEST(TextoDeValor, NumerosComoLaConversionDeWindows) {
+    struct Caso {
+        double numero;
+        const char* punto;
+        const char* coma;
+    };
+    const Caso casos[] = {
+        {12.5, "12.5", "12,5"},
+        {7, "7", "7"},
+        {-12.5, "-12.5", "-12,5"},
+        {-0.0, "0", "0"},
+        {0, "0", "0"},
+        {100, "100", "100"},
+        {1234567.891, "1234567.891", "1234567,891"},
+        {0.1 + 0.2, "0.3", "0,3"},
+        {2.0 / 3.0, "0.666666666666667", "0,666666666666667"},
+        {123456789012345, "123456789012345", "123456789012345"},
+        {999999999999999.9, "1E+15", "1E+15"},
+        {1e15, "1E+15", "1E+15"},
+        {123456789012345678.0, "1.23456789012346E+17", "1,23456789012346E+17"},
+        {-2.5e20, "-2.5E+20", "-2,5E+20"},
+        {1e100, "1E+100", "1E+100"},
+        {0.00001, "0.00001", "0,00001"},
+        {0.0000001, "0.0000001", "0,0000001"},
+        {0.000000000056789, "0.000000000056789", "0,000000000056789"},
+        {1e-15, "0.000000000000001", "0,000000000000001"},
+        {5.6789e-12, "5.6789E-12", "5,6789E-12"},
+        {1.5e-15, "1.5E-15", "1,5E-15"},
+        {-3e-300, "-3E-300", "-3E-300"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(TextoDeValor(Numero(c.numero), Regional(".")), c.punto) << c.punto;
+        EXPECT_EQ(TextoDeValor(Numero(c.numero), Regional(",")), c.coma) << c.punto;
+    }
+}
+
+TEST(TextoDeValor, FechasEnElFormatoRegional) {
+    struct Caso {
+        double serial;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {46000, "09/12/2025"},
+        {46000.5, "09/12/2025 12:00:00"},
+        {45000 + (13 * 3600 + 5 * 60 + 9) / 86400.0, "15/03/2023 13:05:09"},
+        {45000 + 0.4 / 86400, "15/03/2023"},  // rounds down to midnight
+        {45000 + 0.9999999, "16/03/2023"},    // rounds up to the next day
+        {45000 + 1.6 / 86400, "15/03/2023 00:00:02"},
+        {0.75, "18:00:00"},  // no whole-day part: the time alone
+        {0, "00:00:00"},
+        {1, "01/01/1900"},
+        {59, "28/02/1900"},
+        {60, "60"},  // Excel's 29/02/1900 never was: the automation hands over the number
+        {61, "01/03/1900"},
+        {1462, "01/01/1904"},  // day 0 of a 1904 workbook, once the reader has added 1462
+        {2958465, "31/12/9999"},
+        {2958466, "2958466"},
+        {-1, "-1"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(TextoDeValor(Fecha(c.serial), ConfiguracionRegional{}), c.esperado) << c.serial;
+    }
+}
+
+TEST(TextoDeValor, FechasUsanElSeparadorYElPatronRegional) {
+    ConfiguracionRegional r;
+    r.patronFechaCorta = "yyyy-MM-dd";
+    r.formatoHora = "H:mm";
+    EXPECT_EQ(TextoDeValor(Fecha(46000.25), r), "2025-12-09 6:00");
+}
+
+TEST(TextoDeValor, TextosBooleanosYVacios) {
+    const ConfiguracionRegional r;
+    EXPECT_EQ(TextoDeValor({}, r), "");
+    EXPECT_EQ(TextoDeValor({ValorCelda::Tipo::Texto, 0, "  12-5 \xC2\xA0"}, r), "  12-5 \xC2\xA0");
+    EXPECT_EQ(TextoDeValor({ValorCelda::Tipo::Texto, 0, std::string("ab\0cd", 5)}, r), "ab");
+    EXPECT_EQ(TextoDeValor({ValorCelda::Tipo::Booleano, 1, {}}, r), "-1");
+    EXPECT_EQ(TextoDeValor({ValorCelda::Tipo::Booleano, 0, {}}, r), "0");
+}
+
+TEST(TextoDeValor, UnValorDeErrorNoSeConvierte) {
+    for (const char* error : {"#N/A", "#VALUE!", "#SPILL!", ""}) {
+        try {
+            TextoDeValor({ValorCelda::Tipo::Error, 0, error}, ConfiguracionRegional{});
+            ADD_FAILURE() << error;
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(),
+                         "Could not convert variant of type (Dispatch) into type (OleStr)");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace manifiesto
