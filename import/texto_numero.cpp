@@ -18,8 +18,9 @@ std::string TextoDeNumero(double numero, std::string_view separadorDecimal) {
     const bool negativo = cientifico[0] == '-';
     const char* p = cientifico + (negativo ? 1 : 0);
     std::string digitos;
+    // The C library writes the process locale's decimal mark: take the digits only.
     for (; *p != 'e'; ++p) {
-        if (*p != '.')
+        if (*p >= '0' && *p <= '9')
             digitos.push_back(*p);
     }
     const int exponente = std::atoi(p + 1);

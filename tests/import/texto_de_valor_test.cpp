@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include <limits>
 #include <string>
 
@@ -56,6 +58,18 @@ TEST(TextoDeValor, NumerosComoLaConversionDeWindows) {
         EXPECT_EQ(TextoDeValor(Numero(c.numero), Regional(".")), c.punto) << c.punto;
         EXPECT_EQ(TextoDeValor(Numero(c.numero), Regional(",")), c.coma) << c.punto;
     }
+}
+
+TEST(TextoDeValor, ElLocaleDelProcesoNoCambiaLosNumeros) {
+    // The command line sets the user's locale for the C library; only the regional settings
+    // given may decide the separator.
+    const std::string anterior = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "es_UY.UTF-8") == nullptr) GTEST_SKIP() << "sin es_UY";
+    const std::string punto = TextoDeValor(Numero(1234.5), Regional("."));
+    const std::string exponente = TextoDeValor(Numero(5.6789e-12), Regional(","));
+    std::setlocale(LC_NUMERIC, anterior.c_str());
+    EXPECT_EQ(punto, "1234.5");
+    EXPECT_EQ(exponente, "5,6789E-12");
 }
 
 TEST(TextoDeValor, FechasEnElFormatoRegional) {
