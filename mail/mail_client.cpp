@@ -1,2 +1,146 @@
-// provisional: the mail client comes here
-namespace manifiesto {}
+#include "mail/mail_client.h"
+
+#include <exception>
+#include <utility>
+
+#include "config/error.h"
+#include "config/mensaje_error.h"
+#include "config/texto.h"
+
+namespace manifiesto {
+
+std::string NombreModuloCorreo(std::string_view nombreBaseEjecutable) {
+    if (MayusculasAscii(nombreBaseEjecutable) == "TELMIR")
+        return "DOMIRA";
+    return std::string(nombreBaseEjecutable);
+}
+
+TMailClient::TMailClient(std::shared_ptr<Registry> registro, std::string nombreBaseEjecutable,
+                         std::unique_ptr<EnvioSimpleMapi> simpleMapi,
+                         std::unique_ptr<AutomatizacionOutlook> outlook)
+    : registro_(std::move(registro)),
+      claveModulo_(std::string(kRutaTalvenor) + NombreModuloCorreo(nombreBaseEjecutable)),
+      simpleMapi_(std::move(simpleMapi)),
+      outlook_(std::move(outlook)) {
+    if (auto clave = registro_->Abrir(RaizRegistro::MaquinaLocal, kRutaProgramasCorreo,
+                                      Registry::Modo::Lectura)) {
+        FMailClients = clave->SubClaves();
+    }
+    const std::string elegido = MayusculasAscii(LeerRegistro(kValorClienteCorreo));
+    for (std::size_t i = 0; i < FMailClients.size(); ++i) {
+        if (MayusculasAscii(FMailClients[i]) == elegido) {
+            fClientIndex = static_cast<int>(i);
+            return;
+        }
+    }
+    // No choice yet, or one that is no longer installed: the first program serves until the
+    // user picks one, and the stored name is left alone.
+    fClientIndex = FMailClients.empty() ? -1 : 0;
+}
+
+void TMailClient::Clear() {
+    fAttachments.Clear();
+    fBody.clear();
+    fTo.Clear();
+    fCC.Clear();
+    fBCC.Clear();
+}
+
+void TMailClient::ElegirPrograma(int indice) {
+    if (indice < 0 || static_cast<std::size_t>(indice) >= FMailClients.size()) {
+        // A combo box may hold entries its owner added; they name no installed program.
+        fClientIndex = -1;
+        return;
+    }
+    fClientIndex = indice;
+    GrabarRegistro(kValorClienteCorreo, FMailClients[static_cast<std::size_t>(indice)]);
+}
+
+std::string TMailClient::LeerRegistro(std::string_view nombre) const {
+    auto clave =
+        registro_->Abrir(RaizRegistro::UsuarioActual, claveModulo_, Registry::Modo::Lectura);
+    if (!clave)
+        return {};
+    ValorRegistro valor = clave->Leer(nombre);
+    // A value of another type counts as none, so that start-up never stops on it.
+    if (valor.tipo != ValorRegistro::Tipo::Texto)
+        return {};
+    return std::move(valor.texto);
+}
+
+void TMailClient::GrabarRegistro(std::string_view nombre, std::string_view valor) {
+    auto clave = registro_->Abrir(RaizRegistro::UsuarioActual, claveModulo_, Registry::Modo::Crear);
+    if (clave)
+        clave->Escribir(nombre, valor);
+}
+
+bool TMailClient::Send() {
+    if (fClientIndex < 0) {
+        MensajeError(std::string(kFaltaClienteCorreo));
+        return false;
+    }
+    const std::string programa =
+        MayusculasAscii(FMailClients.at(static_cast<std::size_t>(fClientIndex)));
+    if (programa.find("OUTLOOK") != std::string::npos)
+        return SendOutlook();
+    return SendSimpleMapi();
+}
+
+bool TMailClient::SendSimpleMapi() {
+    return simpleMapi_->Enviar(FMailClients.at(static_cast<std::size_t>(fClientIndex)), Mensaje());
+}
+
+bool TMailClient::SendOutlook() {
+    // Outlook missing or unreachable is the caller's to hear about.
+    std::unique_ptr<AplicacionOutlook> aplicacion = outlook_->Conectar();
+    try {
+        auto item = aplicacion->CrearCorreo();
+        item->PonerAsunto(fSubject);
+        // Outlook takes the address only; the display name is Outlook's to find.
+        const std::pair<const TRecipients*, TipoDestinatario> grupos[] = {
+            {&fTo, TipoDestinatario::Para},
+            {&fCC, TipoDestinatario::Copia},
+            {&fBCC, TipoDestinatario::CopiaOculta}};
+        for (const auto& [lista, tipo] : grupos) {
+            for (const TRecipient& r : *lista)
+                item->AgregarDestinatario(r.email, tipo);
+        }
+        for (const TAttachment& a : fAttachments)
+            item->AgregarAdjunto(a.FileName);
+        item->PonerCuerpo(CuerpoConFinales());
+        item->Mostrar();
+        return true;
+    } catch (const std::exception&) {
+        // Outlook refused a part (an attachment that does not exist, say): no window opens and
+        // the user is told nothing, as this way always behaved.
+        return false;
+    }
+}
+
+MensajeCorreo TMailClient::Mensaje() const {
+    MensajeCorreo m;
+    const std::pair<const TRecipients*, TipoDestinatario> grupos[] = {
+        {&fTo, TipoDestinatario::Para},
+        {&fCC, TipoDestinatario::Copia},
+        {&fBCC, TipoDestinatario::CopiaOculta}};
+    for (const auto& [lista, tipo] : grupos) {
+        for (const TRecipient& r : *lista)
+            m.destinatarios.push_back({tipo, r.email, r.Name});
+    }
+    for (const TAttachment& a : fAttachments)
+        m.adjuntos.push_back({a.FileName, a.DisplayName});
+    m.asunto = fSubject;
+    m.cuerpo = CuerpoConFinales();
+    return m;
+}
+
+std::string TMailClient::CuerpoConFinales() const {
+    std::string cuerpo;
+    for (const std::string& linea : fBody) {
+        cuerpo += linea;
+        cuerpo += "\r\n";
+    }
+    return cuerpo;
+}
+
+}  // namespace manifiesto

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace manifiesto {
+
+// The values are those of Simple MAPI's MAPI_TO/MAPI_CC/MAPI_BCC and of Outlook's
+// olTo/olCC/olBCC, which happen to agree.
+enum class TipoDestinatario { Para = 1, Copia = 2, CopiaOculta = 3 };
+
+struct DestinatarioCorreo {
+    TipoDestinatario tipo;
+    std::string direccion;  // as the user gave it, without an address type
+    std::string nombre;
+};
+
+struct AdjuntoCorreo {
+    std::string archivo;  // as given; the way makes it absolute where it needs to
+    std::string nombreVisible;
+};
+
+// One message as a sending way receives it. Texts are UTF-8; every way converts them to what
+// its mail program takes.
+struct MensajeCorreo {
+    std::vector<DestinatarioCorreo> destinatarios;  // To first, then CC, then BCC
+    std::vector<AdjuntoCorreo> adjuntos;
+    std::string asunto;
+    std::string cuerpo;  // plain text, every line ended by CR LF
+};
+
+}  // namespace manifiesto
