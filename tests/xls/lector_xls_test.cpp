@@ -1,0 +1,366 @@
+#include "import/xls/lector_xls.h"
+
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "config/error.h"
+#include "config/lista_guias.h"
+#include "import/leer_manifiesto.h"
+#include "import/valor_celda.h"
+#include "xls/biff_prueba.h"
+#include "xls/carpeta_temporal.h"
+
+namespace manifiesto {
+namespace {
+
+using namespace prueba_xls;
+using Tipo = ValorCelda::Tipo;
+
+// Columns as the walk counts them.
+constexpr int A = 1, D = 4, F = 6, I = 9, K = 11, L = 12, M = 13, N = 14, O = 15;
+constexpr int kColumnas[] = {A, D, F, I, K, L, M, N, O};
+
+// What a cell of the fixture holds, as the .xlsx form holds it.
+struct Esperada {
+    int fila;
+    int columna;
+    ValorCelda valor;
+};
+
+ValorCelda Texto(std::string t) {
+    return {Tipo::Texto, 0, std::move(t)};
+}
+ValorCelda Numero(double n) {
+    return {Tipo::Numero, n, ""};
+}
+ValorCelda Fecha(double n) {
+    return {Tipo::Fecha, n, ""};
+}
+ValorCelda Booleano(bool b) {
+    return {Tipo::Booleano, b ? 1.0 : 0.0, ""};
+}
+ValorCelda ErrorDe(std::string t) {
+    return {Tipo::Error, 0, std::move(t)};
+}
+
+// Texts long and many enough that the shared-string table spills into CONTINUE records, some
+// of them with characters beyond Latin-1 so that the 8/16-bit switch happens at boundaries.
+std::string TextoLargo(int i) {
+    std::string t = "Descripción número " + std::to_string(i) + " ";
+    if (i % 3 == 0)
+        t += "Ωμέγα ";
+    if (i % 5 == 0)
+        t += "日本語 ";
+    t += std::string(static_cast<std::size_t>(20 + i % 37), static_cast<char>('a' + i % 26));
+    return t;
+}
+
+constexpr int kFilasGuia = 700;
+
+// Builds the manifest workbook with libxlsxwriter and returns what each kept cell holds.
+std::vector<Esperada> EscribirManifiesto(const std::string& ruta) {
+    std::vector<Esperada> esperadas;
+    lxw_workbook* libro = workbook_new(ruta.c_str());
+    lxw_worksheet* hoja = workbook_add_worksheet(libro, "Manifiesto");
+    workbook_add_worksheet(libro, "Otra");
+    lxw_format* fecha = workbook_add_format(libro);
+    format_set_num_format(fecha, "dd/mm/yyyy");
+    lxw_format* fechaHora = workbook_add_format(libro);
+    format_set_num_format(fechaHora, "yyyy-mm-dd hh:mm:ss");
+    lxw_format* hora = workbook_add_format(libro);
+    format_set_num_format(hora, "hh:mm");
+    lxw_format* ceros = workbook_add_format(libro);
+    format_set_num_format(ceros, "000");
+    lxw_format* integrado = workbook_add_format(libro);
+    format_set_num_format_index(integrado, 14);
+
+    auto texto = [&](int fila, int col, const std::string& t) {
+        worksheet_write_string(hoja, static_cast<lxw_row_t>(fila - 1),
+                               static_cast<lxw_col_t>(col - 1), t.c_str(), nullptr);
+        esperadas.push_back({fila, col, Texto(t)});
+    };
+    auto numero = [&](int fila, int col, double n, lxw_format* formato, ValorCelda v) {
+        worksheet_write_number(hoja, static_cast<lxw_row_t>(fila - 1),
+                               static_cast<lxw_col_t>(col - 1), n, formato);
+        esperadas.push_back({fila, col, v});
+    };
+
+    texto(1, A, "MANIFIESTO DE CARGA");
+    texto(4, D, "AWB");
+    // A direct row with every kind of value.
+    texto(5, A, "057");
+    texto(5, D, "123-4567 8");
+    numero(5, F, 7, ceros, Numero(7));
+    numero(5, I, 12.5, nullptr, Numero(12.5));
+    numero(5, K, 1e15, nullptr, Numero(1e15));
+    numero(5, L, 0.00001, nullptr, Numero(0.00001));
+    texto(5, M, "ZAPATOS ñandú € Ωmega 日本 \U0001F600");
+    numero(5, N, -123456789012345678.0, nullptr, Numero(-123456789012345678.0));
+    numero(5, O, 45000, fecha, Fecha(45000));
+    // Dates and times, booleans, formulas with cached results.
+    texto(6, A, "045");
+    texto(6, D, "999-111");
+    texto(6, M, "CONSOLIDATED CARGO");
+    numero(6, F, 45000.75, fechaHora, Fecha(45000.75));
+    numero(6, I, 0.5, hora, Fecha(0.5));
+    numero(6, K, 40000, integrado, Fecha(40000));
+    worksheet_write_boolean(hoja, 5, K, 1, nullptr);  // column L
+    esperadas.push_back({6, L, Booleano(true)});
+    worksheet_write_boolean(hoja, 5, N - 1, 0, nullptr);
+    esperadas.push_back({6, N, Booleano(false)});
+    worksheet_write_formula_num(hoja, 5, O - 1, "=2*3.5", nullptr, 7);
+    esperadas.push_back({6, O, Numero(7)});
+    texto(7, A, "NIL");
+    texto(7, D, "H-0001");
+    worksheet_write_formula_str(hoja, 6, F - 1, "=\"CL\"&\"-\"&\"SCL\"", nullptr, "CL-SCL");
+    esperadas.push_back({7, F, Texto("CL-SCL")});
+    worksheet_write_formula(hoja, 6, I - 1, "=1/0", nullptr);
+    esperadas.push_back({7, I, ErrorDe("#DIV/0!")});
+    worksheet_write_formula(hoja, 6, K - 1, "=NA()", nullptr);
+    esperadas.push_back({7, K, ErrorDe("#N/A")});
+    worksheet_write_formula(hoja, 6, L - 1, "=1=1", nullptr);
+    esperadas.push_back({7, L, Booleano(true)});
+    texto(7, M, std::string(9000, 'x') + "fin");  // one string longer than a record
+    // House rows with long, varied descriptions.
+    for (int i = 0; i < kFilasGuia; ++i) {
+        const int fila = 8 + i;
+        texto(fila, A, "NIL");
+        texto(fila, D, "H-" + std::to_string(1000 + i));
+        texto(fila, M, TextoLargo(i));
+        numero(fila, L, 10 + i * 0.25, nullptr, Numero(10 + i * 0.25));
+        texto(fila, O, "UY");
+    }
+    // Columns the walk never reads stay out of the reader.
+    worksheet_write_string(hoja, 4, 1, "columna B", nullptr);
+    worksheet_write_string(hoja, 4, 20, "columna U", nullptr);
+    if (workbook_close(libro) != LXW_NO_ERROR)
+        throw std::runtime_error("libxlsxwriter");
+    return esperadas;
+}
+
+bool HaySsconvert() {
+    return std::system("command -v ssconvert >/dev/null 2>&1") == 0;
+}
+
+// gnumeric's ssconvert: Gnumeric_Excel:excel_biff8 (Excel 97-2003) or excel_biff7 (Excel 95).
+// libxlsxwriter stores 0 as the result of a formula written without one; --recalc makes the
+// .xls hold what a spreadsheet program computes (errors and booleans among them).
+void Convertir(const std::string& de, const std::string& a, const std::string& formato) {
+    const std::string orden = "ssconvert --recalc --export-type=Gnumeric_Excel:" + formato + " '" +
+                              de + "' '" + a + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(orden.c_str()), 0) << orden;
+}
+
+std::string TextoO(FuenteCeldas& fuente, int fila, int columna) {
+    try {
+        return fuente.TextoCelda(fila, columna);
+    } catch (const Error& e) {
+        return std::string("<error> ") + e.what();
+    }
+}
+
+std::string TextoEsperado(const ValorCelda& v, const ConfiguracionRegional& regional) {
+    try {
+        return TextoDeValor(v, regional);
+    } catch (const Error& e) {
+        return std::string("<error> ") + e.what();
+    }
+}
+
+class LibroConvertido : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!HaySsconvert())
+            GTEST_SKIP() << "falta ssconvert (paquete gnumeric)";
+        xlsx_ = carpeta_.Ruta("manifiesto.xlsx");
+        xls_ = carpeta_.Ruta("manifiesto.xls");
+        esperadas_ = EscribirManifiesto(xlsx_);
+        Convertir(xlsx_, xls_, "excel_biff8");
+    }
+
+    CarpetaTemporal carpeta_;
+    std::string xlsx_;
+    std::string xls_;
+    std::vector<Esperada> esperadas_;
+};
+
+TEST_F(LibroConvertido, CadaCeldaDaElMismoTextoQueEnElLibroOriginal) {
+    for (const ConfiguracionRegional& regional :
+         {ConfiguracionRegional{}, ConfiguracionRegional{"d/M/yyyy", "/", ",", "H:mm"}}) {
+        auto fuente = AbrirLibroXls(xls_, regional);
+        std::map<std::pair<int, int>, std::string> esperados;
+        for (const auto& e : esperadas_) {
+            esperados[{e.fila, e.columna}] = TextoEsperado(e.valor, regional);
+        }
+        for (int fila = 1; fila <= 8 + kFilasGuia + 2; ++fila) {
+            for (const int col : kColumnas) {
+                const auto i = esperados.find({fila, col});
+                EXPECT_EQ(TextoO(*fuente, fila, col), i == esperados.end() ? "" : i->second)
+                    << "fila " << fila << " columna " << col;
+            }
+        }
+        EXPECT_EQ(fuente->TextoCelda(5, 2), "");   // column B is never kept
+        EXPECT_EQ(fuente->TextoCelda(5, 21), "");  // nor U
+    }
+}
+
+TEST_F(LibroConvertido, ElRecorridoDelManifiesto) {
+    auto fuente = AbrirLibroXls(xls_, ConfiguracionRegional{});
+    ListaGuiasEnMemoria lista;
+    EXPECT_THROW(LeerManifiesto(*fuente, lista), Error);
+    // Row 5 direct; row 6 a consolidation; row 7 a house row whose column I holds an error:
+    // the walk stops there with the row unticked.
+    ASSERT_EQ(lista.Cantidad(), 2);
+    EXPECT_EQ(lista.Titulo(0), "0571234567 8");
+    EXPECT_TRUE(lista.Marcada(0));
+    EXPECT_EQ(lista.SubItem(0, 0), "15/03/2023");
+    EXPECT_EQ(lista.SubItem(0, 1), "7");
+    EXPECT_EQ(lista.SubItem(0, 2), "0571234567 8");
+    EXPECT_EQ(lista.SubItem(0, 4), "1E+15");
+    EXPECT_EQ(lista.SubItem(0, 5), "0.00001");
+    EXPECT_EQ(lista.SubItem(0, 6), "ZAPATOS ñandú € Ωmega 日本 \U0001F600");
+    EXPECT_EQ(lista.SubItem(0, 7), "-1.23456789012346E+17");
+    EXPECT_EQ(lista.Titulo(1), "H0001");
+    EXPECT_FALSE(lista.Marcada(1));
+    EXPECT_EQ(lista.CantidadSubItems(1), 3);
+    EXPECT_EQ(lista.SubItem(1, 1), "CL-SCL");
+    EXPECT_EQ(lista.SubItem(1, 2), "045999111");
+}
+
+TEST_F(LibroConvertido, ArchivosDanadosSoloDanErroresConElNombreDelLibro) {
+    const std::string bytes = CarpetaTemporal::Leer(xls_);
+    ASSERT_GT(bytes.size(), 4096u);
+    std::mt19937 azar(20261216);
+    std::vector<std::string> variantes;
+    for (std::size_t largo = 0; largo < bytes.size(); largo += 1021) {
+        variantes.push_back(bytes.substr(0, largo));
+    }
+    for (int i = 0; i < 150; ++i) {
+        std::string danado = bytes;
+        const int cambios = 1 + static_cast<int>(azar() % 4);
+        for (int c = 0; c < cambios; ++c) {
+            danado[azar() % danado.size()] = static_cast<char>(azar());
+        }
+        variantes.push_back(std::move(danado));
+    }
+    const std::string ruta = carpeta_.Ruta("danado.xls");
+    const std::string prefijo = "No se pudo leer el libro «" + ruta + "»: ";
+    int errores = 0;
+    for (const auto& v : variantes) {
+        carpeta_.Escribir("danado.xls", v);
+        try {
+            auto fuente = AbrirLibroXls(ruta, ConfiguracionRegional{});
+            for (int fila = 1; fila <= 20; ++fila) {
+                for (const int col : kColumnas)
+                    TextoO(*fuente, fila, col);
+            }
+        } catch (const Error& e) {
+            ++errores;
+            EXPECT_EQ(std::string(e.what()).rfind(prefijo, 0), 0u) << e.what();
+        }
+    }
+    EXPECT_GT(errores, 0);
+}
+
+TEST(LectorXlsBiff5, Excel95EnSuPaginaDeCodigos) {
+    if (!HaySsconvert())
+        GTEST_SKIP() << "falta ssconvert (paquete gnumeric)";
+    CarpetaTemporal carpeta;
+    const std::string xlsx = carpeta.Ruta("viejo.xlsx");
+    const std::string xls = carpeta.Ruta("viejo.xls");
+    lxw_workbook* libro = workbook_new(xlsx.c_str());
+    lxw_worksheet* hoja = workbook_add_worksheet(libro, nullptr);
+    lxw_format* fecha = workbook_add_format(libro);
+    format_set_num_format(fecha, "dd/mm/yyyy");
+    worksheet_write_string(hoja, 4, 3, "Año ñandú €", nullptr);
+    worksheet_write_number(hoja, 4, 0, 45000, fecha);
+    worksheet_write_number(hoja, 4, 5, 12.5, nullptr);
+    worksheet_write_formula_str(hoja, 4, 8, "=\"ab\"&\"ç\"", nullptr, "abç");
+    ASSERT_EQ(workbook_close(libro), LXW_NO_ERROR);
+    Convertir(xlsx, xls, "excel_biff7");
+
+    auto fuente = AbrirLibroXls(xls, ConfiguracionRegional{});
+    EXPECT_EQ(fuente->TextoCelda(5, D), "Año ñandú €");
+    EXPECT_EQ(fuente->TextoCelda(5, A), "15/03/2023");
+    EXPECT_EQ(fuente->TextoCelda(5, F), "12.5");
+    EXPECT_EQ(fuente->TextoCelda(5, I), "abç");
+}
+
+std::string MotivoDe(const std::string& ruta) {
+    try {
+        AbrirLibroXls(ruta, ConfiguracionRegional{});
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(sin error)";
+}
+
+TEST(LectorXls, LibrosArmadosAMano) {
+    CarpetaTemporal carpeta;
+    const std::string contrasena = carpeta.Escribir(
+        "clave.xls",
+        Compuesto({{"Workbook", Libro({Registro(0x002F, U16(1) + std::string(52, '\0'))}, {})}}));
+    const std::string cifrado =
+        carpeta.Escribir("cifrado.xlsx", Compuesto({{"EncryptionInfo", std::string(200, 'i')},
+                                                    {"EncryptedPackage", std::string(5000, 'e')}}));
+    const std::string otro =
+        carpeta.Escribir("documento.doc", Compuesto({{"WordDocument", std::string(600, 'w')}}));
+    const std::string texto = carpeta.Escribir("texto.xls", "A;B;C\n1;2;3\n");
+    const std::string falta = carpeta.Ruta("no-existe.xls");
+    const std::string fuera = carpeta.Escribir(
+        "fuera.xls", Compuesto({{"Workbook", LibroSimple({TextoSst(4, 3, 7)}, {Sst({u"a"})})}}));
+
+    const struct {
+        std::string ruta;
+        std::string motivo;
+    } casos[] = {
+        {contrasena, "el libro está protegido con contraseña"},
+        {cifrado, "el libro está protegido con contraseña"},
+        {otro, "el archivo no contiene un libro de Excel"},
+        {texto, "no es un libro de Excel"},
+        {falta, "no se pudo abrir el archivo"},
+        {fuera, "una celda remite a un texto compartido que no existe"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(MotivoDe(c.ruta), "No se pudo leer el libro «" + c.ruta + "»: " + c.motivo);
+    }
+}
+
+TEST(LectorXls, ValoresQueLosProgramasNoEscribenYFechas1904) {
+    CarpetaTemporal carpeta;
+    const std::string ruta = carpeta.Escribir(
+        "a-mano.xls",
+        Compuesto(
+            {{"Workbook",
+              LibroSimple({Formula(4, 3, ResultadoEspecial(2, 0x2A)),
+                           Formula(4, 0, ResultadoEspecial(1, 1)),
+                           Formula(4, 5, ResultadoEspecial(1, 0)), BoolErr(4, 8, 1, false),
+                           prueba_xls::Numero(4, 10, 0, 16), prueba_xls::Numero(4, 11, 1.5, 16)},
+                          {Xf(14), Registro(0x0022, U16(1))})}}));
+    auto fuente = AbrirLibroXls(ruta, ConfiguracionRegional{});
+    EXPECT_THROW(
+        {
+            try {
+                fuente->TextoCelda(5, D);
+            } catch (const Error& e) {
+                EXPECT_STREQ(e.what(),
+                             "Could not convert variant of type (Dispatch) into type (OleStr)");
+                throw;
+            }
+        },
+        Error);
+    EXPECT_EQ(fuente->TextoCelda(5, A), "-1");
+    EXPECT_EQ(fuente->TextoCelda(5, F), "0");
+    EXPECT_EQ(fuente->TextoCelda(5, I), "-1");
+    // 1904 date system: serial 0 is 1 January 1904.
+    EXPECT_EQ(fuente->TextoCelda(5, K), "01/01/1904");
+    EXPECT_EQ(fuente->TextoCelda(5, L), "02/01/1904 12:00:00");
+}
+
+}  // namespace
+}  // namespace manifiesto
