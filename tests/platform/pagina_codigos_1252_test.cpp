@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "platform/pagina_codigos.h"
+
+namespace manifiesto {
+namespace {
+
+TEST(PaginaWindows1252, CadaByteVaYVuelve) {
+    const auto pagina = PaginaWindows1252();
+    std::string todos;
+    for (int b = 1; b < 256; ++b)
+        todos += static_cast<char>(b);
+    const std::string utf8 = pagina->HaciaUtf8(todos);
+    EXPECT_EQ(pagina->DesdeUtf8(utf8), todos);
+    EXPECT_FALSE(pagina->EsUtf8());
+}
+
+TEST(PaginaWindows1252, CaracteresConocidosYLosQueFaltan) {
+    const auto pagina = PaginaWindows1252();
+    struct Caso {
+        std::string utf8, bytes;
+    };
+    const Caso casos[] = {
+        {"España",
+         "Espa\xF1"
+         "a"},
+        {"€ ‚ ƒ „ … † ‡ ˆ ‰ Š ‹ Œ Ž",
+         "\x80 \x82 \x83 \x84 \x85 \x86 \x87 \x88 \x89 \x8A \x8B \x8C \x8E"},
+        {"‘’“”•–—˜™š›œžŸ", "\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9E\x9F"},
+        {"\xC2\xA0\xC3\xBF", "\xA0\xFF"},
+        {"Ā", "?"},      // U+0100
+        {"a😀b", "a?b"},  // outside the BMP: one character, one "?"
+        {"日本", "??"},
+        {"a\xFF"
+         "b",
+         "a?b"},                  // not UTF-8
+        {"\xC3", "?"},            // cut sequence
+        {"\xE2\x82", "??"},       // cut three-byte sequence
+        {"\xED\xA0\x80", "???"},  // an encoded surrogate is no character
+        {"\xC0\xAF", "??"},       // overlong
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(pagina->DesdeUtf8(c.utf8), c.bytes) << c.utf8;
+    EXPECT_EQ(pagina->HaciaUtf8("\x80\x81\xE9"),
+              "€\xC2\x81"
+              "é");
+}
+
+}  // namespace
+}  // namespace manifiesto

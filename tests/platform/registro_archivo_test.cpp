@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "config/bytes.h"
+#include "config/directorio_temporal.h"
+#include "config/error.h"
+#include "config/leer_valor_ini.h"
+#include "platform/pagina_codigos.h"
+#include "platform/registro_archivo.h"
+
+namespace manifiesto {
+namespace {
+
+constexpr RaizRegistro kUsuario = RaizRegistro::UsuarioActual;
+constexpr RaizRegistro kMaquina = RaizRegistro::MaquinaLocal;
+constexpr Registry::Modo kCrear = Registry::Modo::Crear;
+constexpr Registry::Modo kLectura = Registry::Modo::Lectura;
+
+// The UTF-16 LE bytes, with byte-order mark, of UTF-8 text.
+std::string Utf16Le(std::string_view texto) {
+    std::string bytes = "\xFF\xFE";
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        const auto c = static_cast<unsigned char>(texto[i]);
+        char32_t codigo = c;
+        if (c >= 0xC0) {  // two-byte sequences are all these tests need
+            codigo = ((c & 0x1F) << 6) | (static_cast<unsigned char>(texto[++i]) & 0x3F);
+        }
+        bytes += static_cast<char>(codigo & 0xFF);
+        bytes += static_cast<char>(codigo >> 8);
+    }
+    return bytes;
+}
+
+class RegistroEnArchivoTest : public ::testing::Test {
+  protected:
+    std::string Usuario() const { return (dir_.Ruta() / "usuario" / "registry.reg").string(); }
+    std::string Maquina() const { return (dir_.Ruta() / "maquina.reg").string(); }
+    RegistroEnArchivo Nuevo() const { return RegistroEnArchivo(Usuario(), Maquina()); }
+    std::string Texto(const std::string& ruta) const {
+        std::ifstream archivo(ruta, std::ios::binary);
+        return {std::istreambuf_iterator<char>(archivo), std::istreambuf_iterator<char>()};
+    }
+    void Poner(const std::string& ruta, std::string_view bytes) const {
+        std::filesystem::create_directories(std::filesystem::path(ruta).parent_path());
+        std::ofstream(ruta, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    DirectorioTemporal dir_;
+};
+
+TEST_F(RegistroEnArchivoTest, LoEscritoSeLeeDesdeOtroObjetoYElArchivoEsUnaExportacion) {
+    {
+        auto registro = Nuevo();
+        EXPECT_EQ(registro.Abrir(kUsuario, "Software\\Talvenor\\DOMIRA\\Ini\\VAN", kLectura),
+                  nullptr);
+        auto clave = registro.Abrir(kUsuario, "Software\\Talvenor\\DOMIRA\\Ini\\VAN", kCrear);
+        ASSERT_NE(clave, nullptr);
+        clave->Escribir("IMPORTAR", "C:\\Importar");
+        clave->Escribir("Comillas", "a \"b\" \\\\srv\\c");
+        clave->Escribir("Eñe", "España €");
+        clave->Escribir("Lineas", "uno\r\ndos");
+        clave->Escribir("", "predeterminado");
+        clave->Escribir("importar", "D:\\Otro");  // the same value: names ignore case
+        ASSERT_NE(registro.Abrir(kUsuario, "Software\\Talvenor\\DOMIRA\\Ini\\OTRA", kCrear),
+                  nullptr);
+    }
+    auto registro = Nuevo();
+    auto clave = registro.Abrir(kUsuario, "software\\talvenor\\domira\\ini\\van", kLectura);
+    ASSERT_NE(clave, nullptr);
+    struct Caso {
+        std::string nombre, texto;
+    };
+    const Caso casos[] = {
+        {"IMPORTAR", "D:\\Otro"}, {"comillas", "a \"b\" \\\\srv\\c"},
+        {"Eñe", "España €"},      {"LINEAS", "uno\r\ndos"},
+        {"", "predeterminado"},
+    };
+    for (const auto& c : casos) {
+        const ValorRegistro valor = clave->Leer(c.nombre);
+        EXPECT_EQ(valor.tipo, ValorRegistro::Tipo::Texto) << c.nombre;
+        EXPECT_EQ(valor.texto, c.texto) << c.nombre;
+    }
+    EXPECT_EQ(clave->Leer("Falta").tipo, ValorRegistro::Tipo::Ausente);
+
+    const std::string texto = Texto(Usuario());
+    EXPECT_EQ(texto.rfind("Windows Registry Editor Version 5.00\n\n", 0), 0u) << texto;
+    EXPECT_NE(texto.find("[HKEY_CURRENT_USER\\Software\\Talvenor\\DOMIRA\\Ini\\VAN]\n"
+                         "\"IMPORTAR\"=\"D:\\\\Otro\"\n"
+                         "\"Comillas\"=\"a \\\"b\\\" \\\\\\\\srv\\\\c\"\n"),
+              std::string::npos)
+        << texto;
+    EXPECT_NE(texto.find("@=\"predeterminado\""), std::string::npos) << texto;
+    EXPECT_NE(texto.find("\"Lineas\"=hex(1):75,00,6e,00,6f,00,0d,00,0a,00,64,00"),
+              std::string::npos)
+        << texto;
+
+    auto ini = registro.Abrir(kUsuario, "Software\\Talvenor\\DOMIRA\\Ini", kLectura);
+    ASSERT_NE(ini, nullptr);  // a key with only keys below it exists too
+    EXPECT_EQ(ini->SubClaves(), (std::vector<std::string>{"VAN", "OTRA"}));
+}
+
+TEST_F(RegistroEnArchivoTest, UnaExportacionUtf16DeRegeditSeLeeYSeConserva) {
+    const std::string exportado =
+        "Windows Registry Editor Version 5.00\r\n"
+        "\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Talvenor\\DOMIRA\\Ini\\VAN]\r\n"
+        "\"IMPORTAR\"=\"C:\\\\Importación\"\r\n"
+        "\"Veces\"=dword:0000002a\r\n"
+        "\"Ruta\"=hex(2):25,00,54,00,45,00,4d,00,50,00,25,00,5c,00,78,00,00,00\r\n"
+        "\"Lista\"=hex(7):61,00,00,00,62,00,00,00,00,00,\\\r\n"
+        "  00,00\r\n"
+        "@=\"x\"\r\n"
+        "\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Talvenor\\Otro]\r\n"
+        "; a comment\r\n"
+        "\"A\"=\"1\"\r\n"
+        "\r\n";
+    Poner(Usuario(), Utf16Le(exportado));
+
+    auto registro = Nuevo();
+    auto clave = registro.Abrir(kUsuario, "Software\\Talvenor\\DOMIRA\\Ini\\VAN", kCrear);
+    ASSERT_NE(clave, nullptr);
+    EXPECT_EQ(clave->Leer("IMPORTAR").texto, "C:\\Importación");
+    EXPECT_EQ(clave->Leer("Veces").tipo, ValorRegistro::Tipo::NoTexto);
+    EXPECT_EQ(clave->Leer("Lista").tipo, ValorRegistro::Tipo::NoTexto);
+    EXPECT_EQ(clave->Leer("Ruta").texto, "%TEMP%\\x");  // REG_EXPAND_SZ is text
+    EXPECT_EQ(clave->Leer("").texto, "x");
+
+    clave->Escribir("IMPORTAR", "D:\\Nuevo");
+    clave->Escribir("NUEVO", "n");
+    std::string esperado = exportado;
+    const std::string viejo = "\"C:\\\\Importación\"";
+    esperado.replace(esperado.find(viejo), viejo.size(), "\"D:\\\\Nuevo\"");
+    esperado.replace(esperado.find("@=\"x\"\r\n") + 7, 0, "\"NUEVO\"=\"n\"\r\n");
+    EXPECT_EQ(Texto(Usuario()), Utf16Le(esperado));
+}
+
+TEST_F(RegistroEnArchivoTest, DosEscritoresAlMismoTiempoNoPierdenNada) {
+    constexpr int kProcesos = 4;
+    constexpr int kValores = 25;
+    std::vector<pid_t> hijos;
+    for (int p = 0; p < kProcesos; ++p) {
+        const pid_t hijo = fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            int estado = 0;
+            try {
+                auto registro = Nuevo();
+                for (int v = 0; v < kValores; ++v) {
+                    auto clave = registro.Abrir(
+                        kUsuario, "Software\\Talvenor\\P" + std::to_string(p), kCrear);
+                    if (!clave) {
+                        estado = 2;
+                        break;
+                    }
+                    clave->Escribir("V" + std::to_string(v), std::to_string(p * 100 + v));
+                }
+            } catch (...) {
+                estado = 1;
+            }
+            _exit(estado);
+        }
+        hijos.push_back(hijo);
+    }
+    for (pid_t hijo : hijos) {
+        int estado = 0;
+        ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    }
+    auto registro = Nuevo();
+    for (int p = 0; p < kProcesos; ++p) {
+        auto clave =
+            registro.Abrir(kUsuario, "Software\\Talvenor\\P" + std::to_string(p), kLectura);
+        ASSERT_NE(clave, nullptr) << p;
+        for (int v = 0; v < kValores; ++v) {
+            EXPECT_EQ(clave->Leer("V" + std::to_string(v)).texto, std::to_string(p * 100 + v));
+        }
+    }
+}
+
+TEST_F(RegistroEnArchivoTest, UnArchivoQueNoSeEntiendeDaErrorConArchivoYLineaYNoSeToca) {
+    struct Caso {
+        std::string contenido;
+        int linea;
+    };
+    const Caso casos[] = {
+        {"[HKEY_CURRENT_USER\\Software]\n", 1},
+        {"\nWindows Registry Editor Version 5.00\n\nbasura\n", 4},
+        {"Windows Registry Editor Version 5.00\n\"A\"=\"1\"\n", 2},
+        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\X\n", 2},
+        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\X]\n\"A=\"1\"\n", 3},
+        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\X]\n\"A\"=\"1\n", 3},
+        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\X]\n\"A\" \"1\"\n", 3},
+        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\X]\n\"A\"=\"1\" 2\n", 3},
+    };
+    for (const auto& c : casos) {
+        Poner(Usuario(), c.contenido);
+        auto registro = Nuevo();
+        const std::string esperado =
+            "\"" + Usuario() + "\" no se puede leer: línea " + std::to_string(c.linea) + ",";
+        for (auto modo : {kLectura, kCrear}) {
+            try {
+                registro.Abrir(kUsuario, "Software\\Talvenor", modo);
+                ADD_FAILURE() << "sin error: " << c.contenido;
+            } catch (const Error& e) {
+                EXPECT_NE(std::string(e.what()).find(esperado), std::string::npos) << e.what();
+            }
+        }
+        EXPECT_EQ(Texto(Usuario()), c.contenido);
+    }
+}
+
+TEST_F(RegistroEnArchivoTest, UnArchivoEstropeadoDespuesDeAbrirTampocoSeSobrescribe) {
+    auto registro = Nuevo();
+    auto clave = registro.Abrir(kUsuario, "Software\\Talvenor", kCrear);
+    ASSERT_NE(clave, nullptr);
+    const std::string roto = "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\n";
+    Poner(Usuario(), roto);
+    EXPECT_THROW(clave->Escribir("A", "1"), Error);
+    EXPECT_THROW(clave->Leer("A"), Error);
+    EXPECT_EQ(Texto(Usuario()), roto);
+}
+
+TEST_F(RegistroEnArchivoTest, LaMaquinaSoloSeLee) {
+    auto registro = Nuevo();
+    EXPECT_EQ(registro.Abrir(kMaquina, "Software\\Talvenor", kLectura), nullptr);
+    Poner(Maquina(),
+          "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Talvenor]\n"
+          "\"A\"=\"1\"\n");
+    const std::string antes = Texto(Maquina());
+    auto clave = registro.Abrir(kMaquina, "Software\\Talvenor", kLectura);
+    ASSERT_NE(clave, nullptr);
+    EXPECT_EQ(clave->Leer("A").texto, "1");
+    EXPECT_THROW(clave->Escribir("A", "2"), Error);
+    EXPECT_EQ(registro.Abrir(kMaquina, "Software\\Talvenor\\Nueva", kCrear), nullptr);
+    EXPECT_EQ(Texto(Maquina()), antes);
+    // The user's file is another.
+    EXPECT_EQ(registro.Abrir(kUsuario, "Software\\Talvenor", kLectura), nullptr);
+}
+
+TEST_F(RegistroEnArchivoTest, SiNoSePuedeCrearElArchivoLaClaveNoSeAbre) {
+    Poner((dir_.Ruta() / "usuario").string(), "");  // a file where the folder should be
+    auto registro = Nuevo();
+    EXPECT_EQ(registro.Abrir(kUsuario, "Software\\Talvenor", kCrear), nullptr);
+}
+
+TEST_F(RegistroEnArchivoTest, ElRegistroDelSistemaVaEnXdgConfigHomeYSirveALeerValorIni) {
+    const char* antes = std::getenv("XDG_CONFIG_HOME");
+    const std::string guardado = antes ? antes : "";
+    setenv("XDG_CONFIG_HOME", dir_.Texto().c_str(), 1);
+    setenv("MANIFIESTO_REGISTRO_MAQUINA", Maquina().c_str(), 1);
+    EXPECT_EQ(RegistroEnArchivo::ArchivoUsuarioPredeterminado(),
+              (dir_.Ruta() / "Talvenor" / "registry.reg").string());
+    EXPECT_EQ(RegistroEnArchivo::ArchivoMaquinaPredeterminado(), Maquina());
+
+    DirectorioTemporal windows;
+    windows.Escribir("DOMIRA.INI", "[VAN]\r\nIMPORTAR=C:\\Importar\r\n");
+    auto registro = RegistroDelSistema();
+    const auto ansi = PaginaWindows1252();
+    const EntornoConfiguracion entorno{*registro, *ansi, windows.Texto(), "manifiesto"};
+    EXPECT_EQ(LeerValorIni(entorno, "DOMIRA.INI", "VAN", "IMPORTAR"), "C:\\Importar");
+    EXPECT_NE(Texto((dir_.Ruta() / "Talvenor" / "registry.reg").string())
+                  .find("[HKEY_CURRENT_USER\\Software\\Talvenor\\DOMIRA\\Ini\\VAN]\n"
+                        "\"IMPORTAR\"=\"C:\\\\Importar\""),
+              std::string::npos);
+
+    if (antes) {
+        setenv("XDG_CONFIG_HOME", guardado.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    unsetenv("MANIFIESTO_REGISTRO_MAQUINA");
+}
+
+}  // namespace
+}  // namespace manifiesto
