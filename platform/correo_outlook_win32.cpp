@@ -77,22 +77,20 @@ void Invocar(IDispatch* objeto, const wchar_t* nombre, WORD tipo, std::vector<VA
     EXCEPINFO excepcion{};
     hr = objeto->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, tipo, &parametros, resultado, &excepcion,
                         nullptr);
-    if (excepcion.bstrSource)
-        SysFreeString(excepcion.bstrSource);
-    if (excepcion.bstrHelpFile)
-        SysFreeString(excepcion.bstrHelpFile);
+    if (hr == DISP_E_EXCEPTION && excepcion.pfnDeferredFillIn != nullptr) {
+        excepcion.pfnDeferredFillIn(&excepcion);
+    }
+    // Outlook's own words for a refusal, when it gives them.
+    const std::string descripcion =
+        excepcion.bstrDescription ? correo_win32::Utf8(excepcion.bstrDescription) : std::string();
+    SysFreeString(excepcion.bstrSource);
+    SysFreeString(excepcion.bstrDescription);
+    SysFreeString(excepcion.bstrHelpFile);
     if (FAILED(hr)) {
-        std::string texto;
-        if (excepcion.bstrDescription) {
-            texto = correo_win32::Utf8(excepcion.bstrDescription);
-            SysFreeString(excepcion.bstrDescription);
-        }
-        if (!texto.empty())
-            throw Error(texto);
+        if (!descripcion.empty())
+            throw Error(descripcion);
         FalloAutomatizacion("Outlook rechazó \"" + correo_win32::Utf8(nombre) + "\"", hr);
     }
-    if (excepcion.bstrDescription)
-        SysFreeString(excepcion.bstrDescription);
 }
 
 Despacho ComoDespacho(Variante& v) {

@@ -4,6 +4,7 @@
 // windows.h first: mapi.h relies on its types.
 #include <mapi.h>
 
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -96,8 +97,7 @@ class EnvioMapiWin32 : public EnvioSimpleMapi {
         // Simple MAPI takes 8-bit text: every text travels in the system's ANSI code page. The
         // converted texts live here until the call returns.
         const auto pagina = PaginaCodigosDelSistema();
-        std::vector<std::string> textos;
-        textos.reserve(mensaje.destinatarios.size() * 2 + mensaje.adjuntos.size() * 2 + 2);
+        std::deque<std::string> textos;  // grows without moving what it holds
         auto ansi = [&](const std::string& utf8) {
             textos.push_back(pagina->DesdeUtf8(utf8));
             return const_cast<LPSTR>(textos.back().c_str());
