@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+
+#include <map>
+#include <string>
+
+#include "config/error.h"
+#include "config/lista_guias.h"
+#include "import/abrir_libro.h"
+#include "import/leer_manifiesto.h"
+#include "import/xlsx/lector_xlsx.h"
+#include "libro_prueba.h"
+
+namespace manifiesto {
+namespace {
+
+using prueba::CarpetaTemporal;
+using prueba::EscribirArchivo;
+using prueba::EscribirZip;
+using prueba::LibroMinimo;
+using prueba::Partes;
+using prueba::Relaciones;
+using prueba::Xml;
+
+const ConfiguracionRegional kRegional{};
+
+std::string MensajeAlAbrir(const std::filesystem::path& ruta) {
+    try {
+        AbrirLibro(ruta.string(), kRegional);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(se abrió)";
+}
+
+// Writes the parts, opens them and reads the cells asked for.
+std::map<std::string, std::string> Leer(const Partes& partes,
+                                        const std::map<std::string, std::pair<int, int>>& celdas,
+                                        const std::string& nombre) {
+    const auto ruta = CarpetaTemporal(nombre) / "libro.xlsx";
+    EscribirZip(ruta, partes);
+    auto fuente = AbrirLibro(ruta.string(), kRegional);
+    std::map<std::string, std::string> textos;
+    for (const auto& [ref, pos] : celdas)
+        textos[ref] = fuente->TextoCelda(pos.first, pos.second);
+    return textos;
+}
+
+TEST(LectorXlsx, CeldasDeUnLibroDeLibxlsxwriter) {
+    const auto ruta = CarpetaTemporal("libxlsxwriter") / "manifiesto.xlsm";
+    lxw_workbook* libro = workbook_new(ruta.c_str());
+    // A chart-free second sheet first in file names but second in order must not be read.
+    lxw_worksheet* hoja = workbook_add_worksheet(libro, "Manifiesto");
+    lxw_worksheet* otra = workbook_add_worksheet(libro, "Otra");
+    worksheet_write_string(otra, 4, 3, "NO", nullptr);
+    lxw_format* ceros = workbook_add_format(libro);
+    format_set_num_format(ceros, "000");
+    lxw_format* fechaHora = workbook_add_format(libro);
+    format_set_num_format(fechaHora, "dd/mm/yyyy hh:mm");
+    lxw_format* fechaCorta = workbook_add_format(libro);
+    format_set_num_format_index(fechaCorta, 14);
+    lxw_format* hora = workbook_add_format(libro);
+    format_set_num_format(hora, "hh:mm:ss");
+    lxw_format* negrita = workbook_add_format(libro);
+    format_set_bold(negrita);
+
+    worksheet_write_string(hoja, 3, 3, "ENCABEZADO", nullptr);
+    worksheet_write_string(hoja, 4, 0, "045", nullptr);
+    worksheet_write_number(hoja, 4, 3, 7, ceros);
+    worksheet_write_number(hoja, 4, 5, 12.5, nullptr);
+    lxw_datetime dt{2025, 12, 9, 13, 5, 9};
+    worksheet_write_datetime(hoja, 4, 8, &dt, fechaHora);
+    lxw_datetime d{2025, 12, 9, 0, 0, 0};
+    worksheet_write_datetime(hoja, 4, 10, &d, fechaCorta);
+    worksheet_write_number(hoja, 4, 11, 0.75, hora);
+    worksheet_write_boolean(hoja, 4, 12, 1, nullptr);
+    lxw_rich_string_tuple uno{negrita, const_cast<char*>("SALMON ")};
+    lxw_rich_string_tuple dos{nullptr, const_cast<char*>("FRESCO")};
+    lxw_rich_string_tuple* partes[] = {&uno, &dos, nullptr};
+    worksheet_write_rich_string(hoja, 4, 13, partes, nullptr);
+    worksheet_write_formula_num(hoja, 4, 14, "=1+2", nullptr, 3);
+    worksheet_write_number(hoja, 5, 3, 123456789012345678.0, nullptr);
+    worksheet_write_boolean(hoja, 5, 12, 0, nullptr);
+    worksheet_write_string(hoja, 5, 13, "Ñandú \"citado\"", nullptr);
+    worksheet_write_number(hoja, 5, 1, 99, nullptr);  // column B: the walk never reads it
+    ASSERT_EQ(workbook_close(libro), LXW_NO_ERROR);
+
+    auto fuente = AbrirLibro(ruta.string(), kRegional);
+    const std::pair<std::pair<int, int>, const char*> casos[] = {
+        {{5, 1}, "045"},
+        {{5, 4}, "7"},
+        {{5, 6}, "12.5"},
+        {{5, 9}, "09/12/2025 13:05:09"},
+        {{5, 11}, "09/12/2025"},
+        {{5, 12}, "18:00:00"},
+        {{5, 13}, "-1"},
+        {{5, 14}, "SALMON FRESCO"},
+        {{5, 15}, "3"},
+        {{6, 4}, "1.23456789012346E+17"},
+        {{6, 13}, "0"},
+        {{6, 14}, "Ñandú \"citado\""},
+        {{7, 4}, ""},
+        {{1000000, 15}, ""},
+    };
+    for (const auto& [pos, esperado] : casos) {
+        EXPECT_EQ(fuente->TextoCelda(pos.first, pos.second), esperado)
+            << pos.first << "," << pos.second;
+    }
+}
+
+TEST(LectorXlsx, TiposDeCeldaYTextos) {
+    const std::string cadenas =
+        "<si><r><t>AB</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\"> C</t></r>"
+        "<rPh sb=\"0\" eb=\"1\"><t>FURI</t></rPh></si>"
+        "<si><t>x_x000D_y_x005F_x0041_</t></si><si><t>uno_x0000_dos</t></si><si/>"
+        "<si><t>_xD83D__xDE00_</t></si>";
+    const std::string filas =
+        "<row r=\"5\"><c r=\"A5\" t=\"s\"><v>0</v></c><c r=\"D5\" t=\"s\"><v>1</v></c>"
+        "<c r=\"F5\" t=\"s\"><v>2</v></c><c r=\"I5\" t=\"s\"><v>3</v></c>"
+        "<c r=\"K5\" t=\"s\"><v>4</v></c><c r=\"L5\" t=\"str\"><f>A1</f><v>de fórmula</v></c>"
+        "<c r=\"M5\"><f>1/3</f></c><c r=\"N5\" t=\"inlineStr\"><is><t>en</t><r><t> línea</t></r>"
+        "</is></c><c r=\"O5\" t=\"b\"><v>1</v></c></row>"
+        "<row r=\"6\"><c r=\"A6\"><v> 5.6789E-12 </v></c><c r=\"D6\" t=\"e\"><v>#N/A</v></c>"
+        "<c r=\"F6\" t=\"e\"><f>X</f><v>#SPILL!</v></c><c r=\"I6\" t=\"n\"><v>-0</v></c></row>";
+    const auto ruta = CarpetaTemporal("tipos") / "libro.xlsx";
+    EscribirZip(ruta, LibroMinimo(filas, cadenas));
+    auto fuente = AbrirLibro(ruta.string(), kRegional);
+    EXPECT_EQ(fuente->TextoCelda(5, 1), "AB C");
+    EXPECT_EQ(fuente->TextoCelda(5, 4), "x\ry_x0041_");
+    EXPECT_EQ(fuente->TextoCelda(5, 6), "uno");
+    EXPECT_EQ(fuente->TextoCelda(5, 9), "");
+    EXPECT_EQ(fuente->TextoCelda(5, 11), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(fuente->TextoCelda(5, 12), "de fórmula");
+    EXPECT_EQ(fuente->TextoCelda(5, 13), "");
+    EXPECT_EQ(fuente->TextoCelda(5, 14), "en línea");
+    EXPECT_EQ(fuente->TextoCelda(5, 15), "-1");
+    EXPECT_EQ(fuente->TextoCelda(6, 1), "5.6789E-12");
+    EXPECT_EQ(fuente->TextoCelda(6, 9), "0");
+    for (int columna : {4, 6}) {
+        try {
+            fuente->TextoCelda(6, columna);
+            ADD_FAILURE() << columna;
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(),
+                         "Could not convert variant of type (Dispatch) into type (OleStr)");
+        }
+    }
+}
+
+TEST(LectorXlsx, FormatosDeFechaYSistema1904) {
+    const std::string estilos =
+        "<numFmts count=\"4\"><numFmt numFmtId=\"164\" formatCode=\"[$-409]d/m/yyyy;@\"/>"
+        "<numFmt numFmtId=\"165\" formatCode=\"&quot;Kg &quot;0.00\"/>"
+        "<numFmt numFmtId=\"166\" formatCode=\"[h]:mm\"/>"
+        "<numFmt numFmtId=\"167\" formatCode=\"0.00_);[Red]\\(0.00\\)\"/></numFmts>"
+        "<cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs>"
+        "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
+        "<xf numFmtId=\"166\"/><xf numFmtId=\"167\"/><xf numFmtId=\"22\"/><xf numFmtId=\"49\"/>"
+        "</cellXfs>";
+    const std::string filas =
+        "<row r=\"5\"><c r=\"A5\" s=\"1\"><v>46000</v></c><c r=\"D5\" s=\"2\"><v>46000</v></c>"
+        "<c r=\"F5\" s=\"3\"><v>1.5</v></c><c r=\"I5\" s=\"4\"><v>46000</v></c>"
+        "<c r=\"K5\" s=\"5\"><v>46000.5</v></c><c r=\"L5\" s=\"6\"><v>46000</v></c>"
+        "<c r=\"M5\" s=\"99\"><v>46000</v></c><c r=\"N5\" s=\"1\" t=\"d\"><v>2025-12-09</v></c>"
+        "<c r=\"O5\" t=\"d\"><v>2025-12-09T12:00:00Z</v></c></row>";
+    const std::map<std::string, std::pair<int, int>> celdas{
+        {"A", {5, 1}},  {"D", {5, 4}},  {"F", {5, 6}},  {"I", {5, 9}}, {"K", {5, 11}},
+        {"L", {5, 12}}, {"M", {5, 13}}, {"N", {5, 14}}, {"O", {5, 15}}};
+    const std::map<std::string, std::string> en1900{{"A", "09/12/2025"},
+                                                    {"D", "46000"},
+                                                    {"F", "01/01/1900 12:00:00"},
+                                                    {"I", "46000"},
+                                                    {"K", "09/12/2025 12:00:00"},
+                                                    {"L", "46000"},
+                                                    {"M", "46000"},
+                                                    {"N", "09/12/2025"},
+                                                    {"O", "46000.5"}};
+    EXPECT_EQ(Leer(LibroMinimo(filas, "", estilos), celdas, "fechas1900"), en1900);
+
+    for (const char* verdadero : {"1", "true", " true "}) {
+        const auto textos =
+            Leer(LibroMinimo(filas, "", estilos,
+                             std::string("<workbookPr date1904=\"") + verdadero + "\"/>"),
+                 celdas, "fechas1904");
+        EXPECT_EQ(textos.at("A"), "10/12/2029") << verdadero;
+        EXPECT_EQ(textos.at("N"), "09/12/2025") << verdadero;  // ISO dates are absolute
+        EXPECT_EQ(textos.at("O"), "44538.5") << verdadero;
+    }
+    EXPECT_EQ(Leer(LibroMinimo(filas, "", estilos, "<workbookPr date1904=\"0\"/>"), celdas,
+                   "fechas1904no"),
+              en1900);
+    // Without a styles part every number is a number.
+    EXPECT_EQ(Leer(LibroMinimo(filas), celdas, "sinestilos").at("A"), "46000");
+}
+
+Partes LibroEstricto() {
+    const std::string ns = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+    const std::string rel = "http://purl.oclc.org/ooxml/officeDocument/relationships";
+    Partes p;
+    p.emplace_back("_rels/.rels", Relaciones({{"R1", "officeDocument", "/xl/libro.xml"}}, rel));
+    p.emplace_back("xl/libro.xml",
+                   Xml("<x:workbook xmlns:x=\"" + ns + "\" xmlns:q=\"" + rel +
+                       "\"><x:sheets><x:sheet name=\"G\" sheetId=\"7\" q:id=\"R9\"/></x:sheets>"
+                       "</x:workbook>"));
+    p.emplace_back("xl/_rels/libro.xml.rels",
+                   Relaciones({{"R9", "worksheet", "../xl/hojas/./h.xml"},
+                               {"R2", "sharedStrings", "/xl/cadenas.xml"}},
+                              rel));
+    p.emplace_back("xl/cadenas.xml", Xml("<ns0:sst xmlns:ns0=\"" + ns +
+                                         "\"><ns0:si><ns0:t>estricto</ns0:t></ns0:si></ns0:sst>"));
+    p.emplace_back("XL/Hojas/H.xml",
+                   Xml("<x:worksheet xmlns:x=\"" + ns +
+                       "\"><x:sheetData><x:row r=\"5\">"
+                       "<x:c r=\"D5\" t=\"s\"><x:v>0</x:v></x:c></x:row></x:sheetData>"
+                       "</x:worksheet>"));
+    return p;
+}
+
+TEST(LectorXlsx, EstrictoConPrefijosYDestinosAbsolutos) {
+    EXPECT_EQ(Leer(LibroEstricto(), {{"D5", {5, 4}}}, "estricto").at("D5"), "estricto");
+}
+
+TEST(LectorXlsx, FilasYCeldasSinReferencia) {
+    const std::string filas =
+        "<row r=\"4\"/><row><c t=\"inlineStr\"><is><t>A</t></is></c><c/><c/><c><v>42</v></c>"
+        "</row><row><c r=\"C6\"/><c><v>7</v></c></row>";
+    EXPECT_EQ(Leer(LibroMinimo(filas), {{"A5", {5, 1}}, {"D5", {5, 4}}, {"D6", {6, 4}}}, "sinr"),
+              (std::map<std::string, std::string>{{"A5", "A"}, {"D5", "42"}, {"D6", "7"}}));
+}
+
+TEST(LectorXlsx, CeldasFueraDeOrdenYRepetidas) {
+    const std::string filas =
+        "<row r=\"9\"><c r=\"D9\"><v>9</v></c></row><row r=\"5\"><c r=\"D5\"><v>1</v></c>"
+        "<c r=\"D5\"><v>2</v></c></row>";
+    EXPECT_EQ(Leer(LibroMinimo(filas), {{"D5", {5, 4}}, {"D9", {9, 4}}}, "desorden"),
+              (std::map<std::string, std::string>{{"D5", "2"}, {"D9", "9"}}));
+}
+
+// Sheets in the workbook's order, not by part name or sheetId; chart sheets passed over.
+TEST(LectorXlsx, PrimeraHojaDeCalculoEnElOrdenDelLibro) {
+    auto p = LibroMinimo("<row r=\"5\"><c r=\"D5\"><v>1</v></c></row>");
+    for (auto& [nombre, contenido] : p) {
+        if (nombre == "xl/workbook.xml") {
+            contenido = Xml(std::string("<workbook xmlns=\"") + prueba::kNsHoja + "\" xmlns:r=\"" +
+                            prueba::kNsRel +
+                            "\"><sheets><sheet name=\"G\" sheetId=\"1\" r:id=\"rId7\"/>"
+                            "<sheet name=\"B\" sheetId=\"2\" r:id=\"rId8\"/>"
+                            "<sheet name=\"A\" sheetId=\"3\" r:id=\"rId1\"/></sheets></workbook>");
+        } else if (nombre == "xl/_rels/workbook.xml.rels") {
+            contenido = Relaciones({{"rId1", "worksheet", "worksheets/sheet1.xml"},
+                                    {"rId7", "chartsheet", "chartsheets/sheet1.xml"},
+                                    {"rId8", "worksheet", "worksheets/sheet2.xml"}});
+        }
+    }
+    p.emplace_back("xl/chartsheets/sheet1.xml", Xml("<chartsheet/>"));
+    p.emplace_back("xl/worksheets/sheet2.xml",
+                   Xml("<worksheet><sheetData><row r=\"5\"><c r=\"D5\"><v>2</v></c></row>"
+                       "</sheetData></worksheet>"));
+    EXPECT_EQ(Leer(p, {{"D5", {5, 4}}}, "orden").at("D5"), "2");
+}
+
+struct CasoMalo {
+    const char* nombre;
+    Partes partes;
+    const char* razon;
+};
+
+TEST(LectorXlsx, LibrosMalosYHostilesDanUnMensajeClaro) {
+    const std::string bomba(24 << 20, ' ');
+    auto sinHoja = LibroMinimo("");
+    std::erase_if(sinHoja, [](const auto& p) { return p.first == "xl/worksheets/sheet1.xml"; });
+    const CasoMalo casos[] = {
+        {"doctype",
+         {LibroMinimo("")[0],
+          LibroMinimo("")[1],
+          LibroMinimo("")[2],
+          LibroMinimo("")[3],
+          {"xl/worksheets/sheet1.xml",
+           "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;\">]>"
+           "<worksheet><sheetData><row r=\"5\"><c r=\"D5\" t=\"inlineStr\"><is><t>&b;</t></is>"
+           "</c></row></sheetData></worksheet>"}},
+         "declaración de tipo de documento"},
+        {"bomba", LibroMinimo(bomba), "posible bomba de descompresión"},
+        {"referencia fuera", LibroMinimo("<row r=\"5\"><c r=\"XFE5\"><v>1</v></c></row>"),
+         "fuera de A1:XFD1048576"},
+        {"fila fuera", LibroMinimo("<row r=\"1048577\"><c><v>1</v></c></row>"),
+         "número de fila no válido"},
+        {"celda sin r tras XFD",
+         LibroMinimo("<row r=\"5\"><c r=\"XFD5\"><v>1</v></c><c><v>2</v></c></row>"),
+         "fuera de A1:XFD1048576"},
+        {"xml roto", LibroMinimo("<row r=\"5\"><c r=\"D5\"><v>1</c></row>"), "mal formado"},
+        {"falta la hoja", sinHoja, "falta la parte «xl/worksheets/sheet1.xml»"},
+        {"cadena fuera de la tabla",
+         LibroMinimo("<row r=\"5\"><c r=\"D5\" t=\"s\"><v>3</v></c></row>", "<si><t>a</t></si>"),
+         "cadena compartida 3"},
+        {"sin tabla de cadenas", LibroMinimo("<row r=\"5\"><c r=\"D5\" t=\"s\"><v>0</v></c></row>"),
+         "falta la tabla de cadenas compartidas"},
+        {"numero no valido", LibroMinimo("<row r=\"5\"><c r=\"D5\"><v>1,5</v></c></row>"),
+         "valor no válido («1,5»)"},
+        {"xlsb",
+         {{"_rels/.rels", Relaciones({{"rId1", "officeDocument", "xl/workbook.bin"}})},
+          {"xl/workbook.bin", "binario"}},
+         ".xlsb"},
+        {"odf",
+         {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}},
+         "no es un libro de Excel"},
+    };
+    for (const auto& c : casos) {
+        const auto ruta = CarpetaTemporal("malo") / "hostil.xlsx";
+        EscribirZip(ruta, c.partes);
+        const std::string mensaje = MensajeAlAbrir(ruta);
+        EXPECT_EQ(mensaje.rfind("No se pudo leer el libro «" + ruta.string() + "»: ", 0), 0u)
+            << c.nombre << ": " << mensaje;
+        EXPECT_NE(mensaje.find(c.razon), std::string::npos) << c.nombre << ": " << mensaje;
+    }
+}
+
+TEST(LectorXlsx, TopePorParte) {
+    const auto ruta = CarpetaTemporal("tope") / "libro.xlsx";
+    EscribirZip(ruta, LibroMinimo(std::string(5000, ' ')));
+    xlsx::LimitesLectura limites;
+    limites.porParte = 4096;
+    EXPECT_THROW(AbrirLibroXlsx(ruta.string(), kRegional, limites), Error);
+    limites.porParte = 1 << 20;
+    EXPECT_NO_THROW(AbrirLibroXlsx(ruta.string(), kRegional, limites));
+}
+
+TEST(LectorXlsx, ArchivosQueNoSonLibros) {
+    const auto carpeta = CarpetaTemporal("nolibros");
+    // A password-protected workbook: an OLE compound file with an EncryptedPackage stream.
+    std::string ole(1024, '\0');
+    const unsigned char firma[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    ole.replace(0, 8, reinterpret_cast<const char*>(firma), 8);
+    const std::string nombre = "EncryptedPackage";
+    const std::size_t entrada = 512 + 128;
+    for (std::size_t i = 0; i < nombre.size(); ++i)
+        ole[entrada + 2 * i] = nombre[i];
+    ole[entrada + 64] = 34;
+    ole[entrada + 66] = 2;
+    EscribirArchivo(carpeta / "cifrado.xlsx", ole);
+    EscribirArchivo(carpeta / "texto.xlsx", "GUIA;PESO\n1;2\n");
+    EscribirArchivo(carpeta / "vacio.xlsx", "");
+
+    const auto buena = carpeta / "bueno.xlsx";
+    EscribirZip(buena, LibroMinimo("<row r=\"5\"><c r=\"D5\"><v>1</v></c></row>"));
+    std::ifstream entradaZip(buena, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(entradaZip)), {});
+    EscribirArchivo(carpeta / "cortado.xlsx", bytes.substr(0, bytes.size() / 2));
+
+    const std::pair<const char*, const char*> casos[] = {
+        {"cifrado.xlsx", "protegido con contraseña"},
+        {"texto.xlsx", "no es un libro de Excel"},
+        {"vacio.xlsx", "vacío"},
+        {"cortado.xlsx", "dañado"},
+        {"no-existe.xlsx", "no existe"},
+    };
+    for (const auto& [archivo, razon] : casos) {
+        const std::string mensaje = MensajeAlAbrir(carpeta / archivo);
+        EXPECT_NE(mensaje.find("No se pudo leer el libro «"), std::string::npos) << mensaje;
+        EXPECT_NE(mensaje.find(razon), std::string::npos) << archivo << ": " << mensaje;
+    }
+    // The format is told by the first bytes, whatever the extension says.
+    std::filesystem::copy_file(buena, carpeta / "bueno.xls");
+    EXPECT_EQ(AbrirLibro((carpeta / "bueno.xls").string(), kRegional)->TextoCelda(5, 4), "1");
+}
+
+TEST(LectorXlsx, ElRecorridoSobreUnLibroConErrorConservaLasFilas) {
+    const std::string filas =
+        "<row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t>045</t></is></c><c r=\"D5\"><v>1</v></c>"
+        "</row><row r=\"6\"><c r=\"A6\" t=\"inlineStr\"><is><t>NIL</t></is></c>"
+        "<c r=\"D6\"><v>2</v></c><c r=\"F6\" t=\"inlineStr\"><is><t>SCL</t></is></c>"
+        "<c r=\"I6\" t=\"e\"><v>#REF!</v></c></row>";
+    const auto ruta = CarpetaTemporal("recorrido") / "libro.xlsx";
+    EscribirZip(ruta, LibroMinimo(filas));
+    auto fuente = AbrirLibro(ruta.string(), kRegional);
+    ListaGuiasEnMemoria lista;
+    EXPECT_THROW(LeerManifiesto(*fuente, lista), Error);
+    ASSERT_EQ(lista.Cantidad(), 2);
+    EXPECT_TRUE(lista.Filas()[0].marcada);
+    EXPECT_EQ(lista.Filas()[1].titulo, "2");
+    EXPECT_EQ(lista.Filas()[1].subItems, (std::vector<std::string>{"", "SCL", "0451"}));
+    EXPECT_FALSE(lista.Filas()[1].marcada);
+}
+
+}  // namespace
+}  // namespace manifiesto

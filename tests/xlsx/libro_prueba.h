@@ -1,0 +1,98 @@
+#pragma once
+
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace manifiesto::prueba {
+
+// A fresh folder under the system's temporary one for each test.
+inline std::filesystem::path CarpetaTemporal(const std::string& nombre) {
+    auto carpeta = std::filesystem::temp_directory_path() / ("manifiesto-lector-" + nombre);
+    std::filesystem::remove_all(carpeta);
+    std::filesystem::create_directories(carpeta);
+    return carpeta;
+}
+
+using Partes = std::vector<std::pair<std::string, std::string>>;
+
+// Writes a zip holding the parts as given, for what workbook writers never produce.
+inline void EscribirZip(const std::filesystem::path& ruta, const Partes& partes) {
+    int error = 0;
+    zip_t* z = zip_open(ruta.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (z == nullptr)
+        throw std::runtime_error("zip_open");
+    for (const auto& [nombre, contenido] : partes) {
+        zip_source_t* fuente = zip_source_buffer(z, contenido.data(), contenido.size(), 0);
+        if (fuente == nullptr || zip_file_add(z, nombre.c_str(), fuente, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(fuente);
+            zip_discard(z);
+            throw std::runtime_error("zip_file_add");
+        }
+    }
+    if (zip_close(z) != 0) {
+        zip_discard(z);
+        throw std::runtime_error("zip_close");
+    }
+}
+
+inline std::string Xml(const std::string& cuerpo) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" + cuerpo;
+}
+
+constexpr const char* kNsHoja = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr const char* kNsRel =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr const char* kNsPaquete = "http://schemas.openxmlformats.org/package/2006/relationships";
+
+inline std::string Relaciones(const std::vector<std::vector<std::string>>& rels,
+                              const std::string& tipoBase = kNsRel) {
+    std::string x = "<Relationships xmlns=\"" + std::string(kNsPaquete) + "\">";
+    for (const auto& r : rels) {
+        x += "<Relationship Id=\"" + r[0] + "\" Type=\"" + tipoBase + "/" + r[1] + "\" Target=\"" +
+             r[2] + "\"/>";
+    }
+    return Xml(x + "</Relationships>");
+}
+
+// A workbook of one worksheet whose <sheetData> is `filas`; extra parts as given.
+inline Partes LibroMinimo(const std::string& filas, const std::string& cadenas = "",
+                          const std::string& estilos = "", const std::string& workbookPr = "") {
+    Partes p;
+    p.emplace_back("[Content_Types].xml",
+                   Xml("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                       "content-types\"/>"));
+    p.emplace_back("_rels/.rels", Relaciones({{"rId1", "officeDocument", "xl/workbook.xml"}}));
+    p.emplace_back("xl/workbook.xml",
+                   Xml("<workbook xmlns=\"" + std::string(kNsHoja) + "\" xmlns:r=\"" + kNsRel +
+                       "\">" + workbookPr +
+                       "<sheets><sheet name=\"M\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+                       "</workbook>"));
+    std::vector<std::vector<std::string>> rels{{"rId1", "worksheet", "worksheets/sheet1.xml"}};
+    if (!cadenas.empty()) {
+        rels.push_back({"rId2", "sharedStrings", "sharedStrings.xml"});
+        p.emplace_back("xl/sharedStrings.xml",
+                       Xml("<sst xmlns=\"" + std::string(kNsHoja) + "\">" + cadenas + "</sst>"));
+    }
+    if (!estilos.empty()) {
+        rels.push_back({"rId3", "styles", "styles.xml"});
+        p.emplace_back("xl/styles.xml", Xml("<styleSheet xmlns=\"" + std::string(kNsHoja) + "\">" +
+                                            estilos + "</styleSheet>"));
+    }
+    p.emplace_back("xl/_rels/workbook.xml.rels", Relaciones(rels));
+    p.emplace_back("xl/worksheets/sheet1.xml",
+                   Xml("<worksheet xmlns=\"" + std::string(kNsHoja) + "\"><sheetData>" + filas +
+                       "</sheetData></worksheet>"));
+    return p;
+}
+
+inline void EscribirArchivo(const std::filesystem::path& ruta, const std::string& bytes) {
+    std::ofstream(ruta, std::ios::binary) << bytes;
+}
+
+}  // namespace manifiesto::prueba
