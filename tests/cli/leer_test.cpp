@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "cli/proceso_hijo.h"
+#include "xlsx/libro_prueba.h"
+
+namespace manifiesto {
+namespace {
+
+using prueba::CarpetaTemporal;
+using prueba::EjecutarPrograma;
+using prueba::LibroMinimo;
+
+prueba::ResultadoHijo Leer(const std::vector<std::string>& argumentos,
+                           const std::string& locale = "C.UTF-8") {
+    const auto carpeta = CarpetaTemporal("cli-leer-ejecucion");
+    std::vector<std::string> todos{"leer"};
+    todos.insert(todos.end(), argumentos.begin(), argumentos.end());
+    return EjecutarPrograma(MANIFIESTO_CLI, todos, {"LC_ALL=" + locale, "LANG=" + locale}, carpeta);
+}
+
+std::string Muestra() {
+    return std::string(std::getenv("MANIFIESTO_FUENTES")) + "/samples/manifiesto-ejemplo.xlsx";
+}
+
+TEST(ComandoLeer, LaMuestraEnJsonUnaGuiaPorLinea) {
+    const auto r = Leer({Muestra()});
+    EXPECT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(r.errores, "");
+    EXPECT_EQ(r.salida,
+              "{\"awb\": \"04512345675\", \"campos\": [\"CL\", \"SCL\", \"04512345675\", "
+              "\"FARMACIA CENTRAL MONTEVIDEO\", \"12\", \"345.5\", \"PRODUCTOS FARMACEUTICOS\", "
+              "\"LABORATORIOS ANDROMACO\"], \"marcada\": true}\n"
+              "{\"awb\": \"SCL000871\", \"campos\": [\"CL\", \"SCL\", \"04512345686\", "
+              "\"ELECTRONICA POCITOS S.A.\", \"1\", \"12.5\", \"EQUIPOS ELECTRONICOS\", "
+              "\"FALABELLA RETAIL S.A.\"], \"marcada\": true}\n"
+              "{\"awb\": \"SCL000872\", \"campos\": [\"CL\", \"SCL\", \"04512345686\", "
+              "\"TIENDA INGLESA S.A.\", \"2\", \"39.5\", \"CONFECCIONES TEXTILES\", "
+              "\"FALABELLA RETAIL S.A.\"], \"marcada\": true}\n"
+              "{\"awb\": \"04512345690\", \"campos\": [\"CL\", \"PUQ\", \"04512345690\", "
+              "\"COOPERATIVA LECHERA DEL SUR\", \"40\", \"820\", \"SALMON FRESCO REFRIGERADO\", "
+              "\"SALMONES AUSTRALES LTDA\"], \"marcada\": true}\n"
+              "{\"awb\": \"9876 5432\", \"campos\": [\"UY\", \"MVD\", \"9876 5432\", "
+              "\"TALVENOR LOGISTICA S.A.\", \"1\", \"0.75\", \"EFECTOS PERSONALES\", "
+              "\"EXPORTADORA ANDES SPA\"], \"marcada\": true}\n");
+}
+
+TEST(ComandoLeer, SeparadorDecimalDelLocale) {
+    const auto r = Leer({Muestra()}, "es_UY.UTF-8");
+    EXPECT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_NE(r.salida.find("\"12\", \"345,5\""), std::string::npos) << r.salida;
+    EXPECT_NE(r.salida.find("\"1\", \"0,75\""), std::string::npos) << r.salida;
+}
+
+TEST(ComandoLeer, ErrorDeLecturaMuestraLoAgregadoYElMensaje) {
+    const auto ruta = CarpetaTemporal("cli-leer-error") / "manifiesto.xlsx";
+    prueba::EscribirZip(
+        ruta, LibroMinimo("<row r=\"5\"><c r=\"D5\"><v>1</v></c></row>"
+                          "<row r=\"6\"><c r=\"A6\" t=\"inlineStr\"><is><t>NIL</t></is></c>"
+                          "<c r=\"D6\"><v>2</v></c><c r=\"F6\" t=\"inlineStr\"><is><t>SCL</t>"
+                          "</is></c><c r=\"I6\" t=\"e\"><v>#N/A</v></c></row>"));
+    const auto r = Leer({ruta.string()});
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.salida,
+              "{\"awb\": \"1\", \"campos\": [\"\", \"\", \"1\", \"\", \"\", \"\", \"\", \"\"], "
+              "\"marcada\": true}\n"
+              "{\"awb\": \"2\", \"campos\": [\"\", \"SCL\", \"1\"], \"marcada\": false}\n");
+    EXPECT_EQ(r.errores, "Could not convert variant of type (Dispatch) into type (OleStr)\n");
+}
+
+TEST(ComandoLeer, LibroIlegibleNoMuestraGuias) {
+    const auto r = Leer({"/no/existe/manifiesto.xlsx"});
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.salida, "");
+    EXPECT_EQ(r.errores,
+              "No se pudo leer el libro «/no/existe/manifiesto.xlsx»: el archivo no existe o no "
+              "se puede abrir\n");
+}
+
+TEST(ComandoLeer, TextosEscapadosEnJson) {
+    const auto ruta = CarpetaTemporal("cli-leer-json") / "manifiesto.xlsx";
+    prueba::EscribirZip(ruta, LibroMinimo("<row r=\"5\"><c r=\"D5\" t=\"inlineStr\"><is><t>"
+                                          "a\"b\\c\td_x000A_e_x0001_ñ</t></is></c></row>"));
+    const auto r = Leer({ruta.string()});
+    EXPECT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(r.salida.substr(0, r.salida.find(',')), "{\"awb\": \"a\\\"b\\\\c\\td\\ne\\u0001ñ\"");
+}
+
+TEST(ComandoLeer, LineaDeComandosIncorrectaOAyuda) {
+    for (const std::vector<std::string>& argumentos :
+         {std::vector<std::string>{}, {"a.xlsx", "b.xlsx"}, {"--hoja", "a.xlsx"}, {"--x"}}) {
+        const auto r = Leer(argumentos);
+        EXPECT_EQ(r.codigo, 2) << argumentos.size();
+        EXPECT_NE(r.errores.find("Uso: manifiesto-cli leer LIBRO"), std::string::npos);
+        EXPECT_EQ(r.salida, "");
+    }
+    const auto ayuda = Leer({"--help"});
+    EXPECT_EQ(ayuda.codigo, 0);
+    EXPECT_NE(ayuda.salida.find("Uso: manifiesto-cli leer LIBRO"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace manifiesto
