@@ -1,5 +1,6 @@
 #include "import/xls/lector_xls.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -31,7 +32,9 @@ class FuenteXls : public FuenteCeldas {
 };
 
 std::string LeerArchivo(const std::string& ruta) {
-    std::ifstream archivo(ruta, std::ios::binary);
+    // Paths are UTF-8 everywhere in the program; Windows needs them as wide characters.
+    std::ifstream archivo(std::filesystem::path(std::u8string(ruta.begin(), ruta.end())),
+                          std::ios::binary);
     if (!archivo)
         throw Error("no se pudo abrir el archivo");
     archivo.seekg(0, std::ios::end);

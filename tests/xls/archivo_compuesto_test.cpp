@@ -41,6 +41,19 @@ TEST(ArchivoCompuesto, LeeFlujosGrandesYReducidosPorNombre) {
     EXPECT_FALSE(compuesto.TieneFlujo("EncryptedPackage"));
 }
 
+TEST(ArchivoCompuesto, TablaDeSectoresMasAllaDeLaCabecera) {
+    // Over 109 FAT sectors (7 MiB with 512-byte sectors): the DIFAT chain lists the rest.
+    const std::string enorme = Bytes(9'000'000, 'e');
+    std::string archivo = Compuesto({{"Workbook", enorme}});
+    ASSERT_GT(static_cast<std::uint8_t>(archivo[72]), 0);  // DIFAT sectors in the header
+    EXPECT_TRUE(ArchivoCompuesto(archivo).Flujo("Workbook") == enorme);
+
+    // A DIFAT chain that ends early leaves FAT sectors out.
+    std::string corta = archivo;
+    corta.replace(72, 4, U32(0));
+    EXPECT_EQ(MotivoDe(corta), "el contenedor OLE está dañado (faltan sectores de la tabla)");
+}
+
 TEST(ArchivoCompuesto, ContenedoresDanados) {
     const std::string grande = Bytes(5000, 'c');
     const std::string sano = Compuesto({{"Workbook", grande}});

@@ -226,27 +226,42 @@ std::string Compuesto(const std::vector<std::pair<std::string, std::string>>& fl
     }
     const std::uint32_t inicioDirectorio = grandes.Agregar(directorio, fat, area);
 
-    // The FAT describes itself: its sectors go last and are marked as FAT sectors.
+    // The FAT describes itself: its sectors go last and are marked as FAT sectors; past 109 of
+    // them the header's list goes on in DIFAT sectors (127 entries and a link each).
     std::uint32_t sectoresFat = 1;
-    while ((fat.size() + sectoresFat) > sectoresFat * 128u)
+    std::uint32_t sectoresDifat = 0;
+    for (;;) {
+        sectoresDifat = sectoresFat > 109 ? (sectoresFat - 109 + 126) / 127 : 0;
+        if (fat.size() + sectoresFat + sectoresDifat <= sectoresFat * 128u)
+            break;
         ++sectoresFat;
-    if (sectoresFat > 109)
-        throw std::logic_error("archivo de prueba demasiado grande");
+    }
     const auto primerFat = static_cast<std::uint32_t>(fat.size());
     for (std::uint32_t i = 0; i < sectoresFat; ++i)
         fat.push_back(0xFFFFFFFD);
+    const auto primerDifat = static_cast<std::uint32_t>(fat.size());
+    for (std::uint32_t i = 0; i < sectoresDifat; ++i)
+        fat.push_back(0xFFFFFFFC);
     fat.resize(sectoresFat * 128u, kLibre);
     for (const auto v : fat)
         area += U32(v);
+    for (std::uint32_t d = 0; d < sectoresDifat; ++d) {
+        for (std::uint32_t i = 0; i < 127; ++i) {
+            const std::uint32_t n = 109 + d * 127 + i;
+            area += U32(n < sectoresFat ? primerFat + n : kLibre);
+        }
+        area += U32(d + 1 < sectoresDifat ? primerDifat + d + 1 : kFin);
+    }
 
     std::string cabecera = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     cabecera += std::string(16, '\0');
     cabecera += U16(0x003E) + U16(3) + U16(0xFFFE) + U16(9) + U16(6) + std::string(6, '\0');
     cabecera += U32(0) + U32(sectoresFat) + U32(inicioDirectorio) + U32(0) + U32(4096);
     cabecera += U32(miniFat.empty() ? kFin : inicioMiniFat) + U32(sectoresMiniFat);
-    cabecera += U32(kFin) + U32(0);
-    for (std::uint32_t i = 0; i < 109; ++i)
+    cabecera += U32(sectoresDifat > 0 ? primerDifat : kFin) + U32(sectoresDifat);
+    for (std::uint32_t i = 0; i < 109; ++i) {
         cabecera += U32(i < sectoresFat ? primerFat + i : kLibre);
+    }
     return cabecera + area;
 }
 

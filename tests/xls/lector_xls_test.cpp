@@ -303,7 +303,7 @@ std::string MotivoDe(const std::string& ruta) {
 TEST(LectorXls, LibrosArmadosAMano) {
     CarpetaTemporal carpeta;
     const std::string contrasena = carpeta.Escribir(
-        "clave.xls",
+        "clave año.xls",
         Compuesto({{"Workbook", Libro({Registro(0x002F, U16(1) + std::string(52, '\0'))}, {})}}));
     const std::string cifrado =
         carpeta.Escribir("cifrado.xlsx", Compuesto({{"EncryptionInfo", std::string(200, 'i')},
