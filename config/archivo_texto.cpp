@@ -1,13 +1,19 @@
 #include "config/archivo_texto.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
 #include "config/error.h"
 #include "config/utf8.h"
+
+#ifdef _WIN32
+#include <share.h>
+#endif
 
 namespace manifiesto {
 namespace {
@@ -41,19 +47,37 @@ bool EsArchivo(std::string_view ruta) {
 }
 
 std::string LeerArchivo(std::string_view ruta) {
+    const auto fallo = [&](const char* que, int codigo) {
+        return Error(std::string(que) + " el archivo \"" + std::string(ruta) + "\"" +
+                     (codigo != 0 ? ": " + DescripcionError(codigo) : std::string()));
+    };
+#ifdef _WIN32
+    // Others may read the file meanwhile, but not write it.
+    errno = 0;
+    std::unique_ptr<FILE, int (*)(FILE*)> archivo(
+        _wfsopen(RutaDesdeUtf8(ruta).c_str(), L"rb", _SH_DENYWR), &std::fclose);
+    if (!archivo)
+        throw fallo("No se puede abrir", errno);
+    std::string contenido;
+    char bloque[65536];
+    std::size_t leidos;
+    while ((leidos = std::fread(bloque, 1, sizeof bloque, archivo.get())) > 0) {
+        contenido.append(bloque, leidos);
+    }
+    if (std::ferror(archivo.get()))
+        throw fallo("No se puede leer", errno);
+    return contenido;
+#else
     errno = 0;
     std::ifstream archivo(RutaDesdeUtf8(ruta), std::ios::binary);
-    if (!archivo) {
-        const int codigo = errno;
-        throw Error("No se puede abrir el archivo \"" + std::string(ruta) + "\"" +
-                    (codigo != 0 ? ": " + DescripcionError(codigo) : std::string()));
-    }
+    if (!archivo)
+        throw fallo("No se puede abrir", errno);
     std::string contenido((std::istreambuf_iterator<char>(archivo)),
                           std::istreambuf_iterator<char>());
-    if (archivo.bad()) {
-        throw Error("No se puede leer el archivo \"" + std::string(ruta) + "\"");
-    }
+    if (archivo.bad())
+        throw fallo("No se puede leer", errno);
     return contenido;
+#endif
 }
 
 std::vector<std::string> LineasDeTexto(std::string_view bytes, const PaginaCodigosAnsi& ansi) {

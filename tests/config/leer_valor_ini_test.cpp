@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -197,19 +198,68 @@ TEST_F(LeerValorIniTest, UnValorQueNoEsTextoFalla) {
     }
 }
 
-TEST_F(LeerValorIniTest, UnIniIlegibleLlegaAlLlamador) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
+// Counts the keys that are open, to see them all closed on every way out.
+class RegistroQueCuenta : public Registry {
+  public:
+    explicit RegistroQueCuenta(Registry& real) : real_(real) {}
+    std::unique_ptr<RegistryKey> Abrir(RaizRegistro raiz, std::string_view ruta,
+                                       Modo modo) override {
+        auto clave = real_.Abrir(raiz, ruta, modo);
+        if (!clave)
+            return nullptr;
+        return std::make_unique<Clave>(std::move(clave), abiertas_);
+    }
+    int Abiertas() const { return abiertas_; }
+
+  private:
+    class Clave : public RegistryKey {
+      public:
+        Clave(std::unique_ptr<RegistryKey> real, int& abiertas)
+            : real_(std::move(real)), abiertas_(abiertas) {
+            ++abiertas_;
+        }
+        ~Clave() override { --abiertas_; }
+        ValorRegistro Leer(std::string_view nombre) const override { return real_->Leer(nombre); }
+        void Escribir(std::string_view nombre, std::string_view texto) override {
+            real_->Escribir(nombre, texto);
+        }
+        std::vector<std::string> SubClaves() const override { return real_->SubClaves(); }
+
+      private:
+        std::unique_ptr<RegistryKey> real_;
+        int& abiertas_;
+    };
+    Registry& real_;
+    int abiertas_ = 0;
+};
+
+TEST_F(LeerValorIniTest, UnIniIlegibleLlegaAlLlamadorConLaClaveCerrada) {
     const auto ini = actual_.Escribir("DOMIRA.INI", "[VAN]\nIMPORTAR=a\n");
     std::filesystem::permissions(ini, std::filesystem::perms::none);
-    try {
-        Leer();
-        FAIL() << "sin error";
-    } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("DOMIRA.INI"), std::string::npos) << e.what();
+    // Root reads every file: the lookup runs in a child that has given up root.
+    const pid_t hijo = fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0)
+            _exit(3);
+        RegistroQueCuenta registro(registro_);
+        const EntornoConfiguracion entorno{registro, *ansi_, windows_.Texto(), "manifiesto"};
+        int resultado = 1;
+        try {
+            LeerValorIni(entorno, "DOMIRA.INI", "VAN", "IMPORTAR");
+        } catch (const Error& e) {
+            const bool nombra =
+                std::string(e.what()).find("No se puede abrir el archivo \"DOMIRA.INI\"") == 0;
+            // The empty value was created before the file failed.
+            const bool vacio = EnRegistro().tipo == ValorRegistro::Tipo::Texto;
+            resultado = nombra && vacio && registro.Abiertas() == 0 ? 0 : 2;
+        }
+        _exit(resultado);
     }
-    // The empty value was created before the file failed.
-    EXPECT_EQ(EnRegistro().tipo, ValorRegistro::Tipo::Texto);
+    int estado = 0;
+    ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 0) << "1: sin error, 2: error equivocado o clave abierta";
 }
 
 }  // namespace
