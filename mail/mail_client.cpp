@@ -22,11 +22,18 @@ TMailClient::TMailClient(std::shared_ptr<Registry> registro, std::string nombreB
       claveModulo_(std::string(kRutaTalvenor) + NombreModuloCorreo(nombreBaseEjecutable)),
       simpleMapi_(std::move(simpleMapi)),
       outlook_(std::move(outlook)) {
-    if (auto clave = registro_->Abrir(RaizRegistro::MaquinaLocal, kRutaProgramasCorreo,
-                                      Registry::Modo::Lectura)) {
-        FMailClients = clave->SubClaves();
+    // No window uses the client, so a registry that cannot be read (a damaged store file)
+    // must not keep the program from starting: it reads as no programs and no choice.
+    std::string elegido;
+    try {
+        if (auto clave = registro_->Abrir(RaizRegistro::MaquinaLocal, kRutaProgramasCorreo,
+                                          Registry::Modo::Lectura)) {
+            FMailClients = clave->SubClaves();
+        }
+        elegido = MayusculasAscii(LeerRegistro(kValorClienteCorreo));
+    } catch (const Error&) {
+        elegido.clear();
     }
-    const std::string elegido = MayusculasAscii(LeerRegistro(kValorClienteCorreo));
     for (std::size_t i = 0; i < FMailClients.size(); ++i) {
         if (MayusculasAscii(FMailClients[i]) == elegido) {
             fClientIndex = static_cast<int>(i);

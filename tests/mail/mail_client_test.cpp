@@ -114,6 +114,41 @@ TEST_F(ClienteCorreoTest, UnRegistroQueNoAbreNoImpideArrancarNiElegir) {
     EXPECT_FALSE(registro->Existe(RaizRegistro::UsuarioActual, kModulo));
 }
 
+// A store that cannot be read for one root, as a damaged store file is.
+class RegistroIlegible : public Registry {
+  public:
+    RegistroIlegible(std::shared_ptr<Registry> base, RaizRegistro ilegible)
+        : base_(std::move(base)), ilegible_(ilegible) {}
+    std::unique_ptr<RegistryKey> Abrir(RaizRegistro raiz, std::string_view ruta,
+                                       Modo modo) override {
+        if (raiz == ilegible_)
+            throw Error("registro dañado");
+        return base_->Abrir(raiz, ruta, modo);
+    }
+
+  private:
+    std::shared_ptr<Registry> base_;
+    RaizRegistro ilegible_;
+};
+
+TEST_F(ClienteCorreoTest, UnRegistroIlegibleNoImpideArrancar) {
+    Instalar({"Mozilla Thunderbird", "Hotmail"});
+    registro->PonerTexto(RaizRegistro::UsuarioActual, kModulo, "MailClient", "Hotmail");
+    struct Caso {
+        RaizRegistro ilegible;
+        int indice;
+    };
+    for (const Caso& caso :
+         {Caso{RaizRegistro::UsuarioActual, 0}, Caso{RaizRegistro::MaquinaLocal, -1}}) {
+        auto ilegible = std::make_shared<RegistroIlegible>(registro, caso.ilegible);
+        std::unique_ptr<TMailClient> c;
+        ASSERT_NO_THROW(c = std::make_unique<TMailClient>(ilegible, "manifiesto",
+                                                          std::make_unique<SimpleMapiGrabador>(),
+                                                          std::make_unique<OutlookGrabador>()));
+        EXPECT_EQ(c->ClientIndex(), caso.indice);
+    }
+}
+
 TEST_F(ClienteCorreoTest, ElegirUnProgramaLoGuardaConSuNombre) {
     Instalar({"Mozilla Thunderbird", "Hotmail"});
     TMailClient& c = Cliente();
