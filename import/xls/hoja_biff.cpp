@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "config/error.h"
@@ -242,7 +243,8 @@ std::string TextoError(std::uint8_t codigo) {
 
 class LectorHoja {
   public:
-    LectorHoja(std::string_view flujo, const Globales& g) : flujo_(flujo), g_(g) {}
+    LectorHoja(std::string_view flujo, const Globales& g)
+        : flujo_(flujo), g_(g), celdas_(g.textos.size()) {}
 
     // The sheet's cells, or nothing when the substream turns out to be no worksheet.
     std::optional<CeldasHoja> Leer(std::uint32_t posicion) {
@@ -296,9 +298,9 @@ class LectorHoja {
         Poner(fila, columna, std::move(v));
     }
 
-    void Poner(std::uint16_t fila, std::uint16_t columna, ValorCelda v) {
+    void Poner(std::uint16_t fila, std::uint16_t columna, const ValorCelda& v) {
         celdas_.Poner(static_cast<std::uint32_t>(fila) + 1, static_cast<std::uint32_t>(columna) + 1,
-                      std::move(v));
+                      v);
     }
 
     std::string TextoCelda(CursorBiff& cursor) {
@@ -316,7 +318,8 @@ class LectorHoja {
                 if (indice >= g_.textos.size()) {
                     Malformado("una celda remite a un texto compartido que no existe");
                 }
-                PonerTexto(U16(d, 0), U16(d, 2), g_.textos[indice]);
+                celdas_.PonerTexto(static_cast<std::uint32_t>(U16(d, 0)) + 1,
+                                   static_cast<std::uint32_t>(U16(d, 2)) + 1, indice);
                 break;
             }
             case kLabel:
@@ -414,45 +417,110 @@ class LectorHoja {
 
 }  // namespace
 
+namespace {
+
+// Where each kept column sits among a row's nine cells; -1 for the others.
+constexpr int kSinLugar = -1;
+constexpr int kLugares[16] = {kSinLugar, 0, kSinLugar, kSinLugar, 1, kSinLugar, 2, kSinLugar,
+                              kSinLugar, 3, kSinLugar, 4,         5, 6,         7, 8};
+constexpr std::size_t kPorFila = 9;
+// BIFF8 rows are 16-bit: nothing past them can make the table grow.
+constexpr std::uint32_t kFilasMaximas = 1u << 16;
+
+int LugarDe(std::int64_t columna) {
+    return (columna >= 1 && columna < 16) ? kLugares[columna] : kSinLugar;
+}
+
+}  // namespace
+
 bool CeldasHoja::ColumnaLeida(std::uint32_t columna) {
-    switch (columna) {
-        case 1:
-        case 4:
-        case 6:
-        case 9:
-        case 11:
-        case 12:
-        case 13:
-        case 14:
-        case 15:
-            return true;
-        default:
-            return false;
+    return LugarDe(columna) != kSinLugar;
+}
+
+CeldasHoja::Celda* CeldasHoja::Lugar(std::uint32_t fila, std::uint32_t columna) {
+    const int lugar = LugarDe(columna);
+    if (lugar == kSinLugar || fila < 1 || fila > kFilasMaximas)
+        return nullptr;
+    const std::size_t indice = (fila - 1) * kPorFila + static_cast<std::size_t>(lugar);
+    if (indice >= celdas_.size())
+        celdas_.resize(fila * kPorFila);
+    return &celdas_[indice];
+}
+
+const CeldasHoja::Celda* CeldasHoja::Buscar(std::int64_t fila, std::int64_t columna) const {
+    const int lugar = LugarDe(columna);
+    if (lugar == kSinLugar || fila < 1)
+        return nullptr;
+    const auto indice =
+        static_cast<std::uint64_t>(fila - 1) * kPorFila + static_cast<std::uint64_t>(lugar);
+    if (indice >= celdas_.size() || !celdas_[indice].existe)
+        return nullptr;
+    return &celdas_[indice];
+}
+
+std::uint32_t CeldasHoja::AgregarTexto(std::string texto) {
+    textos_.push_back(std::move(texto));
+    return static_cast<std::uint32_t>(compartidos_ + textos_.size() - 1);
+}
+
+void CeldasHoja::PonerCompartidos(std::vector<std::string> compartidos) {
+    compartidos.insert(compartidos.end(), std::make_move_iterator(textos_.begin()),
+                       std::make_move_iterator(textos_.end()));
+    textos_ = std::move(compartidos);
+    compartidos_ = 0;
+}
+
+void CeldasHoja::PonerTexto(std::uint32_t fila, std::uint32_t columna, std::uint32_t indice) {
+    if (Celda* c = Lugar(fila, columna)) {
+        *c = Celda{0, indice, ValorCelda::Tipo::Texto, true};
     }
 }
 
-void CeldasHoja::Poner(std::uint32_t fila, std::uint32_t columna, ValorCelda valor) {
-    if (!ColumnaLeida(columna))
-        return;
-    celdas_[(static_cast<std::uint64_t>(fila) << 32) | columna] = std::move(valor);
+void CeldasHoja::Poner(std::uint32_t fila, std::uint32_t columna, const ValorCelda& valor) {
+    if (Celda* c = Lugar(fila, columna)) {
+        std::uint32_t texto = 0;
+        if (valor.tipo == ValorCelda::Tipo::Texto || valor.tipo == ValorCelda::Tipo::Error) {
+            texto = AgregarTexto(valor.texto);
+        }
+        *c = Celda{valor.numero, texto, valor.tipo, true};
+    }
 }
 
-const ValorCelda* CeldasHoja::Buscar(std::int64_t fila, std::int64_t columna) const {
-    if (fila < 1 || columna < 1 || fila > 0xFFFFFFFF || columna > 0xFFFFFFFF)
-        return nullptr;
-    const auto i = celdas_.find((static_cast<std::uint64_t>(fila) << 32) |
-                                static_cast<std::uint64_t>(columna));
-    return i == celdas_.end() ? nullptr : &i->second;
+ValorCelda CeldasHoja::Valor(std::int64_t fila, std::int64_t columna) const {
+    const Celda* c = Buscar(fila, columna);
+    if (c == nullptr)
+        return {};
+    ValorCelda v;
+    v.tipo = c->tipo;
+    v.numero = c->numero;
+    if ((c->tipo == ValorCelda::Tipo::Texto || c->tipo == ValorCelda::Tipo::Error) &&
+        c->texto < textos_.size()) {
+        v.texto = textos_[c->texto];
+    }
+    return v;
+}
+
+bool CeldasHoja::Existe(std::int64_t fila, std::int64_t columna) const {
+    return Buscar(fila, columna) != nullptr;
+}
+
+std::size_t CeldasHoja::Cantidad() const {
+    std::size_t n = 0;
+    for (const Celda& c : celdas_)
+        n += c.existe ? 1 : 0;
+    return n;
 }
 
 CeldasHoja LeerPrimeraHoja(std::string_view flujo) {
-    const Globales g = LeerGlobales(flujo);
+    Globales g = LeerGlobales(flujo);
     for (const Hoja& hoja : g.hojas) {
         if (hoja.tipo != kTipoHoja)
             continue;
         LectorHoja lector(flujo, g);
-        if (auto celdas = lector.Leer(hoja.posicion))
+        if (auto celdas = lector.Leer(hoja.posicion)) {
+            celdas->PonerCompartidos(std::move(g.textos));
             return std::move(*celdas);
+        }
     }
     Malformado("el libro no tiene ninguna hoja de cálculo");
 }

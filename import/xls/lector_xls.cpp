@@ -22,8 +22,7 @@ class FuenteXls : public FuenteCeldas {
         : celdas_(std::move(celdas)), regional_(std::move(regional)) {}
 
     std::string TextoCelda(std::int32_t fila, std::int32_t columna) override {
-        const ValorCelda* valor = celdas_.Buscar(fila, columna);
-        return valor == nullptr ? std::string() : TextoDeValor(*valor, regional_);
+        return TextoDeValor(celdas_.Valor(fila, columna), regional_);
     }
 
   private:
@@ -51,7 +50,7 @@ std::string LeerArchivo(const std::string& ruta) {
     return bytes;
 }
 
-xls::CeldasHoja LeerCeldas(const std::string& ruta) {
+std::string FlujoDelLibro(const std::string& ruta) {
     const ArchivoCompuesto compuesto(LeerArchivo(ruta));
     // Excel 97 and later call the stream "Workbook"; Excel 5 and 95 called it "Book".
     auto flujo = compuesto.Flujo("Workbook");
@@ -63,7 +62,12 @@ xls::CeldasHoja LeerCeldas(const std::string& ruta) {
             throw Error(xls::kMotivoContrasena);
         throw Error("el archivo no contiene un libro de Excel");
     }
-    return xls::LeerPrimeraHoja(*flujo);
+    return std::move(*flujo);
+}
+
+// The file's bytes are let go before the records are read: only the stream stays.
+xls::CeldasHoja LeerCeldas(const std::string& ruta) {
+    return xls::LeerPrimeraHoja(FlujoDelLibro(ruta));
 }
 
 }  // namespace

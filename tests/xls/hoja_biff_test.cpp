@@ -15,8 +15,7 @@ using Tipo = ValorCelda::Tipo;
 constexpr std::uint16_t kD = 3;
 
 ValorCelda Valor(const xls::CeldasHoja& celdas, std::int64_t fila, std::int64_t columna) {
-    const ValorCelda* v = celdas.Buscar(fila, columna);
-    return v == nullptr ? ValorCelda{} : *v;
+    return celdas.Valor(fila, columna);
 }
 
 ValorCelda UnaCelda(const std::string& registro, const std::vector<std::string>& globales = {},
@@ -121,9 +120,9 @@ TEST(HojaBiff, MulrkRepartePorColumnas) {
         datos += U16(0) + U32(((10 + i) << 2) | 2);
     datos += U16(5);
     const auto celdas = xls::LeerPrimeraHoja(LibroSimple({Registro(0x00BD, datos)}));
-    EXPECT_EQ(celdas.Buscar(5, 3), nullptr);
+    EXPECT_FALSE(celdas.Existe(5, 3));
     EXPECT_DOUBLE_EQ(Valor(celdas, 5, 4).numero, 11);
-    EXPECT_EQ(celdas.Buscar(5, 5), nullptr);
+    EXPECT_FALSE(celdas.Existe(5, 5));
     EXPECT_DOUBLE_EQ(Valor(celdas, 5, 6).numero, 13);
     EXPECT_EQ(celdas.Cantidad(), 2u);
 }
@@ -135,7 +134,7 @@ TEST(HojaBiff, SoloGuardaLasColumnasQueElRecorridoLee) {
     const auto celdas = xls::LeerPrimeraHoja(LibroSimple(registros));
     std::vector<std::int64_t> guardadas;
     for (std::int64_t col = 1; col <= 20; ++col) {
-        if (celdas.Buscar(5, col) != nullptr)
+        if (celdas.Existe(5, col))
             guardadas.push_back(col);
     }
     EXPECT_EQ(guardadas, (std::vector<std::int64_t>{1, 4, 6, 9, 11, 12, 13, 14, 15}));
@@ -209,7 +208,7 @@ TEST(HojaBiff, LaPrimeraHojaDeCalculoSaltaGraficosMacrosYDialogos) {
              HojaPrueba{0, 0x0010, {Numero(4, kD, 5)}}});
     const auto celdas = xls::LeerPrimeraHoja(flujo);
     EXPECT_DOUBLE_EQ(Valor(celdas, 5, 4).numero, 4);
-    EXPECT_EQ(celdas.Buscar(5, 1), nullptr);
+    EXPECT_FALSE(celdas.Existe(5, 1));
 }
 
 TEST(HojaBiff, Biff5EnSuPaginaDeCodigos) {
