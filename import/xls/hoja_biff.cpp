@@ -15,7 +15,8 @@
 
 namespace manifiesto::xls {
 
-const char* const kMotivoContrasena = "el libro está protegido con contraseña";
+const char* const kMotivoContrasena =
+    "el libro está protegido con contraseña; quítesela en Excel y vuelva a intentarlo";
 
 namespace {
 

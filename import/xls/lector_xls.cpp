@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "config/error.h"
+#include "import/mensaje_libro.h"
 #include "import/valor_celda.h"
 #include "import/xls/archivo_compuesto.h"
 #include "import/xls/hoja_biff.h"
@@ -77,9 +78,9 @@ std::unique_ptr<FuenteCeldas> AbrirLibroXls(const std::string& ruta,
     try {
         return std::make_unique<FuenteXls>(LeerCeldas(ruta), regional);
     } catch (const Error& e) {
-        throw Error("No se pudo leer el libro «" + ruta + "»: " + e.what());
+        throw Error(MensajeLibro(ruta, e.what()));
     } catch (const std::bad_alloc&) {
-        throw Error("No se pudo leer el libro «" + ruta + "»: no hay memoria suficiente");
+        throw Error(MensajeLibro(ruta, "no hay memoria suficiente"));
     }
 }
 

@@ -241,7 +241,7 @@ TEST(HojaBiff, LibrosQueNoSePuedenLeer) {
         std::string motivo;
     } casos[] = {
         {"contraseña", Libro({Registro(0x002F, U16(1) + std::string(52, '\0'))}, {}),
-         "el libro está protegido con contraseña"},
+         "el libro está protegido con contraseña; quítesela en Excel y vuelva a intentarlo"},
         {"texto compartido inexistente", LibroSimple({TextoSst(4, kD, 2)}, {Sst({u"a", u"b"})}),
          "una celda remite a un texto compartido que no existe"},
         {"hoja sin final", sinFin, "el libro está incompleto: la hoja no termina"},

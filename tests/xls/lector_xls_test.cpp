@@ -10,6 +10,7 @@
 
 #include "config/error.h"
 #include "config/lista_guias.h"
+#include "import/abrir_libro.h"
 #include "import/leer_manifiesto.h"
 #include "import/valor_celda.h"
 #include "xls/biff_prueba.h"
@@ -209,6 +210,42 @@ TEST_F(LibroConvertido, CadaCeldaDaElMismoTextoQueEnElLibroOriginal) {
     }
 }
 
+// Both forms written by the same program from the same workbook, so that formulas hold the
+// same computed results: the .xls reader and the .xlsx reader must give the same texts, the
+// same errors and the same list.
+TEST_F(LibroConvertido, MismosTextosYMismaListaQueElLectorDeXlsx) {
+    const std::string recalculado = carpeta_.Ruta("recalculado.xlsx");
+    Convertir(xlsx_, recalculado, "xlsx2");
+    for (const ConfiguracionRegional& regional :
+         {ConfiguracionRegional{}, ConfiguracionRegional{"d/M/yyyy", "/", ",", "H:mm"}}) {
+        auto deXlsx = AbrirLibro(recalculado, regional);
+        auto deXls = AbrirLibro(xls_, regional);  // told by its first bytes, not its name
+        // Rows 1 to 4 are never read by the walk; the .xlsx reader does not keep them.
+        for (int fila = 5; fila <= 8 + kFilasGuia + 2; ++fila) {
+            for (const int col : kColumnas) {
+                EXPECT_EQ(TextoO(*deXls, fila, col), TextoO(*deXlsx, fila, col))
+                    << "fila " << fila << " columna " << col;
+            }
+        }
+    }
+    auto lista = [](const std::string& ruta) {
+        ListaGuiasEnMemoria l;
+        try {
+            LeerManifiesto(*AbrirLibro(ruta, ConfiguracionRegional{}), l);
+        } catch (const Error&) {
+        }
+        return l.Filas();
+    };
+    const auto filasXls = lista(xls_);
+    const auto filasXlsx = lista(recalculado);
+    ASSERT_EQ(filasXls.size(), filasXlsx.size());
+    for (std::size_t i = 0; i < filasXls.size(); ++i) {
+        EXPECT_EQ(filasXls[i].titulo, filasXlsx[i].titulo);
+        EXPECT_EQ(filasXls[i].subItems, filasXlsx[i].subItems);
+        EXPECT_EQ(filasXls[i].marcada, filasXlsx[i].marcada);
+    }
+}
+
 TEST_F(LibroConvertido, ElRecorridoDelManifiesto) {
     auto fuente = AbrirLibroXls(xls_, ConfiguracionRegional{});
     ListaGuiasEnMemoria lista;
@@ -319,8 +356,10 @@ TEST(LectorXls, LibrosArmadosAMano) {
         std::string ruta;
         std::string motivo;
     } casos[] = {
-        {contrasena, "el libro está protegido con contraseña"},
-        {cifrado, "el libro está protegido con contraseña"},
+        {contrasena,
+         "el libro está protegido con contraseña; quítesela en Excel y vuelva a intentarlo"},
+        {cifrado,
+         "el libro está protegido con contraseña; quítesela en Excel y vuelva a intentarlo"},
         {otro, "el archivo no contiene un libro de Excel"},
         {texto, "no es un libro de Excel"},
         {falta, "no se pudo abrir el archivo"},
