@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "cli/comandos.h"
@@ -25,9 +26,19 @@ constexpr std::string_view kAyuda =
     "en la salida de errores.\n"
     "Estado de salida: 0 leido, 1 error de lectura, 2 linea de comandos incorrecta.\n";
 
+bool NecesitaEscape(char c) {
+    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
 void AgregarJson(std::string& salida, std::string_view texto) {
     salida += '"';
-    for (char c : texto) {
+    std::size_t desde = 0;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        const char c = texto[i];
+        if (!NecesitaEscape(c))
+            continue;
+        salida.append(texto, desde, i - desde);
+        desde = i + 1;
         switch (c) {
             case '"':
                 salida += "\\\"";
@@ -44,16 +55,14 @@ void AgregarJson(std::string& salida, std::string_view texto) {
             case '\t':
                 salida += "\\t";
                 break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(c));
-                    salida += escape;
-                } else {
-                    salida += c;
-                }
+            default: {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(c));
+                salida += escape;
+            }
         }
     }
+    salida.append(texto, desde, std::string_view::npos);
     salida += '"';
 }
 
@@ -72,18 +81,78 @@ std::string Json(const FilaGuia& fila) {
     return linea;
 }
 
-void Imprimir(const ListaGuiasEnMemoria& lista) {
-    std::string salida;
-    for (const auto& fila : lista.Filas()) {
-        salida += Json(fila);
-        if (salida.size() > (1u << 16)) {
-            std::fwrite(salida.data(), 1, salida.size(), stdout);
-            salida.clear();
+// The waybill list as the walk fills it, written out a row at a time: a row is complete once
+// the next one is appended or the walk ends, however it ends. Holding only the row being built
+// keeps a 100,000-row manifest from costing tens of MiB of list before a line is printed.
+class ListaEnJson : public ListaGuias {
+  public:
+    ~ListaEnJson() override { Vaciar(); }
+
+    void Limpiar() override {
+        actual_.reset();
+        cantidad_ = 0;
+    }
+    int AgregarFila() override {
+        Escribir();
+        actual_.emplace();
+        return cantidad_++;
+    }
+    int Cantidad() const override { return cantidad_; }
+    std::optional<int> FilaSeleccionada() const override { return std::nullopt; }
+    std::string Titulo(int fila) const override { return Fila(fila).titulo; }
+    void PonerTitulo(int fila, std::string texto) override { Fila(fila).titulo = std::move(texto); }
+    void AgregarSubItem(int fila, std::string texto) override {
+        Fila(fila).subItems.push_back(std::move(texto));
+    }
+    int CantidadSubItems(int fila) const override {
+        return static_cast<int>(Fila(fila).subItems.size());
+    }
+    std::string SubItem(int fila, int indice) const override {
+        const auto& f = Fila(fila);
+        if (indice < 0 || indice >= static_cast<int>(f.subItems.size())) {
+            throw ErrorIndiceLista(indice);
+        }
+        return f.subItems[static_cast<std::size_t>(indice)];
+    }
+    void ReemplazarSubItem(int fila, int indice, std::string texto) override {
+        auto& f = Fila(fila);
+        if (indice < 0 || indice >= static_cast<int>(f.subItems.size())) {
+            throw ErrorIndiceLista(indice);
+        }
+        f.subItems[static_cast<std::size_t>(indice)] = std::move(texto);
+    }
+    bool Marcada(int fila) const override { return Fila(fila).marcada; }
+    void Marcar(int fila, bool marcada) override { Fila(fila).marcada = marcada; }
+
+    // Writes the last row and everything still buffered.
+    void Vaciar() {
+        Escribir();
+        std::fwrite(salida_.data(), 1, salida_.size(), stdout);
+        std::fflush(stdout);
+        salida_.clear();
+    }
+
+  private:
+    FilaGuia& Fila(int fila) const {
+        if (!actual_ || fila != cantidad_ - 1)
+            throw ErrorIndiceLista(fila);
+        return *actual_;
+    }
+    void Escribir() {
+        if (!actual_)
+            return;
+        salida_ += Json(*actual_);
+        actual_.reset();
+        if (salida_.size() >= (1u << 16)) {
+            std::fwrite(salida_.data(), 1, salida_.size(), stdout);
+            salida_.clear();
         }
     }
-    std::fwrite(salida.data(), 1, salida.size(), stdout);
-    std::fflush(stdout);
-}
+
+    mutable std::optional<FilaGuia> actual_;
+    int cantidad_ = 0;
+    std::string salida_;
+};
 
 }  // namespace
 
@@ -97,15 +166,15 @@ int ComandoLeer(std::span<const std::string_view> argumentos) {
         std::cerr << kAyuda;
         return 2;
     }
-    ListaGuiasEnMemoria lista;
+    ListaEnJson lista;
     try {
         ImportarManifiesto(std::string(argumentos[0]), lista, LeerConfiguracionRegional());
     } catch (const Error& e) {
-        Imprimir(lista);
+        lista.Vaciar();
         std::cerr << e.what() << '\n';
         return 1;
     }
-    Imprimir(lista);
+    lista.Vaciar();
     return 0;
 }
 

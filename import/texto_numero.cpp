@@ -1,5 +1,6 @@
 #include "import/texto_numero.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,17 +14,20 @@ std::string TextoDeNumero(double numero, std::string_view separadorDecimal) {
         return numero < 0 ? "-1.#INF" : "1.#INF";
 
     // d.dddddddddddddde[+-]x: the 15 significant digits, rounded once, and the exponent.
+    // to_chars ignores the process locale, unlike the C library's printf.
     char cientifico[40];
-    std::snprintf(cientifico, sizeof cientifico, "%.14e", numero);
+    const auto fin = std::to_chars(cientifico, cientifico + sizeof cientifico, numero,
+                                   std::chars_format::scientific, 14)
+                         .ptr;
     const bool negativo = cientifico[0] == '-';
-    const char* p = cientifico + (negativo ? 1 : 0);
     std::string digitos;
-    // The C library writes the process locale's decimal mark: take the digits only.
+    const char* p = cientifico + (negativo ? 1 : 0);
     for (; *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9')
+        if (*p != '.')
             digitos.push_back(*p);
     }
-    const int exponente = std::atoi(p + 1);
+    int exponente = 0;
+    std::from_chars(p + (p[1] == '+' ? 2 : 1), fin, exponente);
     while (digitos.size() > 1 && digitos.back() == '0')
         digitos.pop_back();
     if (digitos == "0")

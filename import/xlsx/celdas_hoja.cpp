@@ -60,7 +60,8 @@ std::vector<std::uint32_t> CeldasHoja::Cerrar() {
         celdas_.swap(unicas);
         ordenadas_ = true;
     }
-    celdas_.shrink_to_fit();
+    filaPista_ = 0;
+    inicioPista_ = 0;
     std::vector<std::uint32_t> indices;
     for (const auto& c : celdas_) {
         if (c.tipo == Tipo::Compartida)
@@ -86,9 +87,36 @@ void CeldasHoja::ResolverCompartidas(const std::vector<std::uint32_t>& indices,
     }
 }
 
+std::size_t CeldasHoja::InicioDeFila(std::uint32_t fila) const {
+    // The walk goes down the sheet a row at a time: start from the row it read last.
+    if (fila == filaPista_)
+        return inicioPista_;
+    const auto porFila = [](const Celda& c, std::uint32_t f) { return c.fila < f; };
+    std::size_t i = inicioPista_;
+    if (fila > filaPista_) {
+        const std::size_t tope = std::min(celdas_.size(), i + 64);
+        while (i < tope && celdas_[i].fila < fila)
+            ++i;
+        if (i == tope && i < celdas_.size() && celdas_[i].fila < fila) {
+            i = static_cast<std::size_t>(
+                std::lower_bound(celdas_.begin() + static_cast<std::ptrdiff_t>(i), celdas_.end(),
+                                 fila, porFila) -
+                celdas_.begin());
+        }
+    } else {
+        i = static_cast<std::size_t>(
+            std::lower_bound(celdas_.begin(), celdas_.end(), fila, porFila) - celdas_.begin());
+    }
+    filaPista_ = fila;
+    inicioPista_ = i;
+    return i;
+}
+
 ValorCelda CeldasHoja::Valor(std::uint32_t fila, std::uint32_t columna) const {
-    const Celda clave{fila, static_cast<std::uint16_t>(columna), Tipo::Texto, 0, 0};
-    const auto it = std::lower_bound(celdas_.begin(), celdas_.end(), clave, Antes<Celda>);
+    std::size_t i = InicioDeFila(fila);
+    while (i < celdas_.size() && celdas_[i].fila == fila && celdas_[i].columna < columna)
+        ++i;
+    const auto it = celdas_.begin() + static_cast<std::ptrdiff_t>(i);
     ValorCelda valor;
     if (it == celdas_.end() || it->fila != fila || it->columna != columna)
         return valor;

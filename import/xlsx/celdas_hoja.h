@@ -42,10 +42,13 @@ class CeldasHoja {
     static_assert(sizeof(Celda) == 16);
 
     std::uint64_t GuardarTexto(std::string_view texto);
+    std::size_t InicioDeFila(std::uint32_t fila) const;
 
     std::vector<Celda> celdas_;
     std::string textos_;
     bool ordenadas_ = true;
+    mutable std::uint32_t filaPista_ = 0;
+    mutable std::size_t inicioPista_ = 0;
 };
 
 // The worksheet as the walk's cell source.

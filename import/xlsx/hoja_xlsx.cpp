@@ -64,6 +64,7 @@ class ManejadorHoja : public ManejadorXml {
     ManejadorHoja(const std::vector<bool>& estilosFecha, bool fecha1904, CeldasHoja& celdas)
         : estilosFecha_(estilosFecha), fecha1904_(fecha1904), celdas_(celdas) {
         pila_.reserve(16);
+        PedirTexto(false);
     }
 
     void Inicio(std::string_view nombre, const char** atributos) override {
@@ -90,7 +91,7 @@ class ManejadorHoja : public ManejadorXml {
                 if (nombre == "v") {
                     e = Elemento::V;
                     if (guardar_)
-                        destino_ = &valor_;
+                        Capturar(&valor_);
                 } else if (nombre == "is") {
                     e = Elemento::Is;
                     tieneIs_ = true;
@@ -104,7 +105,7 @@ class ManejadorHoja : public ManejadorXml {
                 if (nombre == "t") {
                     e = Elemento::T;
                     if (guardar_)
-                        destino_ = &textoIs_;
+                        Capturar(&textoIs_);
                 }
                 break;
             default:
@@ -117,7 +118,7 @@ class ManejadorHoja : public ManejadorXml {
         const Elemento e = pila_.back();
         pila_.pop_back();
         if (e == Elemento::V || e == Elemento::T) {
-            destino_ = nullptr;
+            Capturar(nullptr);
         } else if (e == Elemento::Celda) {
             if (guardar_)
                 TerminarCelda();
@@ -131,8 +132,17 @@ class ManejadorHoja : public ManejadorXml {
     }
 
   private:
+    void Capturar(std::string* destino) {
+        destino_ = destino;
+        PedirTexto(destino != nullptr);
+    }
+
     void IniciarFila(const char** atributos) {
-        const char* r = Atributo(atributos, "r");
+        const char* r = nullptr;
+        for (const char** a = atributos; a[0] != nullptr; a += 2) {
+            if (a[0][0] == 'r' && a[0][1] == '\0')
+                r = a[1];
+        }
         if (r != nullptr) {
             const auto fila = LeerNumeroFila(r);
             if (!fila)
@@ -150,14 +160,23 @@ class ManejadorHoja : public ManejadorXml {
         const char* r = nullptr;
         const char* t = nullptr;
         const char* s = nullptr;
+        // Unqualified attributes, as the schema has them; compared without strlen, since this
+        // runs for every cell of the sheet.
         for (const char** a = atributos; a[0] != nullptr; a += 2) {
-            const std::string_view n = NombreLocal(a[0]);
-            if (n == "r") {
-                r = a[1];
-            } else if (n == "t") {
-                t = a[1];
-            } else if (n == "s") {
-                s = a[1];
+            if (a[0][0] == '\0' || a[0][1] != '\0')
+                continue;
+            switch (a[0][0]) {
+                case 'r':
+                    r = a[1];
+                    break;
+                case 't':
+                    t = a[1];
+                    break;
+                case 's':
+                    s = a[1];
+                    break;
+                default:
+                    break;
             }
         }
         std::uint32_t fila = fila_;

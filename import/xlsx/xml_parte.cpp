@@ -31,7 +31,18 @@ struct Contexto {
     ManejadorXml* manejador;
     std::exception_ptr error;
     bool declaracion = false;
+    bool textoActivo = true;
 };
+
+void XMLCALL AlTexto(void* datos, const XML_Char* texto, int largo);
+
+void ActualizarTexto(Contexto& c) {
+    const bool pedido = c.manejador->TextoPedido();
+    if (pedido != c.textoActivo) {
+        XML_SetCharacterDataHandler(c.parser, pedido ? AlTexto : nullptr);
+        c.textoActivo = pedido;
+    }
+}
 
 void Detener(Contexto& c) {
     XML_StopParser(c.parser, XML_FALSE);
@@ -41,6 +52,7 @@ void XMLCALL AlIniciar(void* datos, const XML_Char* nombre, const XML_Char** atr
     auto& c = *static_cast<Contexto*>(datos);
     try {
         c.manejador->Inicio(NombreLocal(nombre), atributos);
+        ActualizarTexto(c);
     } catch (...) {
         c.error = std::current_exception();
         Detener(c);
@@ -51,6 +63,7 @@ void XMLCALL AlTerminar(void* datos, const XML_Char* nombre) {
     auto& c = *static_cast<Contexto*>(datos);
     try {
         c.manejador->Fin(NombreLocal(nombre));
+        ActualizarTexto(c);
     } catch (...) {
         c.error = std::current_exception();
         Detener(c);
@@ -90,6 +103,7 @@ void AnalizarParte(ParteZip& parte, ManejadorXml& manejador) {
     XML_SetUserData(parser.get(), &contexto);
     XML_SetElementHandler(parser.get(), AlIniciar, AlTerminar);
     XML_SetCharacterDataHandler(parser.get(), AlTexto);
+    ActualizarTexto(contexto);
     XML_SetStartDoctypeDeclHandler(parser.get(), AlDeclararTipo);
     XML_SetEntityDeclHandler(parser.get(), AlDeclararEntidad);
     XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);

@@ -15,6 +15,16 @@ class ManejadorXml {
     virtual void Inicio(std::string_view nombre, const char** atributos) = 0;
     virtual void Fin(std::string_view nombre) = 0;
     virtual void Texto(std::string_view) {}
+
+    bool TextoPedido() const { return textoPedido_; }
+
+  protected:
+    // A handler that needs the text of few elements asks for it only while inside them: Expat
+    // then skips the call for all the rest.
+    void PedirTexto(bool pedido) { textoPedido_ = pedido; }
+
+  private:
+    bool textoPedido_ = true;
 };
 
 // The local part of a qualified name.
