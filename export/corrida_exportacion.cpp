@@ -56,14 +56,18 @@ bool ConstruirYGuardar(VentanaExportacion& ventana, const EntornoExportacion& en
         return false;
     }
     const std::string textoFecha = TextoFechaArchivo(fecha);
-    std::array<ArchivoImportacion, 3> archivos{
-        {{"Manifest.txt", {}}, {"BL.txt", {}}, {"BLLine.txt", {}}}};
-    auto& manifiesto = archivos[0].lineas;
-    auto& guias = archivos[1].lineas;
-    auto& mercaderias = archivos[2].lineas;
+    const PaginaCodigosAnsi& ansi = entorno.ansi;
+    std::array<ArchivoImportacion, 3> archivos{{{"Manifest.txt", InicioArchivo(ansi)},
+                                                {"BL.txt", InicioArchivo(ansi)},
+                                                {"BLLine.txt", InicioArchivo(ansi)}}};
+    std::string& manifiesto = archivos[0].bytes;
+    std::string& guias = archivos[1].bytes;
+    std::string& mercaderias = archivos[2].bytes;
     const std::string vuelo = ventana.TextoVuelo();
-    manifiesto.push_back(
-        LineaManifiesto(vuelo, DireccionDe(ventana), ventana.TextoLugar(), textoFecha));
+    std::size_t inicio = manifiesto.size();
+    AgregarLineaManifiesto(manifiesto, vuelo, DireccionDe(ventana), ventana.TextoLugar(),
+                           textoFecha);
+    TerminarLinea(manifiesto, inicio, ansi);
     ventana.PosicionBarra(1);
 
     const int filas = lista.Cantidad();
@@ -71,8 +75,6 @@ bool ConstruirYGuardar(VentanaExportacion& ventana, const EntornoExportacion& en
     for (int fila = 0; fila < filas; ++fila)
         if (lista.Marcada(fila))
             ++marcadas;
-    guias.reserve(static_cast<std::size_t>(marcadas));
-    mercaderias.reserve(static_cast<std::size_t>(marcadas));
 
     std::vector<NumeroInvalido> invalidos;
     GuiaExportada guia;
@@ -97,8 +99,18 @@ bool ConstruirYGuardar(VentanaExportacion& ventana, const EntornoExportacion& en
             invalidos.push_back({Recortar(guia.numero), "Kilos", guia.subItems[kKilos]});
         if (!invalidos.empty())
             continue;
-        guias.push_back(LineaGuia(vuelo, DireccionDe(ventana), guia));
-        mercaderias.push_back(LineaMercaderia(vuelo, guia, *bultos, *kilos));
+        inicio = guias.size();
+        AgregarLineaGuia(guias, vuelo, DireccionDe(ventana), guia);
+        TerminarLinea(guias, inicio, ansi);
+        inicio = mercaderias.size();
+        AgregarLineaMercaderia(mercaderias, vuelo, guia, *bultos, *kilos);
+        TerminarLinea(mercaderias, inicio, ansi);
+        if (hechas == 1) {
+            // The first lines tell roughly how long the files will grow.
+            const auto resto = static_cast<std::size_t>(marcadas) + 1;
+            guias.reserve(guias.size() * resto + resto * 16);
+            mercaderias.reserve(mercaderias.size() * resto + resto * 16);
+        }
     }
     if (!invalidos.empty()) {
         ventana.MensajeError(MensajeNumerosInvalidos(invalidos));
@@ -106,7 +118,7 @@ bool ConstruirYGuardar(VentanaExportacion& ventana, const EntornoExportacion& en
     }
 
     try {
-        GuardarArchivosImportacion(directorio, archivos, entorno.ansi, entorno.operaciones);
+        GuardarArchivosImportacion(directorio, archivos, entorno.operaciones);
     } catch (const ErrorGuardado& error) {
         ventana.MensajeError(
             "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +

@@ -1,5 +1,6 @@
 #include "export/guardar_archivos.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <optional>
@@ -81,26 +82,36 @@ std::string Deshacer(std::vector<Reemplazo>& reemplazos, const OperacionesArchiv
 
 }  // namespace
 
+std::string InicioArchivo(const PaginaCodigosAnsi& ansi) {
+    return ansi.EsUtf8() ? "\xEF\xBB\xBF" : "";
+}
+
+void TerminarLinea(std::string& bytes, std::size_t inicioLinea, const PaginaCodigosAnsi& ansi) {
+    // Every ANSI code page keeps ASCII as it is, so only a line with other characters converts.
+    const std::string_view linea = std::string_view(bytes).substr(inicioLinea);
+    const bool ascii = std::all_of(linea.begin(), linea.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        std::string convertida = ansi.DesdeUtf8(linea);
+        bytes.resize(inicioLinea);
+        bytes += convertida;
+    }
+    bytes += "\r\n";
+}
+
 std::string ContenidoArchivo(const std::vector<std::string>& lineas,
                              const PaginaCodigosAnsi& ansi) {
-    std::size_t largo = 0;
-    for (const auto& linea : lineas)
-        largo += linea.size() + 2;
-    std::string texto;
-    texto.reserve(largo);
+    std::string bytes = InicioArchivo(ansi);
     for (const auto& linea : lineas) {
-        texto += linea;
-        texto += "\r\n";
+        const std::size_t inicio = bytes.size();
+        bytes += linea;
+        TerminarLinea(bytes, inicio, ansi);
     }
-    // CR and LF are the same byte in every code page, so the whole text converts at once.
-    std::string bytes = ansi.EsUtf8() ? "\xEF\xBB\xBF" : "";
-    bytes += ansi.DesdeUtf8(texto);
     return bytes;
 }
 
 void GuardarArchivosImportacion(const std::string& directorio,
                                 std::span<const ArchivoImportacion> archivos,
-                                const PaginaCodigosAnsi& ansi,
                                 const OperacionesArchivo& operaciones) {
     const std::string sufijo = SufijoAlAzar();
     std::vector<Reemplazo> reemplazos;
@@ -126,7 +137,7 @@ void GuardarArchivosImportacion(const std::string& directorio,
         for (; actual < reemplazos.size(); ++actual) {
             auto& r = reemplazos[actual];
             r.temporalEscrito = true;
-            Escribir(r.temporal, ContenidoArchivo(archivos[actual].lineas, ansi));
+            Escribir(r.temporal, archivos[actual].bytes);
         }
         for (actual = 0; actual < reemplazos.size(); ++actual) {
             auto& r = reemplazos[actual];

@@ -11,10 +11,10 @@
 
 namespace manifiesto {
 
-// One import file: its name in the import directory and its lines, in UTF-8, without line ends.
+// One import file: its name in the import directory and its bytes as they are written.
 struct ArchivoImportacion {
     std::string nombre;
-    std::vector<std::string> lineas;
+    std::string bytes;
 };
 
 // A save that failed; the text is the system's reason, naming the file.
@@ -31,8 +31,15 @@ struct OperacionesArchivo {
         };
 };
 
-// The bytes of a file: every line in the ANSI code page followed by CR LF; UTF-8 with a
+// The form of the files: every line in the ANSI code page followed by CR LF; UTF-8 with a
 // byte-order mark where the code page is UTF-8. No lines and no mark give no bytes.
+//
+// What a file begins with: the byte-order mark or nothing.
+std::string InicioArchivo(const PaginaCodigosAnsi& ansi);
+// Ends the line that was appended in UTF-8 to bytes from inicioLinea on: turns it into the code
+// page and adds CR LF.
+void TerminarLinea(std::string& bytes, std::size_t inicioLinea, const PaginaCodigosAnsi& ansi);
+// A whole file from its lines.
 std::string ContenidoArchivo(const std::vector<std::string>& lineas, const PaginaCodigosAnsi& ansi);
 
 // Saves the files into the directory (directory text, the path separator, the name) all or
@@ -41,7 +48,6 @@ std::string ContenidoArchivo(const std::vector<std::string>& lineas, const Pagin
 // files already replaced get their earlier contents back, and ErrorGuardado is thrown.
 void GuardarArchivosImportacion(const std::string& directorio,
                                 std::span<const ArchivoImportacion> archivos,
-                                const PaginaCodigosAnsi& ansi,
                                 const OperacionesArchivo& operaciones = {});
 
 }  // namespace manifiesto

@@ -10,22 +10,34 @@ enum Sub { kPais, kCiudad, kMaster, kConsignatario, kBultos, kKilos, kDescripcio
 
 class Linea {
   public:
+    explicit Linea(std::string& destino) : texto_(destino) {}
     Linea& Texto(std::string_view valor) {
         Separar();
         texto_ += '"';
-        for (const char c : valor) {
-            if (c == '"') {
-                texto_ += "\"\"";
-            } else if (c == '\r' || c == '\n') {
-                texto_ += ' ';
-            } else {
-                texto_ += c;
+        // Most values hold nothing to change: copy them whole.
+        if (valor.find_first_of("\"\r\n") == std::string_view::npos) {
+            texto_ += valor;
+        } else {
+            for (const char c : valor) {
+                if (c == '"') {
+                    texto_ += "\"\"";
+                } else if (c == '\r' || c == '\n') {
+                    texto_ += ' ';
+                } else {
+                    texto_ += c;
+                }
             }
         }
         texto_ += '"';
         return *this;
     }
-    Linea& Recortado(std::string_view valor) { return Texto(Recortar(valor)); }
+    Linea& Recortado(std::string_view valor) {
+        while (!valor.empty() && static_cast<unsigned char>(valor.front()) <= 0x20)
+            valor.remove_prefix(1);
+        while (!valor.empty() && static_cast<unsigned char>(valor.back()) <= 0x20)
+            valor.remove_suffix(1);
+        return Texto(valor);
+    }
     Linea& Vacios(int cantidad) {
         for (int i = 0; i < cantidad; ++i)
             Texto({});
@@ -33,10 +45,9 @@ class Linea {
     }
     Linea& Numero(double valor) {
         Separar();
-        texto_ += EscribirNumero(valor);
+        AgregarNumero(texto_, valor);
         return *this;
     }
-    std::string Fin() { return std::move(texto_); }
 
   private:
     void Separar() {
@@ -44,7 +55,7 @@ class Linea {
             texto_ += ',';
         primero_ = false;
     }
-    std::string texto_;
+    std::string& texto_;
     bool primero_ = true;
 };
 
@@ -54,10 +65,10 @@ std::string LugarDeFila(const GuiaExportada& guia) {
 
 }  // namespace
 
-std::string LineaManifiesto(std::string_view vuelo, Direccion direccion, std::string_view lugar,
-                            std::string_view textoFecha) {
+void AgregarLineaManifiesto(std::string& destino, std::string_view vuelo, Direccion direccion,
+                            std::string_view lugar, std::string_view textoFecha) {
     const bool ingreso = direccion == Direccion::Ingreso;
-    return Linea()
+    Linea(destino)
         .Texto(vuelo)
         .Texto(ingreso ? "13" : "12")
         .Texto(vuelo)
@@ -66,14 +77,14 @@ std::string LineaManifiesto(std::string_view vuelo, Direccion direccion, std::st
         .Texto(ingreso ? kLugarPropio : lugar)
         .Texto(ingreso ? std::string_view{} : kLugarPropio)
         .Texto("0")
-        .Texto(textoFecha)
-        .Fin();
+        .Texto(textoFecha);
 }
 
-std::string LineaGuia(std::string_view vuelo, Direccion direccion, const GuiaExportada& guia) {
+void AgregarLineaGuia(std::string& destino, std::string_view vuelo, Direccion direccion,
+                      const GuiaExportada& guia) {
     const bool ingreso = direccion == Direccion::Ingreso;
     const std::string lugar = LugarDeFila(guia);
-    return Linea()
+    Linea(destino)
         .Texto(vuelo)
         .Recortado(guia.numero)
         .Texto("1")
@@ -83,13 +94,12 @@ std::string LineaGuia(std::string_view vuelo, Direccion direccion, const GuiaExp
         .Texto(ingreso ? kLugarPropio : std::string_view(lugar))
         .Vacios(5)
         .Texto(guia.subItems[kMaster])
-        .Vacios(4)
-        .Fin();
+        .Vacios(4);
 }
 
-std::string LineaMercaderia(std::string_view vuelo, const GuiaExportada& guia, double bultos,
-                            double kilos) {
-    return Linea()
+void AgregarLineaMercaderia(std::string& destino, std::string_view vuelo, const GuiaExportada& guia,
+                            double bultos, double kilos) {
+    Linea(destino)
         .Texto(vuelo)
         .Recortado(guia.numero)
         .Texto("1")
@@ -101,8 +111,27 @@ std::string LineaMercaderia(std::string_view vuelo, const GuiaExportada& guia, d
         .Vacios(2)
         .Texto("S/M")
         .Vacios(3)
-        .Texto("2089")
-        .Fin();
+        .Texto("2089");
+}
+
+std::string LineaManifiesto(std::string_view vuelo, Direccion direccion, std::string_view lugar,
+                            std::string_view textoFecha) {
+    std::string linea;
+    AgregarLineaManifiesto(linea, vuelo, direccion, lugar, textoFecha);
+    return linea;
+}
+
+std::string LineaGuia(std::string_view vuelo, Direccion direccion, const GuiaExportada& guia) {
+    std::string linea;
+    AgregarLineaGuia(linea, vuelo, direccion, guia);
+    return linea;
+}
+
+std::string LineaMercaderia(std::string_view vuelo, const GuiaExportada& guia, double bultos,
+                            double kilos) {
+    std::string linea;
+    AgregarLineaMercaderia(linea, vuelo, guia, bultos, kilos);
+    return linea;
 }
 
 }  // namespace manifiesto

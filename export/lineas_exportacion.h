@@ -27,4 +27,12 @@ std::string LineaGuia(std::string_view vuelo, Direccion direccion, const GuiaExp
 std::string LineaMercaderia(std::string_view vuelo, const GuiaExportada& guia, double bultos,
                             double kilos);
 
+// The same lines appended to destino, for runs of many rows.
+void AgregarLineaManifiesto(std::string& destino, std::string_view vuelo, Direccion direccion,
+                            std::string_view lugar, std::string_view textoFecha);
+void AgregarLineaGuia(std::string& destino, std::string_view vuelo, Direccion direccion,
+                      const GuiaExportada& guia);
+void AgregarLineaMercaderia(std::string& destino, std::string_view vuelo, const GuiaExportada& guia,
+                            double bultos, double kilos);
+
 }  // namespace manifiesto

@@ -1,7 +1,10 @@
 #include "export/numero_exportacion.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <system_error>
@@ -37,8 +40,8 @@ double FueraDeRango(bool negativo, const std::string& entera, const std::string&
 }
 
 struct Expansion {
-    std::string digitos;  // 18 significant digits, the first one not zero
-    int exponente = 0;    // of the first digit
+    std::array<char, 18> digitos;  // 18 significant digits, the first one not zero
+    int exponente = 0;             // of the first digit
 };
 
 // The value's decimal expansion to 18 significant digits, correctly rounded.
@@ -46,67 +49,82 @@ Expansion Expandir(double magnitud) {
     char texto[64];
     const auto resultado =
         std::to_chars(texto, texto + sizeof texto, magnitud, std::chars_format::scientific, 17);
-    const std::string_view escrito(texto, static_cast<std::size_t>(resultado.ptr - texto));
-    Expansion expansion;
-    const auto e = escrito.find('e');
-    for (std::size_t i = 0; i < e; ++i)
-        if (EsDigito(escrito[i]))
-            expansion.digitos += escrito[i];
-    std::from_chars(escrito.data() + e + (escrito[e + 1] == '+' ? 2 : 1),
-                    escrito.data() + escrito.size(), expansion.exponente);
+    Expansion expansion{};
+    std::size_t n = 0;
+    const char* p = texto;
+    for (; *p != 'e'; ++p)
+        if (EsDigito(*p))
+            expansion.digitos[n++] = *p;
+    ++p;
+    if (*p == '+')
+        ++p;
+    std::from_chars(p, resultado.ptr, expansion.exponente);
     return expansion;
 }
 
-// Adds one to a digit string; true when it grew by a digit.
-bool Incrementar(std::string& digitos) {
-    for (auto i = digitos.size(); i-- > 0;) {
-        if (digitos[i] != '9') {
-            ++digitos[i];
+// Adds one to the digits in [inicio, fin); true when it carried out of the first one, which
+// is left at '0'.
+bool Incrementar(char* inicio, char* fin) {
+    while (fin != inicio) {
+        --fin;
+        if (*fin != '9') {
+            ++*fin;
             return false;
         }
-        digitos[i] = '0';
+        *fin = '0';
     }
-    digitos.insert(digitos.begin(), '1');
     return true;
 }
 
-std::string FormaExponente(bool negativo, const Expansion& expansion) {
-    std::string digitos = expansion.digitos.substr(0, 7);
+void AgregarExponente(std::string& destino, bool negativo, const Expansion& expansion) {
+    std::array<char, 7> digitos;
+    std::copy_n(expansion.digitos.begin(), 7, digitos.begin());
     int exponente = expansion.exponente;
-    if (expansion.digitos[7] >= '5' && Incrementar(digitos)) {
-        digitos.pop_back();
+    if (expansion.digitos[7] >= '5' && Incrementar(digitos.data(), digitos.data() + 7)) {
+        digitos[0] = '1';  // 9999999 became 1000000
         ++exponente;
     }
-    std::string texto = negativo ? "-" : "";
-    texto += digitos[0];
-    texto += '.';
-    texto += digitos.substr(1);
-    texto += 'E';
-    texto += exponente < 0 ? '-' : '+';
-    const std::string cifras = std::to_string(std::abs(exponente));
-    texto += std::string(cifras.size() < 4 ? 4 - cifras.size() : 0, '0') + cifras;
-    return texto;
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%s%c.%.6sE%c%04d", negativo ? "-" : "", digitos[0],
+                  digitos.data() + 1, exponente < 0 ? '-' : '+', std::abs(exponente));
+    destino += texto;
 }
 
-std::string FormaFija(bool negativo, const Expansion& expansion) {
-    // Digits from the leading one down to the thousandths; the value is milesimas / 1000.
+void AgregarFijo(std::string& destino, bool negativo, const Expansion& expansion) {
+    // The digits from the leading one down to the thousandths, behind a spare place for a carry:
+    // the value is that whole number of thousandths.
+    constexpr int kSignificativas = 18;
+    std::array<char, 64> milesimas;
+    char* inicio = milesimas.data() + 1;
     const int cifras = expansion.exponente + 4;
-    const int significativas = static_cast<int>(expansion.digitos.size());
-    std::string milesimas;
-    if (cifras >= significativas) {
-        milesimas =
-            expansion.digitos + std::string(static_cast<std::size_t>(cifras - significativas), '0');
+    int largo = 0;
+    if (cifras >= kSignificativas) {
+        std::copy_n(expansion.digitos.begin(), kSignificativas, inicio);
+        std::fill(inicio + kSignificativas, inicio + cifras, '0');
+        largo = cifras;
     } else if (cifras <= 0) {
-        milesimas = cifras == 0 && expansion.digitos[0] >= '5' ? "1" : "0";
+        inicio[0] = cifras == 0 && expansion.digitos[0] >= '5' ? '1' : '0';
+        largo = 1;
     } else {
-        milesimas = expansion.digitos.substr(0, static_cast<std::size_t>(cifras));
-        if (expansion.digitos[static_cast<std::size_t>(cifras)] >= '5')
-            Incrementar(milesimas);
+        std::copy_n(expansion.digitos.begin(), cifras, inicio);
+        largo = cifras;
+        if (expansion.digitos[static_cast<std::size_t>(cifras)] >= '5' &&
+            Incrementar(inicio, inicio + largo)) {
+            *--inicio = '1';
+            ++largo;
+        }
     }
-    if (milesimas.size() < 4)
-        milesimas.insert(0, 4 - milesimas.size(), '0');
-    milesimas.insert(milesimas.size() - 3, 1, '.');
-    return negativo ? "-" + milesimas : milesimas;
+    if (negativo)
+        destino += '-';
+    if (largo <= 3) {
+        destino += "0.";
+        destino.append(static_cast<std::size_t>(3 - largo), '0');
+        destino.append(inicio, static_cast<std::size_t>(largo));
+    } else {
+        destino.append(inicio, static_cast<std::size_t>(largo - 3));
+        destino += '.';
+        destino.append(inicio + largo - 3, 3);
+    }
 }
 
 }  // namespace
@@ -148,9 +166,17 @@ std::optional<double> LeerNumero(std::string_view textoOriginal,
     if (i != texto.size())
         return std::nullopt;
 
-    const std::string normal = (negativo ? "-" : "") + (entera.empty() ? "0" : entera) + "." +
-                               (fraccion.empty() ? "0" : fraccion) + "e" +
-                               (exponenteNegativo ? "-" : "") + exponente;
+    std::string normal;
+    normal.reserve(entera.size() + fraccion.size() + exponente.size() + 6);
+    if (negativo)
+        normal += '-';
+    normal += entera.empty() ? std::string_view("0") : std::string_view(entera);
+    normal += '.';
+    normal += fraccion.empty() ? std::string_view("0") : std::string_view(fraccion);
+    normal += 'e';
+    if (exponenteNegativo)
+        normal += '-';
+    normal += exponente;
     double valor = 0;
     const auto resultado = std::from_chars(normal.data(), normal.data() + normal.size(), valor);
     if (resultado.ec == std::errc::result_out_of_range) {
@@ -167,19 +193,29 @@ std::optional<double> LeerNumero(std::string_view textoOriginal,
     return valor;
 }
 
+void AgregarNumero(std::string& destino, double valor) {
+    if (std::isnan(valor)) {
+        destino += "NAN";
+    } else if (std::isinf(valor)) {
+        destino += valor < 0 ? "-Inf" : "+Inf";
+    } else if (valor == 0) {
+        destino += "0.000";
+    } else {
+        const bool negativo = std::signbit(valor);
+        const double magnitud = std::fabs(valor);
+        const Expansion expansion = Expandir(magnitud);
+        if (magnitud >= 0x1p119 || magnitud < 1e-35) {
+            AgregarExponente(destino, negativo, expansion);
+        } else {
+            AgregarFijo(destino, negativo, expansion);
+        }
+    }
+}
+
 std::string EscribirNumero(double valor) {
-    if (std::isnan(valor))
-        return "NAN";
-    if (std::isinf(valor))
-        return valor < 0 ? "-Inf" : "+Inf";
-    if (valor == 0)
-        return "0.000";
-    const bool negativo = std::signbit(valor);
-    const double magnitud = std::fabs(valor);
-    const Expansion expansion = Expandir(magnitud);
-    if (magnitud >= 0x1p119 || magnitud < 1e-35)
-        return FormaExponente(negativo, expansion);
-    return FormaFija(negativo, expansion);
+    std::string texto;
+    AgregarNumero(texto, valor);
+    return texto;
 }
 
 }  // namespace manifiesto

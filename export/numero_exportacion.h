@@ -19,5 +19,7 @@ std::optional<double> LeerNumero(std::string_view texto, std::string_view separa
 // digits shown; exponent form ("1.000000E+0040") for magnitudes from 2^119 up or below 1e-35;
 // "+Inf" and "-Inf".
 std::string EscribirNumero(double valor);
+// The same, appended to destino.
+void AgregarNumero(std::string& destino, double valor);
 
 }  // namespace manifiesto

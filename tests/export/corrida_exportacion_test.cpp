@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "export/directorio_temporal.h"
+#include "export/pagina_utf8.h"
 
 namespace manifiesto {
 namespace {
@@ -201,6 +202,33 @@ TEST_F(CorridaExportacion, SinFilasMarcadasSoloElEncabezado) {
     EXPECT_EQ(dir.Nombres().size(), 3u);
     EXPECT_EQ(ventana.barra, std::vector<int>{1});
     EXPECT_EQ(ventana.hechos, kBotonesIdaYVuelta);
+}
+
+TEST_F(CorridaExportacion, PaginaUtf8ConMarcaAunSinLineas) {
+    const prueba::PaginaUtf8 utf8;
+    ventana.AgregarEjemplo(false);
+    ventana.lugar = "CL \xC3\x91UB";
+    auto entorno = Entorno();
+    EntornoExportacion conUtf8{.directorioImportacion = entorno.directorioImportacion,
+                               .regional = entorno.regional,
+                               .ansi = utf8};
+    EXPECT_TRUE(EjecutarExportacion(ventana, conUtf8));
+    EXPECT_TRUE(
+        dir.Leer("Manifest.txt")
+            .starts_with("\xEF\xBB\xBF\"XX1234\",\"13\",\"XX1234\",\"\",\"\",\"CL \xC3\x91UB\""));
+    EXPECT_EQ(dir.Leer("BL.txt"), "\xEF\xBB\xBF");
+    EXPECT_EQ(dir.Leer("BLLine.txt"), "\xEF\xBB\xBF");
+}
+
+TEST_F(CorridaExportacion, Windows1252ConSignoDePreguntaParaLoQueFalta) {
+    ventana.Agregar("1", {"CL", "SCL", "",
+                          "\xC3\x91"
+                          "AND\xC3\x9A \xE4\xB8\xAD",
+                          "1", "1", "", ""});
+    EXPECT_TRUE(Ejecutar());
+    EXPECT_NE(dir.Leer("BL.txt").find("\"\xD1"
+                                      "AND\xDA ?\""),
+              std::string::npos);
 }
 
 TEST_F(CorridaExportacion, BarraConTresFilas) {

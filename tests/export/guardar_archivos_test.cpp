@@ -14,8 +14,9 @@ using prueba::DirectorioTemporal;
 namespace fs = std::filesystem;
 
 std::array<ArchivoImportacion, 3> Archivos() {
-    return {
-        {{"Manifest.txt", {"\"M\""}}, {"BL.txt", {"\"B1\"", "\"B\xC3\x91\""}}, {"BLLine.txt", {}}}};
+    return {{{"Manifest.txt", std::string("\"M\"\r\n")},
+             {"BL.txt", std::string("\"B1\"\r\n\"B\xD1\"\r\n")},
+             {"BLLine.txt", std::string()}}};
 }
 
 TEST(ContenidoArchivo, CrLfTrasCadaLineaEnLaPaginaAnsi) {
@@ -24,6 +25,7 @@ TEST(ContenidoArchivo, CrLfTrasCadaLineaEnLaPaginaAnsi) {
     EXPECT_EQ(ContenidoArchivo({""}, *ansi), "\r\n");
     EXPECT_EQ(ContenidoArchivo({"A", "B"}, *ansi), "A\r\nB\r\n");
     EXPECT_EQ(ContenidoArchivo({"\xC3\x91\xE2\x82\xAC\xE4\xB8\xAD"}, *ansi), "\xD1\x80?\r\n");
+    EXPECT_EQ(ContenidoArchivo({"A", "\xC3\x91", "B"}, *ansi), "A\r\n\xD1\r\nB\r\n");
 }
 
 TEST(ContenidoArchivo, Utf8ConMarcaDondeLaPaginaEsUtf8) {
@@ -34,8 +36,7 @@ TEST(ContenidoArchivo, Utf8ConMarcaDondeLaPaginaEsUtf8) {
 
 TEST(GuardarArchivos, EscribeLosTresYNadaMas) {
     const DirectorioTemporal dir;
-    const auto ansi = PaginaWindows1252();
-    GuardarArchivosImportacion(dir.Texto(), Archivos(), *ansi);
+    GuardarArchivosImportacion(dir.Texto(), Archivos());
     EXPECT_EQ(dir.Nombres(), (std::set<std::string>{"BL.txt", "BLLine.txt", "Manifest.txt"}));
     EXPECT_EQ(dir.Leer("Manifest.txt"), "\"M\"\r\n");
     EXPECT_EQ(dir.Leer("BL.txt"), "\"B1\"\r\n\"B\xD1\"\r\n");
@@ -46,7 +47,7 @@ TEST(GuardarArchivos, ReemplazaLosAnterioresEnteros) {
     const DirectorioTemporal dir;
     for (const char* nombre : {"Manifest.txt", "BL.txt", "BLLine.txt"})
         dir.Escribir(nombre, std::string(10000, 'x'));
-    GuardarArchivosImportacion(dir.Texto(), Archivos(), *PaginaWindows1252());
+    GuardarArchivosImportacion(dir.Texto(), Archivos());
     EXPECT_EQ(dir.Nombres().size(), 3u);
     EXPECT_EQ(dir.Leer("Manifest.txt"), "\"M\"\r\n");
     EXPECT_EQ(dir.Leer("BLLine.txt"), "");
@@ -82,7 +83,7 @@ TEST_P(FalloAlReemplazar, DejaLosArchivosAnterioresComoEstaban) {
         fs::rename(desde, hacia);
     };
     try {
-        GuardarArchivosImportacion(dir.Texto(), Archivos(), *PaginaWindows1252(), operaciones);
+        GuardarArchivosImportacion(dir.Texto(), Archivos(), operaciones);
         FAIL() << "the save should fail";
     } catch (const ErrorGuardado& error) {
         const std::string nombre = GetParam() <= 2   ? "Manifest.txt"
@@ -105,8 +106,7 @@ TEST(GuardarArchivos, UnaCarpetaEnLugarDeBLtxtNoSeToca) {
     fs::remove(dir.Ruta() / "BL.txt");
     fs::create_directory(dir.Ruta() / "BL.txt");
     dir.Escribir("BL.txt/dentro", "x");
-    EXPECT_THROW(GuardarArchivosImportacion(dir.Texto(), Archivos(), *PaginaWindows1252()),
-                 ErrorGuardado);
+    EXPECT_THROW(GuardarArchivosImportacion(dir.Texto(), Archivos()), ErrorGuardado);
     EXPECT_EQ(dir.Nombres(), (std::set<std::string>{"BL.txt", "BLLine.txt", "Manifest.txt"}));
     EXPECT_EQ(dir.Leer("Manifest.txt"), "viejo Manifest");
     EXPECT_EQ(dir.Leer("BL.txt/dentro"), "x");
@@ -116,7 +116,7 @@ TEST(GuardarArchivos, DirectorioInexistenteNoCreaNada) {
     const DirectorioTemporal dir;
     const std::string falta = (dir.Ruta() / "no-existe").string();
     try {
-        GuardarArchivosImportacion(falta, Archivos(), *PaginaWindows1252());
+        GuardarArchivosImportacion(falta, Archivos());
         FAIL() << "the save should fail";
     } catch (const ErrorGuardado& error) {
         EXPECT_NE(std::string(error.what()).find(falta), std::string::npos) << error.what();
@@ -131,8 +131,7 @@ TEST(GuardarArchivos, DirectorioInexistenteNoCreaNada) {
 TEST(GuardarArchivos, UnArchivoEnLugarDelDirectorio) {
     const DirectorioTemporal dir;
     dir.Escribir("archivo", "x");
-    EXPECT_THROW(GuardarArchivosImportacion((dir.Ruta() / "archivo").string(), Archivos(),
-                                            *PaginaWindows1252()),
+    EXPECT_THROW(GuardarArchivosImportacion((dir.Ruta() / "archivo").string(), Archivos()),
                  ErrorGuardado);
     EXPECT_EQ(dir.Nombres(), std::set<std::string>{"archivo"});
 }

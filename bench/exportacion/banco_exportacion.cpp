@@ -1,0 +1,125 @@
+// Times "Procesar" over 100,000 ticked rows (building the lines and saving the three files all
+// or nothing) against the floor: writing the same bytes to three files and nothing else.
+// Usage: banco_exportacion [ROWS] [REPETITIONS]
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "export/corrida_exportacion.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Reloj = std::chrono::steady_clock;
+
+class VentanaSilenciosa : public manifiesto::VentanaExportacion {
+  public:
+    explicit VentanaSilenciosa(const manifiesto::ListaGuias& lista) : lista_(lista) {}
+    std::string TextoVuelo() const override { return "XX1234"; }
+    std::string TextoFecha() const override { return "15/01/2024"; }
+    int IndiceTipo() const override { return 0; }
+    std::string TextoLugar() const override { return "CL SCL"; }
+    void EnfocarVuelo() override {}
+    void EnfocarFecha() override {}
+    void EnfocarLugar() override {}
+    void PosicionBarra(int) override {}
+    void HabilitarProcesar(bool) override {}
+    void HabilitarExcel(bool) override {}
+    void MensajeError(const std::string& mensaje) override {
+        std::fprintf(stderr, "%s\n", mensaje.c_str());
+        std::exit(1);
+    }
+    const manifiesto::ListaGuias& Lista() const override { return lista_; }
+
+  private:
+    const manifiesto::ListaGuias& lista_;
+};
+
+double Segundos(Reloj::duration duracion) {
+    return std::chrono::duration<double>(duracion).count();
+}
+
+double Mediana(std::vector<double> valores) {
+    std::sort(valores.begin(), valores.end());
+    return valores[valores.size() / 2];
+}
+
+std::string Leer(const fs::path& ruta) {
+    std::ifstream archivo(ruta, std::ios::binary);
+    return {std::istreambuf_iterator<char>(archivo), {}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int filas = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int repeticiones = argc > 2 ? std::atoi(argv[2]) : 7;
+
+    manifiesto::ListaGuiasEnMemoria lista;
+    for (int i = 0; i < filas; ++i) {
+        const int fila = lista.AgregarFila();
+        lista.PonerTitulo(fila, std::to_string(12345678901LL + i));
+        for (const std::string& texto :
+             {std::string("CL"), std::string("SCL"), std::string("99987654321"),
+              "IMPORTADORA DEL SUR SA " + std::to_string(i % 97), std::to_string(1 + i % 40),
+              std::to_string(i % 1000) + "." + std::to_string(i % 10),
+              std::string("REPUESTOS Y ACCESORIOS"), std::string("EXPORTADORA ANDINA LTDA")})
+            lista.AgregarSubItem(fila, texto);
+        lista.Marcar(fila, true);
+    }
+
+    const fs::path base = fs::temp_directory_path() / "manifiesto-banco-exportacion";
+    const fs::path exportados = base / "exportados";
+    const fs::path copias = base / "copias";
+    fs::create_directories(exportados);
+    fs::create_directories(copias);
+    const auto ansi = manifiesto::PaginaCodigosDelSistema();
+    const manifiesto::EntornoExportacion entorno{
+        .directorioImportacion = [&] { return exportados.string(); },
+        .regional = [] { return manifiesto::ConfiguracionRegional{}; },
+        .ansi = *ansi,
+    };
+    VentanaSilenciosa ventana(lista);
+
+    std::vector<double> exportar, escribir;
+    for (int r = 0; r < repeticiones; ++r) {
+        const auto inicio = Reloj::now();
+        manifiesto::EjecutarExportacion(ventana, entorno);
+        exportar.push_back(Segundos(Reloj::now() - inicio));
+    }
+
+    const char* nombres[] = {"Manifest.txt", "BL.txt", "BLLine.txt"};
+    std::vector<std::string> bytes;
+    std::size_t total = 0;
+    for (const char* nombre : nombres) {
+        bytes.push_back(Leer(exportados / nombre));
+        total += bytes.back().size();
+    }
+    for (int r = 0; r < repeticiones; ++r) {
+        const auto inicio = Reloj::now();
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            std::ofstream archivo(copias / nombres[i], std::ios::binary | std::ios::trunc);
+            archivo.write(bytes[i].data(), static_cast<std::streamsize>(bytes[i].size()));
+        }
+        escribir.push_back(Segundos(Reloj::now() - inicio));
+    }
+    fs::remove_all(base);
+
+    const double tExportar = Mediana(exportar), tEscribir = Mediana(escribir);
+    std::printf("filas marcadas:            %d\n", filas);
+    std::printf("bytes de los tres archivos: %zu\n", total);
+    std::printf("construir y guardar:        %.1f ms (mediana de %d)\n", tExportar * 1000,
+                repeticiones);
+    std::printf("solo escribir los bytes:    %.1f ms (mediana de %d)\n", tEscribir * 1000,
+                repeticiones);
+    std::printf("relacion:                   %.2fx (objetivo: 3x o menos)\n",
+                tExportar / tEscribir);
+    return 0;
+}
