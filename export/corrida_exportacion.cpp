@@ -57,68 +57,66 @@ bool ConstruirYGuardar(VentanaExportacion& ventana, const EntornoExportacion& en
     }
     const std::string textoFecha = TextoFechaArchivo(fecha);
     const PaginaCodigosAnsi& ansi = entorno.ansi;
-    std::array<ArchivoImportacion, 3> archivos{{{"Manifest.txt", InicioArchivo(ansi)},
-                                                {"BL.txt", InicioArchivo(ansi)},
-                                                {"BLLine.txt", InicioArchivo(ansi)}}};
-    std::string& manifiesto = archivos[0].bytes;
-    std::string& guias = archivos[1].bytes;
-    std::string& mercaderias = archivos[2].bytes;
     const std::string vuelo = ventana.TextoVuelo();
-    std::size_t inicio = manifiesto.size();
-    AgregarLineaManifiesto(manifiesto, vuelo, DireccionDe(ventana), ventana.TextoLugar(),
-                           textoFecha);
-    TerminarLinea(manifiesto, inicio, ansi);
+    std::string cabecera = InicioArchivo(ansi);
+    AgregarLineaManifiesto(cabecera, vuelo, DireccionDe(ventana), ventana.TextoLugar(), textoFecha);
+    TerminarLinea(cabecera, InicioArchivo(ansi).size(), ansi);
     ventana.PosicionBarra(1);
 
-    const int filas = lista.Cantidad();
-    long long marcadas = 0;
-    for (int fila = 0; fila < filas; ++fila)
-        if (lista.Marcada(fila))
-            ++marcadas;
+    try {
+        // The lines go to temporary files as they are built; the earlier files are replaced only
+        // once every ticked row has been built.
+        GuardadoImportacion guardado(directorio, {"Manifest.txt", "BL.txt", "BLLine.txt"},
+                                     entorno.operaciones);
+        guardado.Bytes(0) = std::move(cabecera);
+        guardado.Bytes(1) = InicioArchivo(ansi);
+        guardado.Bytes(2) = InicioArchivo(ansi);
+        std::string& guias = guardado.Bytes(1);
+        std::string& mercaderias = guardado.Bytes(2);
 
-    std::vector<NumeroInvalido> invalidos;
-    GuiaExportada guia;
-    long long hechas = 0;
-    for (int fila = 0; fila < filas; ++fila) {
-        if (!lista.Marcada(fila))
-            continue;
-        ++hechas;
-        ventana.PosicionBarra(static_cast<int>(hechas * 100 / marcadas));
-        if (lista.CantidadSubItems(fila) < kSubItems) {
-            ventana.MensajeError(MensajeFilaIncompleta(lista, fila));
+        const int filas = lista.Cantidad();
+        long long marcadas = 0;
+        for (int fila = 0; fila < filas; ++fila)
+            if (lista.Marcada(fila))
+                ++marcadas;
+
+        std::vector<NumeroInvalido> invalidos;
+        GuiaExportada guia;
+        long long hechas = 0;
+        for (int fila = 0; fila < filas; ++fila) {
+            if (!lista.Marcada(fila))
+                continue;
+            ++hechas;
+            ventana.PosicionBarra(static_cast<int>(hechas * 100 / marcadas));
+            if (lista.CantidadSubItems(fila) < kSubItems) {
+                ventana.MensajeError(MensajeFilaIncompleta(lista, fila));
+                return false;
+            }
+            guia.numero = lista.Titulo(fila);
+            for (int i = 0; i < kSubItems; ++i)
+                guia.subItems[static_cast<std::size_t>(i)] = lista.SubItem(fila, i);
+            const auto bultos = LeerNumero(guia.subItems[kBultos], regional.separadorDecimal);
+            const auto kilos = LeerNumero(guia.subItems[kKilos], regional.separadorDecimal);
+            if (!bultos)
+                invalidos.push_back({Recortar(guia.numero), "Bultos", guia.subItems[kBultos]});
+            if (!kilos)
+                invalidos.push_back({Recortar(guia.numero), "Kilos", guia.subItems[kKilos]});
+            if (!invalidos.empty())
+                continue;
+            std::size_t inicio = guias.size();
+            AgregarLineaGuia(guias, vuelo, DireccionDe(ventana), guia);
+            TerminarLinea(guias, inicio, ansi);
+            guardado.Avanzar(1);
+            inicio = mercaderias.size();
+            AgregarLineaMercaderia(mercaderias, vuelo, guia, *bultos, *kilos);
+            TerminarLinea(mercaderias, inicio, ansi);
+            guardado.Avanzar(2);
+        }
+        if (!invalidos.empty()) {
+            ventana.MensajeError(MensajeNumerosInvalidos(invalidos));
             return false;
         }
-        guia.numero = lista.Titulo(fila);
-        for (int i = 0; i < kSubItems; ++i)
-            guia.subItems[static_cast<std::size_t>(i)] = lista.SubItem(fila, i);
-        const auto bultos = LeerNumero(guia.subItems[kBultos], regional.separadorDecimal);
-        const auto kilos = LeerNumero(guia.subItems[kKilos], regional.separadorDecimal);
-        if (!bultos)
-            invalidos.push_back({Recortar(guia.numero), "Bultos", guia.subItems[kBultos]});
-        if (!kilos)
-            invalidos.push_back({Recortar(guia.numero), "Kilos", guia.subItems[kKilos]});
-        if (!invalidos.empty())
-            continue;
-        inicio = guias.size();
-        AgregarLineaGuia(guias, vuelo, DireccionDe(ventana), guia);
-        TerminarLinea(guias, inicio, ansi);
-        inicio = mercaderias.size();
-        AgregarLineaMercaderia(mercaderias, vuelo, guia, *bultos, *kilos);
-        TerminarLinea(mercaderias, inicio, ansi);
-        if (hechas == 1) {
-            // The first lines tell roughly how long the files will grow.
-            const auto resto = static_cast<std::size_t>(marcadas) + 1;
-            guias.reserve(guias.size() * resto + resto * 16);
-            mercaderias.reserve(mercaderias.size() * resto + resto * 16);
-        }
-    }
-    if (!invalidos.empty()) {
-        ventana.MensajeError(MensajeNumerosInvalidos(invalidos));
-        return false;
-    }
-
-    try {
-        GuardarArchivosImportacion(directorio, archivos, entorno.operaciones);
+        guardado.Confirmar();
     } catch (const ErrorGuardado& error) {
         ventana.MensajeError(
             "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +

@@ -31,54 +31,18 @@ std::string SufijoAlAzar() {
     return sufijo;
 }
 
-void Escribir(const std::string& ruta, const std::string& bytes) {
-    errno = 0;
-    std::ofstream archivo(Ruta(ruta), std::ios::binary | std::ios::trunc);
-    if (archivo)
-        archivo.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (archivo)
-        archivo.close();
-    if (!archivo) {
-        const int error = errno != 0 ? errno : EIO;
-        throw ErrorGuardado(Motivo(ruta, std::error_code(error, std::generic_category())));
-    }
-}
-
 void Borrar(const std::string& ruta) {
     std::error_code ignorado;
     fs::remove(Ruta(ruta), ignorado);
 }
 
-// One file on its way from its temporary copy to its place.
-struct Reemplazo {
-    std::string destino;
-    std::string temporal;
-    std::string anterior;  // where the earlier file waits until the end
-    bool temporalEscrito = false;
-    bool anteriorApartado = false;
-    bool colocado = false;
-};
-
-// Puts the earlier files back; returns what could not be put back, for the user to know.
-std::string Deshacer(std::vector<Reemplazo>& reemplazos, const OperacionesArchivo& operaciones) {
-    std::string sinRestaurar;
-    for (auto r = reemplazos.rbegin(); r != reemplazos.rend(); ++r) {
-        if (r->colocado)
-            Borrar(r->destino);
-        if (r->anteriorApartado) {
-            try {
-                operaciones.renombrar(Ruta(r->anterior), Ruta(r->destino));
-            } catch (const fs::filesystem_error& error) {
-                sinRestaurar += "\nNo se pudo restaurar " + r->destino + " (" +
-                                error.code().message() + "); su version anterior quedo en " +
-                                r->anterior;
-            }
-        }
-        if (r->temporalEscrito && !r->colocado)
-            Borrar(r->temporal);
-    }
-    return sinRestaurar;
+std::error_code UltimoError() {
+    return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
 }
+
+// What gathers before it is written out: large enough for few writes, small enough to stay
+// in the cache and never grow with the list.
+constexpr std::size_t kBloque = 1 << 17;
 
 }  // namespace
 
@@ -110,57 +74,137 @@ std::string ContenidoArchivo(const std::vector<std::string>& lineas,
     return bytes;
 }
 
+// One file on its way from its temporary copy to its place.
+struct GuardadoImportacion::Archivo {
+    std::string destino;
+    std::string temporal;
+    std::string anterior;  // where the earlier file waits until the end
+    std::ofstream flujo;
+    std::string pendiente;
+    bool temporalCreado = false;
+    bool anteriorApartado = false;
+    bool colocado = false;
+};
+
+GuardadoImportacion::GuardadoImportacion(const std::string& directorio,
+                                         const std::vector<std::string>& nombres,
+                                         OperacionesArchivo operaciones)
+    : operaciones_(std::move(operaciones)) {
+    const std::string sufijo = SufijoAlAzar();
+    archivos_.resize(nombres.size());
+    for (std::size_t i = 0; i < nombres.size(); ++i) {
+        Archivo& a = archivos_[i];
+        a.destino = directorio + kSeparadorRuta + nombres[i];
+        a.temporal = directorio + kSeparadorRuta + "." + nombres[i] + "." + sufijo + ".nuevo";
+        a.anterior = directorio + kSeparadorRuta + "." + nombres[i] + "." + sufijo + ".anterior";
+    }
+    // A folder or device in a file's place would be moved aside and lost among the backups.
+    for (const auto& a : archivos_) {
+        std::error_code codigo;
+        const auto estado = fs::status(Ruta(a.destino), codigo);
+        if (fs::exists(estado) && !fs::is_regular_file(estado))
+            throw ErrorGuardado(a.destino + ": no es un archivo");
+    }
+    for (auto& a : archivos_) {
+        errno = 0;
+        a.flujo.open(Ruta(a.temporal), std::ios::binary | std::ios::trunc);
+        if (!a.flujo) {
+            const auto motivo = Motivo(a.destino, UltimoError());
+            Deshacer();
+            throw ErrorGuardado(motivo);
+        }
+        a.temporalCreado = true;
+    }
+}
+
+GuardadoImportacion::~GuardadoImportacion() {
+    Deshacer();
+}
+
+void GuardadoImportacion::Escribir(Archivo& a) {
+    errno = 0;
+    a.flujo.write(a.pendiente.data(), static_cast<std::streamsize>(a.pendiente.size()));
+    if (!a.flujo)
+        throw ErrorGuardado(Motivo(a.destino, UltimoError()));
+    a.pendiente.clear();
+}
+
+std::string& GuardadoImportacion::Bytes(std::size_t archivo) {
+    return archivos_[archivo].pendiente;
+}
+
+void GuardadoImportacion::Avanzar(std::size_t archivo) {
+    if (archivos_[archivo].pendiente.size() >= kBloque)
+        Escribir(archivos_[archivo]);
+}
+
+void GuardadoImportacion::Confirmar() {
+    for (auto& a : archivos_) {
+        Escribir(a);
+        errno = 0;
+        a.flujo.close();
+        if (!a.flujo)
+            throw ErrorGuardado(Motivo(a.destino, UltimoError()));
+    }
+    std::size_t actual = 0;
+    try {
+        for (; actual < archivos_.size(); ++actual) {
+            auto& a = archivos_[actual];
+            std::error_code codigo;
+            if (fs::exists(Ruta(a.destino), codigo)) {
+                operaciones_.renombrar(Ruta(a.destino), Ruta(a.anterior));
+                a.anteriorApartado = true;
+            }
+            operaciones_.renombrar(Ruta(a.temporal), Ruta(a.destino));
+            a.colocado = true;
+        }
+    } catch (const fs::filesystem_error& error) {
+        const std::string motivo = Motivo(archivos_[actual].destino, error.code());
+        throw ErrorGuardado(motivo + Deshacer());
+    }
+    for (auto& a : archivos_) {
+        if (a.anteriorApartado)
+            Borrar(a.anterior);
+        a.anteriorApartado = a.colocado = a.temporalCreado = false;  // nothing left to undo
+    }
+}
+
+// Puts the earlier files back and removes the temporary ones; returns what could not be put
+// back, for the user to know where it is.
+std::string GuardadoImportacion::Deshacer() {
+    std::string sinRestaurar;
+    for (auto a = archivos_.rbegin(); a != archivos_.rend(); ++a) {
+        if (a->flujo.is_open())
+            a->flujo.close();
+        if (a->colocado)
+            Borrar(a->destino);
+        if (a->anteriorApartado) {
+            try {
+                operaciones_.renombrar(Ruta(a->anterior), Ruta(a->destino));
+            } catch (const std::exception& error) {
+                const auto* sistema = dynamic_cast<const fs::filesystem_error*>(&error);
+                sinRestaurar += "\nNo se pudo restaurar " + a->destino + " (" +
+                                (sistema != nullptr ? sistema->code().message() : error.what()) +
+                                "); su version anterior quedo en " + a->anterior;
+            }
+        }
+        if (a->temporalCreado && !a->colocado)
+            Borrar(a->temporal);
+        a->anteriorApartado = a->colocado = a->temporalCreado = false;
+    }
+    return sinRestaurar;
+}
+
 void GuardarArchivosImportacion(const std::string& directorio,
                                 std::span<const ArchivoImportacion> archivos,
                                 const OperacionesArchivo& operaciones) {
-    const std::string sufijo = SufijoAlAzar();
-    std::vector<Reemplazo> reemplazos;
-    for (const auto& archivo : archivos) {
-        Reemplazo r;
-        r.destino = directorio + kSeparadorRuta + archivo.nombre;
-        r.temporal = directorio + kSeparadorRuta + "." + archivo.nombre + "." + sufijo + ".nuevo";
-        r.anterior =
-            directorio + kSeparadorRuta + "." + archivo.nombre + "." + sufijo + ".anterior";
-        reemplazos.push_back(std::move(r));
-    }
-
-    // A folder or device in a file's place would be moved aside and lost among the backups.
-    for (const auto& r : reemplazos) {
-        std::error_code codigo;
-        const auto estado = fs::status(Ruta(r.destino), codigo);
-        if (fs::exists(estado) && !fs::is_regular_file(estado))
-            throw ErrorGuardado(r.destino + ": no es un archivo");
-    }
-
-    std::size_t actual = 0;
-    try {
-        for (; actual < reemplazos.size(); ++actual) {
-            auto& r = reemplazos[actual];
-            r.temporalEscrito = true;
-            Escribir(r.temporal, archivos[actual].bytes);
-        }
-        for (actual = 0; actual < reemplazos.size(); ++actual) {
-            auto& r = reemplazos[actual];
-            std::error_code codigo;
-            if (fs::exists(Ruta(r.destino), codigo)) {
-                operaciones.renombrar(Ruta(r.destino), Ruta(r.anterior));
-                r.anteriorApartado = true;
-            }
-            operaciones.renombrar(Ruta(r.temporal), Ruta(r.destino));
-            r.colocado = true;
-        }
-    } catch (const fs::filesystem_error& error) {
-        const std::string motivo = Motivo(reemplazos[actual].destino, error.code());
-        throw ErrorGuardado(motivo + Deshacer(reemplazos, operaciones));
-    } catch (const ErrorGuardado& error) {
-        throw ErrorGuardado(error.what() + Deshacer(reemplazos, operaciones));
-    } catch (...) {
-        Deshacer(reemplazos, operaciones);
-        throw;
-    }
-    for (const auto& r : reemplazos)
-        if (r.anteriorApartado)
-            Borrar(r.anterior);
+    std::vector<std::string> nombres;
+    for (const auto& archivo : archivos)
+        nombres.push_back(archivo.nombre);
+    GuardadoImportacion guardado(directorio, nombres, operaciones);
+    for (std::size_t i = 0; i < archivos.size(); ++i)
+        guardado.Bytes(i) = archivos[i].bytes;
+    guardado.Confirmar();
 }
 
 }  // namespace manifiesto

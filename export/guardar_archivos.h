@@ -42,10 +42,35 @@ void TerminarLinea(std::string& bytes, std::size_t inicioLinea, const PaginaCodi
 // A whole file from its lines.
 std::string ContenidoArchivo(const std::vector<std::string>& lineas, const PaginaCodigosAnsi& ansi);
 
-// Saves the files into the directory (directory text, the path separator, the name) all or
-// nothing: each is first written whole to a temporary file beside it, then the earlier files
-// are replaced in the given order. When any step fails, the temporary files are removed, the
-// files already replaced get their earlier contents back, and ErrorGuardado is thrown.
+// Saves files into a directory (directory text, the path separator, the name) all or nothing.
+// Building: the checks that no folder stands in a file's place, and an empty temporary file
+// beside each. The caller appends each file's bytes to Bytes() and calls Avanzar() now and then,
+// which writes what has gathered to the temporary file. Confirmar() then replaces the earlier
+// files in the given order. When any step fails, ErrorGuardado is thrown, the files already
+// replaced get their earlier contents back, and the temporary files are removed (at the latest
+// when the object is destroyed without a confirmation).
+class GuardadoImportacion {
+  public:
+    GuardadoImportacion(const std::string& directorio, const std::vector<std::string>& nombres,
+                        OperacionesArchivo operaciones = {});
+    ~GuardadoImportacion();
+    GuardadoImportacion(const GuardadoImportacion&) = delete;
+    GuardadoImportacion& operator=(const GuardadoImportacion&) = delete;
+
+    std::string& Bytes(std::size_t archivo);
+    void Avanzar(std::size_t archivo);
+    void Confirmar();
+
+  private:
+    struct Archivo;
+    void Escribir(Archivo& archivo);
+    std::string Deshacer();
+
+    std::vector<Archivo> archivos_;
+    OperacionesArchivo operaciones_;
+};
+
+// The same for files whose bytes are at hand.
 void GuardarArchivosImportacion(const std::string& directorio,
                                 std::span<const ArchivoImportacion> archivos,
                                 const OperacionesArchivo& operaciones = {});

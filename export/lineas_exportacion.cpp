@@ -8,24 +8,28 @@ namespace {
 
 enum Sub { kPais, kCiudad, kMaster, kConsignatario, kBultos, kKilos, kDescripcion, kEmbarcador };
 
+bool Especial(char c) {
+    return c == '"' || c == '\r' || c == '\n';
+}
+
 class Linea {
   public:
     explicit Linea(std::string& destino) : texto_(destino) {}
     Linea& Texto(std::string_view valor) {
-        Separar();
-        texto_ += '"';
+        texto_.append(primero_ ? "\"" : ",\"", primero_ ? 1 : 2);
+        primero_ = false;
         // Most values hold nothing to change: copy them whole.
-        if (valor.find_first_of("\"\r\n") == std::string_view::npos) {
-            texto_ += valor;
-        } else {
-            for (const char c : valor) {
-                if (c == '"') {
-                    texto_ += "\"\"";
-                } else if (c == '\r' || c == '\n') {
-                    texto_ += ' ';
-                } else {
-                    texto_ += c;
-                }
+        std::size_t limpio = 0;
+        while (limpio < valor.size() && !Especial(valor[limpio]))
+            ++limpio;
+        texto_.append(valor.data(), limpio);
+        for (const char c : valor.substr(limpio)) {
+            if (c == '"') {
+                texto_ += "\"\"";
+            } else if (c == '\r' || c == '\n') {
+                texto_ += ' ';
+            } else {
+                texto_ += c;
             }
         }
         texto_ += '"';
@@ -39,8 +43,10 @@ class Linea {
         return Texto(valor);
     }
     Linea& Vacios(int cantidad) {
-        for (int i = 0; i < cantidad; ++i)
-            Texto({});
+        for (int i = 0; i < cantidad; ++i) {
+            Separar();
+            texto_ += "\"\"";
+        }
         return *this;
     }
     Linea& Numero(double valor) {

@@ -9,8 +9,6 @@
 #include <limits>
 #include <system_error>
 
-#include "config/texto.h"
-
 namespace manifiesto {
 namespace {
 
@@ -127,13 +125,33 @@ void AgregarFijo(std::string& destino, bool negativo, const Expansion& expansion
     }
 }
 
+std::optional<double> LecturaDirecta(std::string_view texto) {
+    const std::size_t inicio = texto[0] == '-' ? 1 : 0;
+    if (inicio >= texto.size() || !(EsDigito(texto[inicio]) || texto[inicio] == '.'))
+        return std::nullopt;  // not "inf" nor "nan", which from_chars also takes
+    double valor = 0;
+    const auto resultado = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    if (resultado.ec != std::errc{} || resultado.ptr != texto.data() + texto.size())
+        return std::nullopt;
+    return valor;
+}
+
 }  // namespace
 
 std::optional<double> LeerNumero(std::string_view textoOriginal,
                                  std::string_view separadorDecimal) {
-    const std::string texto = Recortar(textoOriginal);
-    if (texto.empty())
+    std::string_view recortado = textoOriginal;
+    while (!recortado.empty() && static_cast<unsigned char>(recortado.front()) <= 0x20)
+        recortado.remove_prefix(1);
+    while (!recortado.empty() && static_cast<unsigned char>(recortado.back()) <= 0x20)
+        recortado.remove_suffix(1);
+    if (recortado.empty())
         return 0.0;
+    // The usual text (digits, a point, an exponent) is what from_chars reads whole; what it
+    // reads whole is also in the form above, and reads to the same value.
+    if (const auto directo = LecturaDirecta(recortado))
+        return directo;
+    const std::string texto(recortado);
     std::size_t i = 0;
     bool negativo = false;
     if (texto[i] == '+' || texto[i] == '-')
