@@ -1,0 +1,29 @@
+#include "app/modales.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace manifiesto {
+
+Modales ModalesReales() {
+    Modales modales;
+    modales.ejecutarDialogo = [](QDialog& dialogo) { return dialogo.exec(); };
+    modales.cajaError = [](QWidget* padre, const QString& titulo, const QString& texto) {
+        QMessageBox caja(QMessageBox::Critical, titulo, texto, QMessageBox::Ok, padre);
+        caja.exec();
+    };
+    modales.abrir = [](QWidget* padre) -> std::optional<QString> {
+        // A typed name need not exist: the import reports what it cannot open.
+        QFileDialog dialogo(padre, QString(), QString(), QString::fromLatin1(kFiltroExcel));
+        dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+        dialogo.setFileMode(QFileDialog::AnyFile);
+        if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) {
+            return std::nullopt;
+        }
+        return dialogo.selectedFiles().constFirst();
+    };
+    return modales;
+}
+
+}  // namespace manifiesto

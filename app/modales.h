@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace manifiesto {
+
+// Every place where a handler waits for the user. The program shows real windows; the tests
+// replace each one so that no modal loop races them.
+struct Modales {
+    // Shows a dialog modally and returns its result code.
+    std::function<int(QDialog& dialogo)> ejecutarDialogo;
+    // A box with the error icon and a single OK button.
+    std::function<void(QWidget* padre, const QString& titulo, const QString& texto)> cajaError;
+    // `abrir`: the file-open dialog; the chosen file's full path, or nothing when cancelled.
+    std::function<std::optional<QString>(QWidget* padre)> abrir;
+};
+
+// The filter of `abrir`.
+inline constexpr auto kFiltroExcel = "Archivo Excel (*.xl*)";
+
+Modales ModalesReales();
+
+}  // namespace manifiesto
