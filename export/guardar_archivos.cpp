@@ -53,9 +53,10 @@ std::string InicioArchivo(const PaginaCodigosAnsi& ansi) {
 void TerminarLinea(std::string& bytes, std::size_t inicioLinea, const PaginaCodigosAnsi& ansi) {
     // Every ANSI code page keeps ASCII as it is, so only a line with other characters converts.
     const std::string_view linea = std::string_view(bytes).substr(inicioLinea);
-    const bool ascii = std::all_of(linea.begin(), linea.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii) {
+    unsigned char bits = 0;
+    for (const char c : linea)
+        bits |= static_cast<unsigned char>(c);
+    if (bits >= 0x80) {
         std::string convertida = ansi.DesdeUtf8(linea);
         bytes.resize(inicioLinea);
         bytes += convertida;

@@ -1,5 +1,7 @@
 #include "export/lineas_exportacion.h"
 
+#include <array>
+
 #include "config/texto.h"
 #include "export/numero_exportacion.h"
 
@@ -8,8 +10,15 @@ namespace {
 
 enum Sub { kPais, kCiudad, kMaster, kConsignatario, kBultos, kKilos, kDescripcion, kEmbarcador };
 
+// The characters a quoted value cannot hold as they are.
+constexpr auto kEspeciales = [] {
+    std::array<bool, 256> especiales{};
+    especiales['"'] = especiales['\r'] = especiales['\n'] = true;
+    return especiales;
+}();
+
 bool Especial(char c) {
-    return c == '"' || c == '\r' || c == '\n';
+    return kEspeciales[static_cast<unsigned char>(c)];
 }
 
 class Linea {

@@ -136,6 +136,30 @@ std::optional<double> LecturaDirecta(std::string_view texto) {
     return valor;
 }
 
+// Most weights and counts are whole thousandths well inside 18 digits: their expansion ends in
+// zeros or nines after the third decimal, either of which rounds to those thousandths.
+bool AgregarMilesimasExactas(std::string& destino, bool negativo, double magnitud) {
+    const double milesimas = magnitud * 1000;
+    if (!(milesimas < 1e15) || milesimas != std::trunc(milesimas))
+        return false;
+    char texto[24];
+    const auto fin =
+        std::to_chars(texto, texto + sizeof texto, static_cast<long long>(milesimas)).ptr;
+    const auto largo = static_cast<std::size_t>(fin - texto);
+    if (negativo)
+        destino += '-';
+    if (largo <= 3) {
+        destino += "0.";
+        destino.append(3 - largo, '0');
+        destino.append(texto, largo);
+    } else {
+        destino.append(texto, largo - 3);
+        destino += '.';
+        destino.append(fin - 3, 3);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<double> LeerNumero(std::string_view textoOriginal,
@@ -221,6 +245,8 @@ void AgregarNumero(std::string& destino, double valor) {
     } else {
         const bool negativo = std::signbit(valor);
         const double magnitud = std::fabs(valor);
+        if (AgregarMilesimasExactas(destino, negativo, magnitud))
+            return;
         const Expansion expansion = Expandir(magnitud);
         if (magnitud >= 0x1p119 || magnitud < 1e-35) {
             AgregarExponente(destino, negativo, expansion);

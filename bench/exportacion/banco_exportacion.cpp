@@ -46,9 +46,9 @@ double Segundos(Reloj::duration duracion) {
     return std::chrono::duration<double>(duracion).count();
 }
 
-double Mediana(std::vector<double> valores) {
-    std::sort(valores.begin(), valores.end());
-    return valores[valores.size() / 2];
+// On a shared machine the quickest of several runs is the one least disturbed by the others.
+double Minimo(const std::vector<double>& valores) {
+    return *std::min_element(valores.begin(), valores.end());
 }
 
 std::string Leer(const fs::path& ruta) {
@@ -88,6 +88,27 @@ int main(int argc, char** argv) {
     };
     VentanaSilenciosa ventana(lista);
 
+    // What no export can do without: reading every ticked row through the list's interface.
+    std::vector<double> leer;
+    for (int r = 0; r < repeticiones; ++r) {
+        const auto inicio = Reloj::now();
+        std::size_t suma = 0;
+        std::string texto;
+        for (int fila = 0; fila < lista.Cantidad(); ++fila) {
+            if (!lista.Marcada(fila))
+                continue;
+            texto = lista.Titulo(fila);
+            suma += texto.size();
+            for (int i = 0; i < 8; ++i) {
+                texto = lista.SubItem(fila, i);
+                suma += texto.size();
+            }
+        }
+        leer.push_back(Segundos(Reloj::now() - inicio));
+        if (suma == 0)
+            std::printf("lista vacia\n");
+    }
+
     std::vector<double> exportar, escribir;
     for (int r = 0; r < repeticiones; ++r) {
         const auto inicio = Reloj::now();
@@ -112,12 +133,14 @@ int main(int argc, char** argv) {
     }
     fs::remove_all(base);
 
-    const double tExportar = Mediana(exportar), tEscribir = Mediana(escribir);
+    const double tExportar = Minimo(exportar), tEscribir = Minimo(escribir);
     std::printf("filas marcadas:            %d\n", filas);
     std::printf("bytes de los tres archivos: %zu\n", total);
-    std::printf("construir y guardar:        %.1f ms (mediana de %d)\n", tExportar * 1000,
+    std::printf("construir y guardar:        %.1f ms (la menor de %d)\n", tExportar * 1000,
                 repeticiones);
-    std::printf("solo escribir los bytes:    %.1f ms (mediana de %d)\n", tEscribir * 1000,
+    std::printf("solo escribir los bytes:    %.1f ms (la menor de %d)\n", tEscribir * 1000,
+                repeticiones);
+    std::printf("solo leer la lista:         %.1f ms (la menor de %d)\n", Minimo(leer) * 1000,
                 repeticiones);
     std::printf("relacion:                   %.2fx (objetivo: 3x o menos)\n",
                 tExportar / tEscribir);
