@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "bytes.h"
+#include "config/documento_reg.h"
+#include "config/error.h"
+
+namespace manifiesto {
+namespace {
+
+TEST(DocumentoReg, SinCambiosSeEscribeIgualQueSeLeyo) {
+    const std::string textos[] = {
+        "",
+        "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n\"x\"=\"1\"\r\n",
+        "\xEF\xBB\xBFWindows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n@=\"\"\n\n",
+        "REGEDIT4\n\n[HKEY_CURRENT_USER\\A]\n\"v\"=hex:01,02,\\\n  03\n; "
+        "nota\n\n[-HKEY_CURRENT_USER\\B]\n",
+        Bytes("\xFE\xFF\0W\0i\0n\0d\0o\0w\0s\0 \0R\0e\0g\0i\0s\0t\0r\0y\0 \0E\0d\0i\0t\0o\0r\0 "
+              "\0V\0e\0r\0s\0i\0o\0n\0 \0\x35\0.\0\x30\0\x30\0\r\0[\0H\0]\0\r"),
+    };
+    for (const auto& texto : textos) {
+        const auto documento = DocumentoReg::Interpretar(texto, "r.reg");
+        EXPECT_EQ(documento.Bytes(),
+                  texto.empty() ? "Windows Registry Editor Version 5.00\n\n" : texto);
+    }
+}
+
+TEST(DocumentoReg, ValoresClavesYSubclaves) {
+    auto documento = DocumentoReg::Interpretar(
+        "Windows Registry Editor Version 5.00\n"
+        "\n"
+        "[HKEY_CURRENT_USER\\Software\\T\\A\\Hondo]\n"
+        "\"Con \\\"comillas\\\"\"=\"c:\\\\x\\\\\"\n"
+        "\"Hex\"=hex(1):41,00,0a,00,42,00,00,00\n"
+        "\"MalHex\"=hex(1):4g\n"
+        "\"Raro\" = \"espacios\"\n"
+        "\n"
+        "[HKEY_CURRENT_USER\\Software\\T\\b]\n",
+        "r.reg");
+    EXPECT_EQ(documento.Valor("HKEY_CURRENT_USER\\Software\\T\\A\\Hondo", "con \"COMILLAS\"").texto,
+              "c:\\x\\");
+    EXPECT_EQ(documento.Valor("HKEY_CURRENT_USER\\Software\\T\\A\\Hondo", "Hex").texto, "A\nB");
+    EXPECT_EQ(documento.Valor("HKEY_CURRENT_USER\\Software\\T\\A\\Hondo", "MalHex").tipo,
+              ValorRegistro::Tipo::NoTexto);
+    EXPECT_EQ(documento.Valor("HKEY_CURRENT_USER\\Software\\T\\A\\Hondo", "Raro").texto,
+              "espacios");
+    EXPECT_TRUE(documento.Existe("HKEY_CURRENT_USER\\Software\\T\\A"));
+    EXPECT_TRUE(documento.Existe("hkey_current_user\\software\\t\\a\\hondo\\"));
+    EXPECT_FALSE(documento.Existe("HKEY_CURRENT_USER\\Software\\T\\A\\Hon"));
+    EXPECT_EQ(documento.SubClaves("HKEY_CURRENT_USER\\Software\\t"),
+              (std::vector<std::string>{"A", "b"}));
+    EXPECT_FALSE(documento.Crear("HKEY_CURRENT_USER\\SOFTWARE\\T\\B"));
+    EXPECT_FALSE(
+        documento.PonerTexto("HKEY_CURRENT_USER\\Software\\T\\A\\Hondo", "RARO", "espacios"));
+    EXPECT_TRUE(documento.PonerTexto("HKEY_CURRENT_USER\\Software\\T\\C", "n", "1"));
+    EXPECT_TRUE(
+        documento.Bytes().ends_with("[HKEY_CURRENT_USER\\Software\\T\\b]\n\n[HKEY_CURRENT_"
+                                    "USER\\Software\\T\\C]\n\"n\"=\"1\"\n\n"))
+        << documento.Bytes();
+}
+
+TEST(DocumentoReg, UnTextoQueNoEsUnaExportacionNombraArchivoYLinea) {
+    try {
+        DocumentoReg::Interpretar("Windows Registry Editor Version 5.00\n\nhola\n", "/x/r.reg");
+        FAIL() << "sin error";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(),
+                     "El registro \"/x/r.reg\" no se puede leer: línea 3, no es una clave ni un "
+                     "valor. El archivo no se ha modificado.");
+    }
+}
+
+}  // namespace
+}  // namespace manifiesto
