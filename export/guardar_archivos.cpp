@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -53,10 +55,16 @@ std::string InicioArchivo(const PaginaCodigosAnsi& ansi) {
 void TerminarLinea(std::string& bytes, std::size_t inicioLinea, const PaginaCodigosAnsi& ansi) {
     // Every ANSI code page keeps ASCII as it is, so only a line with other characters converts.
     const std::string_view linea = std::string_view(bytes).substr(inicioLinea);
-    unsigned char bits = 0;
-    for (const char c : linea)
-        bits |= static_cast<unsigned char>(c);
-    if (bits >= 0x80) {
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= linea.size(); i += 8) {
+        std::uint64_t ocho;
+        std::memcpy(&ocho, linea.data() + i, 8);
+        bits |= ocho;
+    }
+    for (; i < linea.size(); ++i)
+        bits |= static_cast<unsigned char>(linea[i]);
+    if ((bits & 0x8080808080808080ULL) != 0) {
         std::string convertida = ansi.DesdeUtf8(linea);
         bytes.resize(inicioLinea);
         bytes += convertida;

@@ -1,6 +1,7 @@
 #include "export/lineas_exportacion.h"
 
-#include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "config/texto.h"
 #include "export/numero_exportacion.h"
@@ -10,15 +11,25 @@ namespace {
 
 enum Sub { kPais, kCiudad, kMaster, kConsignatario, kBultos, kKilos, kDescripcion, kEmbarcador };
 
-// The characters a quoted value cannot hold as they are.
-constexpr auto kEspeciales = [] {
-    std::array<bool, 256> especiales{};
-    especiales['"'] = especiales['\r'] = especiales['\n'] = true;
-    return especiales;
-}();
-
-bool Especial(char c) {
-    return kEspeciales[static_cast<unsigned char>(c)];
+// How many bytes from the start of a value need no change: those before its first double
+// quote, CR or LF. Values are read eight bytes at a time, since nearly all have none.
+std::size_t Limpios(std::string_view valor) {
+    constexpr std::uint64_t kUnos = 0x0101010101010101ULL;
+    constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
+    const auto hayByte = [](std::uint64_t x, char c) {
+        const std::uint64_t y = x ^ (kUnos * static_cast<unsigned char>(c));
+        return ((y - kUnos) & ~y & kAltos) != 0;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= valor.size(); i += 8) {
+        std::uint64_t ocho;
+        std::memcpy(&ocho, valor.data() + i, 8);
+        if (hayByte(ocho, '"') || hayByte(ocho, '\r') || hayByte(ocho, '\n'))
+            break;
+    }
+    while (i < valor.size() && valor[i] != '"' && valor[i] != '\r' && valor[i] != '\n')
+        ++i;
+    return i;
 }
 
 class Linea {
@@ -28,9 +39,7 @@ class Linea {
         texto_.append(primero_ ? "\"" : ",\"", primero_ ? 1 : 2);
         primero_ = false;
         // Most values hold nothing to change: copy them whole.
-        std::size_t limpio = 0;
-        while (limpio < valor.size() && !Especial(valor[limpio]))
-            ++limpio;
+        const std::size_t limpio = Limpios(valor);
         texto_.append(valor.data(), limpio);
         for (const char c : valor.substr(limpio)) {
             if (c == '"') {
