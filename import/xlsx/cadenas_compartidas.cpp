@@ -2,6 +2,7 @@
 
 #include "config/error.h"
 #include "import/xlsx/escapes_xlsx.h"
+#include "import/xlsx/referencia_celda.h"
 #include "import/xlsx/xml_parte.h"
 
 namespace manifiesto::xlsx {
@@ -50,8 +51,13 @@ class ManejadorCadenas : public ManejadorXml {
     }
 
     void Texto(std::string_view texto) override {
-        if (capturar_)
-            texto_.append(texto);
+        if (!capturar_)
+            return;
+        if (texto_.size() + texto.size() > kTextoMaximoCelda) {
+            throw Error("la cadena compartida " + std::to_string(indice_) +
+                        " tiene un texto desmedido (más de 32 MiB)");
+        }
+        texto_.append(texto);
     }
 
     std::vector<std::string> Resultado() {

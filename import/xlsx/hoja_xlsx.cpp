@@ -127,8 +127,13 @@ class ManejadorHoja : public ManejadorXml {
     }
 
     void Texto(std::string_view texto) override {
-        if (destino_ != nullptr)
-            destino_->append(texto);
+        if (destino_ == nullptr)
+            return;
+        if (destino_->size() + texto.size() > kTextoMaximoCelda) {
+            throw Error("la celda " + Ubicacion(filaCelda_, columna_) +
+                        " tiene un texto desmedido (más de 32 MiB)");
+        }
+        destino_->append(texto);
     }
 
   private:

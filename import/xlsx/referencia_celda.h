@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -8,6 +9,8 @@ namespace manifiesto::xlsx {
 
 constexpr std::uint32_t kUltimaFila = 1048576;   // row 1048576
 constexpr std::uint32_t kUltimaColumna = 16384;  // column XFD
+// Excel holds at most 32,767 characters in a cell; far past that a text only costs memory.
+constexpr std::size_t kTextoMaximoCelda = 32u << 20;
 
 struct Referencia {
     std::uint32_t fila = 0;

@@ -42,7 +42,7 @@ std::string RazonApertura(int codigo) {
 
 ArchivoZip::ArchivoZip(const std::string& ruta, LimitesLectura limites) : limites_(limites) {
     int codigo = 0;
-    zip_ = zip_open(ruta.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo);
+    zip_ = zip_open(ruta.c_str(), ZIP_RDONLY, &codigo);
     if (zip_ == nullptr)
         throw Error(RazonApertura(codigo));
     const zip_int64_t cantidad = zip_get_num_entries(zip_, 0);

@@ -325,6 +325,27 @@ TEST(LectorXlsx, TopePorParte) {
     EXPECT_NO_THROW(AbrirLibroXlsx(ruta.string(), kRegional, limites));
 }
 
+TEST(LectorXlsx, TextosLargosEnterosHastaElTopeDeMemoria) {
+    const auto ruta = CarpetaTemporal("largos") / "libro.xlsx";
+    const std::string largo(100000, 'x');
+    EscribirZip(ruta, LibroMinimo("<row r=\"5\"><c r=\"M5\" t=\"inlineStr\"><is><t>" + largo +
+                                  "</t></is></c></row>"));
+    EXPECT_EQ(AbrirLibro(ruta.string(), kRegional)->TextoCelda(5, 13), largo);
+
+    // Far past Excel's own 32,767 characters a text is refused, never cut short.
+    EscribirZip(ruta, LibroMinimo("<row r=\"5\"><c r=\"M5\" t=\"str\"><v>" +
+                                  std::string((32u << 20) + 1, 'x') + "</v></c></row>"));
+    xlsx::LimitesLectura limites;
+    limites.proporcion = 1u << 20;
+    try {
+        AbrirLibroXlsx(ruta.string(), kRegional, limites);
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("M5 tiene un texto desmedido"), std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(LectorXlsx, ArchivosQueNoSonLibros) {
     const auto carpeta = CarpetaTemporal("nolibros");
     // A password-protected workbook: an OLE compound file with an EncryptedPackage stream.
