@@ -41,6 +41,16 @@ TEST(ArchivoCompuesto, LeeFlujosGrandesYReducidosPorNombre) {
     EXPECT_FALSE(compuesto.TieneFlujo("EncryptedPackage"));
 }
 
+TEST(ArchivoCompuesto, Version4ConSectoresDe4096) {
+    const std::string grande = Bytes(20000, 'f');
+    const std::string chico = Bytes(100, 'g');
+    std::string archivo = Compuesto({{"Workbook", grande}, {"Chico", chico}}, 4096);
+    ASSERT_EQ(archivo[26], 4);
+    const ArchivoCompuesto compuesto(std::move(archivo));
+    EXPECT_TRUE(compuesto.Flujo("Workbook") == grande);
+    EXPECT_TRUE(compuesto.Flujo("Chico") == chico);
+}
+
 TEST(ArchivoCompuesto, TablaDeSectoresMasAllaDeLaCabecera) {
     // Over 109 FAT sectors (7 MiB with 512-byte sectors): the DIFAT chain lists the rest.
     const std::string enorme = Bytes(9'000'000, 'e');

@@ -195,12 +195,14 @@ std::string Entrada(const std::u16string& nombre, std::uint8_t tipo, std::uint32
 
 }  // namespace
 
-std::string Compuesto(const std::vector<std::pair<std::string, std::string>>& flujos) {
+std::string Compuesto(const std::vector<std::pair<std::string, std::string>>& flujos,
+                      std::uint32_t tamanoSector) {
+    const std::uint32_t porSector = tamanoSector / 4;
     std::vector<std::uint32_t> fat;
     std::string area;
     std::vector<std::uint32_t> miniFat;
     std::string mini;
-    const Sectores grandes(512);
+    const Sectores grandes(tamanoSector);
     const Sectores chicos(64);
 
     std::vector<std::uint32_t> inicios;
@@ -213,7 +215,8 @@ std::string Compuesto(const std::vector<std::pair<std::string, std::string>>& fl
     for (const auto v : miniFat)
         bytesMiniFat += U32(v);
     const std::uint32_t inicioMiniFat = grandes.Agregar(bytesMiniFat, fat, area);
-    const auto sectoresMiniFat = static_cast<std::uint32_t>((bytesMiniFat.size() + 511) / 512);
+    const auto sectoresMiniFat =
+        static_cast<std::uint32_t>((bytesMiniFat.size() + tamanoSector - 1) / tamanoSector);
 
     std::string directorio = Entrada(u"Root Entry", 5, kLibre, flujos.empty() ? kLibre : 1,
                                      inicioMini, static_cast<std::uint32_t>(mini.size()));
@@ -227,12 +230,13 @@ std::string Compuesto(const std::vector<std::pair<std::string, std::string>>& fl
     const std::uint32_t inicioDirectorio = grandes.Agregar(directorio, fat, area);
 
     // The FAT describes itself: its sectors go last and are marked as FAT sectors; past 109 of
-    // them the header's list goes on in DIFAT sectors (127 entries and a link each).
+    // them the header's list goes on in DIFAT sectors (a sector's entries less one, and a link).
     std::uint32_t sectoresFat = 1;
     std::uint32_t sectoresDifat = 0;
     for (;;) {
-        sectoresDifat = sectoresFat > 109 ? (sectoresFat - 109 + 126) / 127 : 0;
-        if (fat.size() + sectoresFat + sectoresDifat <= sectoresFat * 128u)
+        sectoresDifat =
+            sectoresFat > 109 ? (sectoresFat - 109 + porSector - 2) / (porSector - 1) : 0;
+        if (fat.size() + sectoresFat + sectoresDifat <= sectoresFat * porSector)
             break;
         ++sectoresFat;
     }
@@ -242,12 +246,12 @@ std::string Compuesto(const std::vector<std::pair<std::string, std::string>>& fl
     const auto primerDifat = static_cast<std::uint32_t>(fat.size());
     for (std::uint32_t i = 0; i < sectoresDifat; ++i)
         fat.push_back(0xFFFFFFFC);
-    fat.resize(sectoresFat * 128u, kLibre);
+    fat.resize(sectoresFat * porSector, kLibre);
     for (const auto v : fat)
         area += U32(v);
     for (std::uint32_t d = 0; d < sectoresDifat; ++d) {
-        for (std::uint32_t i = 0; i < 127; ++i) {
-            const std::uint32_t n = 109 + d * 127 + i;
+        for (std::uint32_t i = 0; i + 1 < porSector; ++i) {
+            const std::uint32_t n = 109 + d * (porSector - 1) + i;
             area += U32(n < sectoresFat ? primerFat + n : kLibre);
         }
         area += U32(d + 1 < sectoresDifat ? primerDifat + d + 1 : kFin);
@@ -255,13 +259,20 @@ std::string Compuesto(const std::vector<std::pair<std::string, std::string>>& fl
 
     std::string cabecera = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     cabecera += std::string(16, '\0');
-    cabecera += U16(0x003E) + U16(3) + U16(0xFFFE) + U16(9) + U16(6) + std::string(6, '\0');
-    cabecera += U32(0) + U32(sectoresFat) + U32(inicioDirectorio) + U32(0) + U32(4096);
+    const bool version4 = tamanoSector == 4096;
+    cabecera += U16(0x003E) + U16(version4 ? 4 : 3) + U16(0xFFFE) + U16(version4 ? 12 : 9) +
+                U16(6) + std::string(6, '\0');
+    cabecera +=
+        U32(version4
+                ? static_cast<std::uint32_t>((directorio.size() + tamanoSector - 1) / tamanoSector)
+                : 0) +
+        U32(sectoresFat) + U32(inicioDirectorio) + U32(0) + U32(4096);
     cabecera += U32(miniFat.empty() ? kFin : inicioMiniFat) + U32(sectoresMiniFat);
     cabecera += U32(sectoresDifat > 0 ? primerDifat : kFin) + U32(sectoresDifat);
     for (std::uint32_t i = 0; i < 109; ++i) {
         cabecera += U32(i < sectoresFat ? primerFat + i : kLibre);
     }
+    cabecera.resize(tamanoSector, '\0');  // version 4: the header sector is 4096 bytes
     return cabecera + area;
 }
 

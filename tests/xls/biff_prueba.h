@@ -54,9 +54,11 @@ std::string Libro(const std::vector<std::string>& globales, const std::vector<Ho
 std::string LibroSimple(const std::vector<std::string>& celdas,
                         const std::vector<std::string>& globales = {});
 
-// An OLE compound file (version 3, 512-byte sectors) holding the given streams in its root.
-// Streams under 4096 bytes go to the mini stream, as the format requires.
-std::string Compuesto(const std::vector<std::pair<std::string, std::string>>& flujos);
+// An OLE compound file (version 3, 512-byte sectors, unless told) holding the given streams in its
+// root. Streams under 4096 bytes go to the mini stream, as the format requires. tamanoSector 4096
+// makes a version 4 file.
+std::string Compuesto(const std::vector<std::pair<std::string, std::string>>& flujos,
+                      std::uint32_t tamanoSector = 512);
 
 // Damage helpers: the FAT entry of a sector, the start sector of the n-th directory entry.
 void CambiarFat(std::string& archivo, std::uint32_t sector, std::uint32_t valor);
