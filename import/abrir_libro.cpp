@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "config/error.h"
@@ -19,6 +20,10 @@ constexpr std::array<unsigned char, 8> kOle{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 
 
 std::unique_ptr<FuenteCeldas> AbrirLibro(const std::string& ruta,
                                          const ConfiguracionRegional& regional) {
+    std::error_code error;
+    if (std::filesystem::is_directory(ruta, error)) {
+        throw Error(MensajeLibro(ruta, "es una carpeta, no un archivo"));
+    }
     std::ifstream archivo(ruta, std::ios::binary);
     if (!archivo)
         throw Error(MensajeLibro(ruta, "el archivo no existe o no se puede abrir"));

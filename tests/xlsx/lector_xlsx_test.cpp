@@ -374,6 +374,7 @@ TEST(LectorXlsx, ArchivosQueNoSonLibros) {
         {"vacio.xlsx", "vacío"},
         {"cortado.xlsx", "dañado"},
         {"no-existe.xlsx", "no existe"},
+        {"", "es una carpeta"},
     };
     for (const auto& [archivo, razon] : casos) {
         const std::string mensaje = MensajeAlAbrir(carpeta / archivo);
