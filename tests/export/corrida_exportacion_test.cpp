@@ -352,6 +352,24 @@ TEST_F(CorridaExportacion, FalloAlGuardarBLtxtDejaLosTresAnteriores) {
     EsperarAnterioresIntactos();
 }
 
+TEST_F(CorridaExportacion, UnaCarpetaLlamadaBLtxtDetieneSinTocarLosOtros) {
+    // A failure that no permission bit decides, so that it holds when the tests run as root.
+    EscribirAnteriores();
+    fs::remove(dir.Ruta() / "BL.txt");
+    fs::create_directory(dir.Ruta() / "BL.txt");
+    ventana.AgregarEjemplo();
+    EXPECT_FALSE(Ejecutar());
+    ASSERT_EQ(ventana.Mensajes().size(), 1u);
+    EXPECT_EQ(
+        ventana.Mensajes()[0],
+        "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +
+            directorio + "/BL.txt: no es un archivo");
+    EXPECT_EQ(dir.Nombres(), (std::set<std::string>{"BL.txt", "BLLine.txt", "Manifest.txt"}));
+    EXPECT_EQ(dir.Leer("Manifest.txt"), "viejo Manifest");
+    EXPECT_EQ(dir.Leer("BLLine.txt"), "viejo BLLine");
+    EXPECT_TRUE(fs::is_directory(dir.Ruta() / "BL.txt"));
+}
+
 TEST_F(CorridaExportacion, UnErrorDeLaListaRehabilitaLosBotones) {
     class ListaQueFalla : public ListaGuiasEnMemoria {
       public:
