@@ -47,13 +47,15 @@ bool ArchivoCompuesto::TieneFirma(std::string_view bytes) {
     return bytes.substr(0, kFirma.size()) == kFirma;
 }
 
-ArchivoCompuesto::ArchivoCompuesto(std::string bytes) : bytes_(std::move(bytes)) {
-    if (!TieneFirma(bytes_))
+ArchivoCompuesto::ArchivoCompuesto(std::unique_ptr<OrigenBytes> origen)
+    : origen_(std::move(origen)) {
+    cabecera_ = std::string(origen_->Leer(0, 512));
+    if (!TieneFirma(cabecera_))
         throw Error("no es un libro de Excel");
-    if (bytes_.size() < 512)
+    if (cabecera_.size() < 512)
         Danado("el archivo está truncado");
-    const std::uint16_t desplazamiento = U16(bytes_, 30);
-    const std::uint16_t desplazamientoMini = U16(bytes_, 32);
+    const std::uint16_t desplazamiento = U16(cabecera_, 30);
+    const std::uint16_t desplazamientoMini = U16(cabecera_, 32);
     if (desplazamiento != 9 && desplazamiento != 12)
         Danado("tamaño de sector no válido");
     if (desplazamientoMini >= desplazamiento || desplazamientoMini < 2) {
@@ -61,20 +63,19 @@ ArchivoCompuesto::ArchivoCompuesto(std::string bytes) : bytes_(std::move(bytes))
     }
     tamanoSector_ = 1u << desplazamiento;
     tamanoMini_ = 1u << desplazamientoMini;
-    corteMini_ = U32(bytes_, 56);
+    corteMini_ = U32(cabecera_, 56);
     LeerTablaSectores();
     LeerDirectorio();
 }
 
 std::string_view ArchivoCompuesto::Sector(std::uint32_t numero) const {
     const std::uint64_t inicio = (static_cast<std::uint64_t>(numero) + 1) * tamanoSector_;
-    if (numero > kMaximoSector || inicio >= bytes_.size()) {
+    if (numero > kMaximoSector || inicio >= origen_->Tamano()) {
         Danado("un sector está fuera del archivo");
     }
     // The last sector of a file may be stored short; what it lacks is treated as missing data
     // by whoever needs those bytes.
-    const std::size_t disponibles = std::min<std::uint64_t>(tamanoSector_, bytes_.size() - inicio);
-    return std::string_view(bytes_).substr(static_cast<std::size_t>(inicio), disponibles);
+    return origen_->Leer(inicio, tamanoSector_);
 }
 
 std::vector<std::uint32_t> ArchivoCompuesto::Cadena(std::uint32_t inicio,
@@ -97,17 +98,17 @@ std::vector<std::uint32_t> ArchivoCompuesto::Cadena(std::uint32_t inicio,
 }
 
 void ArchivoCompuesto::LeerTablaSectores() {
-    const std::uint32_t sectoresTabla = U32(bytes_, 44);
-    std::uint32_t sectorDifat = U32(bytes_, 68);
-    const std::uint32_t sectoresDifat = U32(bytes_, 72);
-    const std::uint64_t sectoresArchivo = bytes_.size() / tamanoSector_ + 1;
+    const std::uint32_t sectoresTabla = U32(cabecera_, 44);
+    std::uint32_t sectorDifat = U32(cabecera_, 68);
+    const std::uint32_t sectoresDifat = U32(cabecera_, 72);
+    const std::uint64_t sectoresArchivo = origen_->Tamano() / tamanoSector_ + 1;
     if (sectoresTabla > sectoresArchivo || sectoresDifat > sectoresArchivo) {
         Danado("la tabla de sectores es mayor que el archivo");
     }
 
     std::vector<std::uint32_t> difat;
     for (std::size_t i = 0; i < kEntradasDifatCabecera && difat.size() < sectoresTabla; ++i) {
-        difat.push_back(U32(bytes_, 76 + 4 * i));
+        difat.push_back(U32(cabecera_, 76 + 4 * i));
     }
     const std::size_t porSector = tamanoSector_ / 4;
     std::uint32_t leidos = 0;
@@ -136,7 +137,7 @@ void ArchivoCompuesto::LeerTablaSectores() {
 }
 
 void ArchivoCompuesto::LeerDirectorio() {
-    const auto cadena = Cadena(U32(bytes_, 48), tabla_, tabla_.size(), "del directorio");
+    const auto cadena = Cadena(U32(cabecera_, 48), tabla_, tabla_.size(), "del directorio");
     for (const std::uint32_t numero : cadena) {
         const std::string_view sector = Sector(numero);
         for (std::size_t pos = 0; pos + 128 <= sector.size(); pos += 128) {
@@ -165,7 +166,7 @@ void ArchivoCompuesto::LeerDirectorio() {
     if (raiz.tamano > 0) {
         flujoMini_ = LeerCadena(raiz.inicio, raiz.tamano);
         const auto cadenaMini =
-            Cadena(U32(bytes_, 60), tabla_, U32(bytes_, 64), "de la tabla reducida");
+            Cadena(U32(cabecera_, 60), tabla_, U32(cabecera_, 64), "de la tabla reducida");
         for (const std::uint32_t numero : cadenaMini) {
             const std::string_view sector = Sector(numero);
             for (std::size_t i = 0; i + 4 <= sector.size(); i += 4) {

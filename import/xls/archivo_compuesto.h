@@ -1,20 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "import/xls/origen_bytes.h"
+
 namespace manifiesto {
 
-// An OLE compound file (the container of legacy Office documents) held in memory. Every offset,
-// sector number and chain it follows is checked against the file, so a damaged or hostile file
-// ends in Error (the reason in Spanish) and never in a read out of bounds or an endless loop.
+// An OLE compound file (the container of legacy Office documents), read sector by sector. Every
+// offset, sector number and chain it follows is checked against the file, so a damaged or hostile
+// file ends in Error (the reason in Spanish) and never in a read out of bounds or an endless loop.
 class ArchivoCompuesto {
   public:
     // Reads the header, the sector allocation table and the directory. Throws Error.
-    explicit ArchivoCompuesto(std::string bytes);
+    explicit ArchivoCompuesto(std::unique_ptr<OrigenBytes> origen);
+    explicit ArchivoCompuesto(std::string bytes)
+        : ArchivoCompuesto(OrigenEnMemoria(std::move(bytes))) {}
 
     // True when the bytes begin with the compound file signature.
     static bool TieneFirma(std::string_view bytes);
@@ -46,7 +51,8 @@ class ArchivoCompuesto {
     void LeerDirectorio();
     const Entrada* Buscar(std::string_view nombre) const;
 
-    std::string bytes_;
+    std::unique_ptr<OrigenBytes> origen_;
+    std::string cabecera_;
     std::uint32_t tamanoSector_ = 512;
     std::uint32_t tamanoMini_ = 64;
     std::uint32_t corteMini_ = 4096;

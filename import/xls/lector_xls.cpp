@@ -1,9 +1,5 @@
 #include "import/xls/lector_xls.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "config/error.h"
 #include "import/mensaje_libro.h"
 #include "import/valor_celda.h"
@@ -13,9 +9,6 @@
 namespace manifiesto {
 
 namespace {
-
-// Larger than any workbook Excel 97-2003 can write; reading stops there instead of filling memory.
-constexpr std::uintmax_t kTamanoMaximo = 1ull << 30;
 
 class FuenteXls : public FuenteCeldas {
   public:
@@ -31,28 +24,8 @@ class FuenteXls : public FuenteCeldas {
     ConfiguracionRegional regional_;
 };
 
-std::string LeerArchivo(const std::string& ruta) {
-    // Paths are UTF-8 everywhere in the program; Windows needs them as wide characters.
-    std::ifstream archivo(std::filesystem::path(std::u8string(ruta.begin(), ruta.end())),
-                          std::ios::binary);
-    if (!archivo)
-        throw Error("no se pudo abrir el archivo");
-    archivo.seekg(0, std::ios::end);
-    const std::streamoff tamano = archivo.tellg();
-    if (tamano < 0)
-        throw Error("no se pudo leer el archivo");
-    if (static_cast<std::uintmax_t>(tamano) > kTamanoMaximo) {
-        throw Error("el archivo es demasiado grande para ser un libro .xls");
-    }
-    archivo.seekg(0, std::ios::beg);
-    std::string bytes(static_cast<std::size_t>(tamano), '\0');
-    if (!archivo.read(bytes.data(), tamano))
-        throw Error("no se pudo leer el archivo");
-    return bytes;
-}
-
 std::string FlujoDelLibro(const std::string& ruta) {
-    const ArchivoCompuesto compuesto(LeerArchivo(ruta));
+    const ArchivoCompuesto compuesto(OrigenArchivo(ruta));
     // Excel 97 and later call the stream "Workbook"; Excel 5 and 95 called it "Book".
     auto flujo = compuesto.Flujo("Workbook");
     if (!flujo)
@@ -66,7 +39,7 @@ std::string FlujoDelLibro(const std::string& ruta) {
     return std::move(*flujo);
 }
 
-// The file's bytes are let go before the records are read: only the stream stays.
+// Only the stream is held in memory, never the whole file next to it.
 xls::CeldasHoja LeerCeldas(const std::string& ruta) {
     return xls::LeerPrimeraHoja(FlujoDelLibro(ruta));
 }
