@@ -61,10 +61,18 @@ class Linea {
         return Texto(valor);
     }
     Linea& Vacios(int cantidad) {
-        for (int i = 0; i < cantidad; ++i) {
-            Separar();
-            texto_ += "\"\"";
-        }
+        static constexpr std::string_view kVacios = R"(,"","","","","","")";
+        Separar();
+        texto_ += "\"\"";
+        texto_.append(kVacios.data(), static_cast<std::size_t>(3 * (cantidad - 1)));
+        return *this;
+    }
+    // A value of this system's own, which holds nothing to change.
+    Linea& Constante(std::string_view valor) {
+        texto_.append(primero_ ? "\"" : ",\"", primero_ ? 1 : 2);
+        primero_ = false;
+        texto_ += valor;
+        texto_ += '"';
         return *this;
     }
     Linea& Numero(double valor) {
@@ -94,13 +102,13 @@ void AgregarLineaManifiesto(std::string& destino, std::string_view vuelo, Direcc
     const bool ingreso = direccion == Direccion::Ingreso;
     Linea(destino)
         .Texto(vuelo)
-        .Texto(ingreso ? "13" : "12")
+        .Constante(ingreso ? "13" : "12")
         .Texto(vuelo)
         .Vacios(2)
         .Texto(ingreso ? lugar : kLugarPropio)
         .Texto(ingreso ? kLugarPropio : lugar)
         .Texto(ingreso ? std::string_view{} : kLugarPropio)
-        .Texto("0")
+        .Constante("0")
         .Texto(textoFecha);
 }
 
@@ -111,7 +119,7 @@ void AgregarLineaGuia(std::string& destino, std::string_view vuelo, Direccion di
     Linea(destino)
         .Texto(vuelo)
         .Recortado(guia.numero)
-        .Texto("1")
+        .Constante("1")
         .Recortado(guia.subItems[kEmbarcador])
         .Recortado(guia.subItems[kConsignatario])
         .Texto(ingreso ? std::string_view(lugar) : kLugarPropio)
@@ -126,16 +134,16 @@ void AgregarLineaMercaderia(std::string& destino, std::string_view vuelo, const 
     Linea(destino)
         .Texto(vuelo)
         .Recortado(guia.numero)
-        .Texto("1")
+        .Constante("1")
         .Numero(bultos)
-        .Texto("PCS")
-        .Texto("KGM")
+        .Constante("PCS")
+        .Constante("KGM")
         .Numero(kilos)
         .Recortado(guia.subItems[kDescripcion])
         .Vacios(2)
-        .Texto("S/M")
+        .Constante("S/M")
         .Vacios(3)
-        .Texto("2089");
+        .Constante("2089");
 }
 
 std::string LineaManifiesto(std::string_view vuelo, Direccion direccion, std::string_view lugar,
