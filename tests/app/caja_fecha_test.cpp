@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -16,6 +18,10 @@ struct CasoEncaje {
     const char* puesto;
     const char* texto;
 };
+
+void PrintTo(const CasoEncaje& c, std::ostream* salida) {
+    *salida << '"' << c.puesto << '"';
+}
 
 class CajaFechaEncajeTest : public testing::TestWithParam<CasoEncaje> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <stdexcept>
 
 #include <QComboBox>
@@ -128,6 +130,10 @@ struct CasoFechaRegional {
     const char* separador;
     const char* texto;
 };
+
+void PrintTo(const CasoFechaRegional& c, std::ostream* salida) {
+    *salida << '"' << c.patron << '"';
+}
 
 class FormCreateFechaTest : public testing::TestWithParam<CasoFechaRegional> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <stdexcept>
 
 #include <QLabel>
@@ -16,6 +18,10 @@ struct CasoTitulo {
     const char* nombreBase;
     const char* titulo;
 };
+
+void PrintTo(const CasoTitulo& c, std::ostream* salida) {
+    *salida << '"' << c.nombreBase << '"';
+}
 
 class TituloAplicacionTest : public testing::TestWithParam<CasoTitulo> {};
 
@@ -35,6 +41,10 @@ struct CasoPunto {
     const char* mensaje;
     const char* texto;
 };
+
+void PrintTo(const CasoPunto& c, std::ostream* salida) {
+    *salida << '"' << c.mensaje << '"';
+}
 
 class TextoInformeErrorTest : public testing::TestWithParam<CasoPunto> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -15,6 +17,10 @@ struct CasoMayusculas {
     const char* entrada;
     const char* esperado;
 };
+
+void PrintTo(const CasoMayusculas& c, std::ostream* salida) {
+    *salida << '"' << c.entrada << '"';
+}
 
 class MayusculasPorCaracterTest : public testing::TestWithParam<CasoMayusculas> {};
 

@@ -11,6 +11,10 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests)) {
         return RUN_ALL_TESTS();
     }
+    // The windows of these tests never need a screen, wherever they are run from.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication aplicacion(argc, argv);
     manifiesto::PrepararAplicacion();
     return RUN_ALL_TESTS();
