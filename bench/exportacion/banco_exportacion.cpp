@@ -46,7 +46,13 @@ double Segundos(Reloj::duration duracion) {
     return std::chrono::duration<double>(duracion).count();
 }
 
-// On a shared machine the quickest of several runs is the one least disturbed by the others.
+double Mediana(std::vector<double> valores) {
+    std::sort(valores.begin(), valores.end());
+    return valores[valores.size() / 2];
+}
+
+// On a shared machine the quickest of several runs is the one least disturbed by the others;
+// the median is printed beside it.
 double Minimo(const std::vector<double>& valores) {
     return *std::min_element(valores.begin(), valores.end());
 }
@@ -133,16 +139,17 @@ int main(int argc, char** argv) {
     }
     fs::remove_all(base);
 
-    const double tExportar = Minimo(exportar), tEscribir = Minimo(escribir);
-    std::printf("filas marcadas:            %d\n", filas);
+    std::printf("filas marcadas:             %d\n", filas);
     std::printf("bytes de los tres archivos: %zu\n", total);
-    std::printf("construir y guardar:        %.1f ms (la menor de %d)\n", tExportar * 1000,
-                repeticiones);
-    std::printf("solo escribir los bytes:    %.1f ms (la menor de %d)\n", tEscribir * 1000,
-                repeticiones);
-    std::printf("solo leer la lista:         %.1f ms (la menor de %d)\n", Minimo(leer) * 1000,
-                repeticiones);
-    std::printf("relacion:                   %.2fx (objetivo: 3x o menos)\n",
-                tExportar / tEscribir);
+    std::printf("                            la menor   mediana  (de %d)\n", repeticiones);
+    const auto fila = [](const char* nombre, const std::vector<double>& tiempos) {
+        std::printf("%-27s %7.1f ms %7.1f ms\n", nombre, Minimo(tiempos) * 1000,
+                    Mediana(tiempos) * 1000);
+    };
+    fila("construir y guardar:", exportar);
+    fila("solo escribir los bytes:", escribir);
+    fila("solo leer la lista:", leer);
+    std::printf("relacion (piso = escribir): %7.2fx %7.2fx  (objetivo: 3x o menos)\n",
+                Minimo(exportar) / Minimo(escribir), Mediana(exportar) / Mediana(escribir));
     return 0;
 }
