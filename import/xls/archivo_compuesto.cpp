@@ -23,7 +23,7 @@ constexpr std::uint8_t kTipoFlujo = 2;
 constexpr std::uint8_t kTipoRaiz = 5;
 
 [[noreturn]] void Danado(const std::string& motivo) {
-    throw Error("el contenedor OLE está dañado (" + motivo + ")");
+    throw Error("el archivo está dañado (" + motivo + ")");
 }
 
 char16_t MayusculaAscii(char16_t c) {

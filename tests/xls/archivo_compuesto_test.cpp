@@ -61,7 +61,7 @@ TEST(ArchivoCompuesto, TablaDeSectoresMasAllaDeLaCabecera) {
     // A DIFAT chain that ends early leaves FAT sectors out.
     std::string corta = archivo;
     corta.replace(72, 4, U32(0));
-    EXPECT_EQ(MotivoDe(corta), "el contenedor OLE está dañado (faltan sectores de la tabla)");
+    EXPECT_EQ(MotivoDe(corta), "el archivo está dañado (faltan sectores de la tabla)");
 }
 
 TEST(ArchivoCompuesto, ContenedoresDanados) {
@@ -90,18 +90,16 @@ TEST(ArchivoCompuesto, ContenedoresDanados) {
         std::string motivo;
     } casos[] = {
         {"bucle", bucle,
-         "el contenedor OLE está dañado (la cadena de sectores de un flujo forma un bucle)"},
+         "el archivo está dañado (la cadena de sectores de un flujo forma un bucle)"},
         {"sector fuera", fuera,
-         "el contenedor OLE está dañado (la cadena de sectores de un flujo sale de la tabla)"},
-        {"cadena corta", corta, "el contenedor OLE está dañado (un flujo está truncado)"},
+         "el archivo está dañado (la cadena de sectores de un flujo sale de la tabla)"},
+        {"cadena corta", corta, "el archivo está dañado (un flujo está truncado)"},
         {"sector libre en la cadena", libre,
-         "el contenedor OLE está dañado (la cadena de sectores de un flujo sale de la tabla)"},
+         "el archivo está dañado (la cadena de sectores de un flujo sale de la tabla)"},
         {"archivo truncado", sano.substr(0, sano.size() / 2),
-         "el contenedor OLE está dañado (un sector está fuera del archivo)"},
-        {"sólo cabecera", sano.substr(0, 300),
-         "el contenedor OLE está dañado (el archivo está truncado)"},
-        {"tamaño de sector", sectorGrande,
-         "el contenedor OLE está dañado (tamaño de sector no válido)"},
+         "el archivo está dañado (un sector está fuera del archivo)"},
+        {"sólo cabecera", sano.substr(0, 300), "el archivo está dañado (el archivo está truncado)"},
+        {"tamaño de sector", sectorGrande, "el archivo está dañado (tamaño de sector no válido)"},
         {"no es OLE", "PK\x03\x04 no es un contenedor", "no es un libro de Excel"},
     };
     for (const auto& c : casos) {
@@ -110,21 +108,21 @@ TEST(ArchivoCompuesto, ContenedoresDanados) {
     }
     // Looking for a stream that is not there walks the whole directory tree.
     EXPECT_EQ(MotivoDe(directorioEnBucle, "Book"),
-              "el contenedor OLE está dañado (el directorio está dañado)");
+              "el archivo está dañado (el directorio está dañado)");
 }
 
 TEST(ArchivoCompuesto, FlujoReducidoDanado) {
     std::string archivo = Compuesto({{"Workbook", Bytes(1000, 'd')}});
     // The mini stream lives in the root's chain of ordinary sectors: cut it short.
     CambiarFat(archivo, InicioDeEntrada(archivo, 0), 0xFFFFFFFE);
-    EXPECT_EQ(MotivoDe(archivo), "el contenedor OLE está dañado (un flujo está truncado)");
+    EXPECT_EQ(MotivoDe(archivo), "el archivo está dañado (un flujo está truncado)");
 
     // A mini chain that loops.
     std::string bucle = Compuesto({{"Workbook", Bytes(1000, 'd')}});
     const std::uint32_t miniFat = static_cast<std::uint8_t>(bucle[60]);
     bucle.replace((miniFat + 1u) * 512u + 4u * 5u, 4, U32(2));
     EXPECT_EQ(MotivoDe(bucle),
-              "el contenedor OLE está dañado (la cadena de sectores reducida forma un bucle)");
+              "el archivo está dañado (la cadena de sectores reducida forma un bucle)");
 }
 
 }  // namespace
