@@ -14,6 +14,19 @@ const std::array<const char*, ModeloGuias::kColumnas> kEncabezados = {
     "AWB",    "Pais",  "Ciudad",      "Master",    "Consignatario",
     "Bultos", "Kilos", "Descripción", "Embarcador"};
 
+// Built once: a fill of many rows sends one of these per cell.
+const QList<int>& RolesTexto() {
+    static const QList<int> roles = {Qt::DisplayRole, Qt::EditRole};
+    return roles;
+}
+
+const QList<int>& RolesMarca() {
+    static const QList<int> roles = {Qt::CheckStateRole};
+    return roles;
+}
+
+constexpr std::size_t kSubItems = ModeloGuias::kColumnas - 1;
+
 QString DesdeUtf8(const std::string& texto) {
     return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
 }
@@ -50,7 +63,7 @@ void ModeloGuias::Limpiar() {
 int ModeloGuias::AgregarFila() {
     const int fila = static_cast<int>(filas_.size());
     beginInsertRows(QModelIndex(), fila, fila);
-    filas_.emplace_back();
+    filas_.emplace_back().subItems.reserve(kSubItems);
     endInsertRows();
     return fila;
 }
@@ -77,7 +90,7 @@ std::string ModeloGuias::Titulo(int fila) const {
 void ModeloGuias::PonerTitulo(int fila, std::string texto) {
     FilaEn(fila).titulo = DesdeUtf8(texto);
     const QModelIndex celda = index(fila, 0);
-    emit dataChanged(celda, celda, {Qt::DisplayRole, Qt::EditRole});
+    emit dataChanged(celda, celda, RolesTexto());
 }
 
 void ModeloGuias::AgregarSubItem(int fila, std::string texto) {
@@ -86,7 +99,7 @@ void ModeloGuias::AgregarSubItem(int fila, std::string texto) {
     const int columna = static_cast<int>(f.subItems.size());
     if (columna < kColumnas) {
         const QModelIndex celda = index(fila, columna);
-        emit dataChanged(celda, celda, {Qt::DisplayRole});
+        emit dataChanged(celda, celda, RolesTexto());
     }
 }
 
@@ -106,7 +119,7 @@ void ModeloGuias::ReemplazarSubItem(int fila, int indice, std::string texto) {
     f.subItems[static_cast<std::size_t>(indice)] = DesdeUtf8(texto);
     if (indice + 1 < kColumnas) {
         const QModelIndex celda = index(fila, indice + 1);
-        emit dataChanged(celda, celda, {Qt::DisplayRole});
+        emit dataChanged(celda, celda, RolesTexto());
     }
 }
 
@@ -117,7 +130,7 @@ bool ModeloGuias::Marcada(int fila) const {
 void ModeloGuias::Marcar(int fila, bool marcada) {
     FilaEn(fila).marcada = marcada;
     const QModelIndex celda = index(fila, 0);
-    emit dataChanged(celda, celda, {Qt::CheckStateRole});
+    emit dataChanged(celda, celda, RolesMarca());
 }
 
 void ModeloGuias::MarcarTodas(bool marcada) {
@@ -127,8 +140,7 @@ void ModeloGuias::MarcarTodas(bool marcada) {
     for (Fila& f : filas_) {
         f.marcada = marcada;
     }
-    emit dataChanged(index(0, 0), index(static_cast<int>(filas_.size()) - 1, 0),
-                     {Qt::CheckStateRole});
+    emit dataChanged(index(0, 0), index(static_cast<int>(filas_.size()) - 1, 0), RolesMarca());
 }
 
 int ModeloGuias::rowCount(const QModelIndex& padre) const {
@@ -173,7 +185,7 @@ bool ModeloGuias::setData(const QModelIndex& indice, const QVariant& valor, int 
     if (rol == Qt::EditRole) {
         // Edited in place: the caption is kept exactly as typed.
         filas_[static_cast<std::size_t>(indice.row())].titulo = valor.toString();
-        emit dataChanged(indice, indice, {Qt::DisplayRole, Qt::EditRole});
+        emit dataChanged(indice, indice, RolesTexto());
         return true;
     }
     if (rol == Qt::CheckStateRole) {
