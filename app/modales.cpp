@@ -6,12 +6,17 @@
 
 namespace manifiesto {
 
+std::unique_ptr<QMessageBox> NuevaCajaError(QWidget* padre, const QString& titulo,
+                                            const QString& texto) {
+    return std::make_unique<QMessageBox>(QMessageBox::Critical, titulo, texto, QMessageBox::Ok,
+                                         padre);
+}
+
 Modales ModalesReales() {
     Modales modales;
     modales.ejecutarDialogo = [](QDialog& dialogo) { return dialogo.exec(); };
     modales.cajaError = [](QWidget* padre, const QString& titulo, const QString& texto) {
-        QMessageBox caja(QMessageBox::Critical, titulo, texto, QMessageBox::Ok, padre);
-        caja.exec();
+        NuevaCajaError(padre, titulo, texto)->exec();
     };
     modales.abrir = [](QWidget* padre) -> std::optional<QString> {
         // A typed name need not exist: the import reports what it cannot open.

@@ -5,7 +5,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 namespace manifiesto {
@@ -23,6 +26,10 @@ struct Modales {
 
 // The filter of `abrir`.
 inline constexpr auto kFiltroExcel = "Archivo Excel (*.xl*)";
+
+// The box behind `cajaError` in the program, not yet shown.
+std::unique_ptr<QMessageBox> NuevaCajaError(QWidget* padre, const QString& titulo,
+                                            const QString& texto);
 
 Modales ModalesReales();
 

@@ -4,11 +4,16 @@
 
 #include <stdexcept>
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QMessageBox>
 #include <QToolButton>
 
 #include "app/informe_errores.h"
+#include "app/modales.h"
 #include "app/modelo_guias.h"
+#include "app/presentador_errores_qt.h"
+#include "config/mensaje_error.h"
 #include "entorno_ventana.h"
 
 namespace manifiesto {
@@ -82,6 +87,29 @@ TEST(InformeErroresTest, UnErrorEnUnManejadorSeInformaYLaVentanaSigueUsable) {
     // What the handler had done stays done.
     EXPECT_EQ(ventana.Guias().Cantidad(), 1);
     EXPECT_TRUE(ventana.btnExcel->isEnabled());
+}
+
+TEST(InformeErroresTest, LaCajaDeErrorTieneElIconoDeErrorYUnSoloBotonOK) {
+    const auto caja = NuevaCajaError(nullptr, QStringLiteral("Manifiesto"), QStringLiteral("x."));
+    EXPECT_EQ(caja->icon(), QMessageBox::Critical);
+    EXPECT_EQ(caja->windowTitle(), QStringLiteral("Manifiesto"));
+    EXPECT_EQ(caja->text(), QStringLiteral("x."));
+    ASSERT_EQ(caja->buttons().size(), 1);
+    EXPECT_EQ(caja->buttons()[0]->text(), QStringLiteral("OK"));
+}
+
+TEST(InformeErroresTest, MensajeErrorSeMuestraConTituloErrorYElTextoTalCual) {
+    std::vector<prueba::CajaMostrada> cajas;
+    const PresentadorErrores anterior = InstalarPresentadorErrores(nullptr);
+    InstalarPresentadorQt([&](QWidget*, const QString& titulo, const QString& texto) {
+        cajas.push_back({titulo, texto});
+    });
+    MensajeError("Fecha de vuelo inválida");
+    InstalarPresentadorErrores(anterior);
+
+    ASSERT_EQ(cajas.size(), 1u);
+    EXPECT_EQ(cajas[0].titulo, QStringLiteral("Error"));
+    EXPECT_EQ(cajas[0].texto, QString::fromUtf8("Fecha de vuelo inválida"));
 }
 
 }  // namespace
