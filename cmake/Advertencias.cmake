@@ -9,6 +9,11 @@ function(manifiesto_advertencias objetivo)
         target_compile_options(${objetivo} PRIVATE
             -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-qual -Wformat=2
             -Wimplicit-fallthrough -Wmissing-declarations)
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+            # GCC 12 reports std::string concatenations as overlapping copies at -O2 and above
+            # (GCC bug 105329): a false alarm that would fail the optimised builds.
+            target_compile_options(${objetivo} PRIVATE -Wno-restrict)
+        endif()
         if(MANIFIESTO_WERROR)
             target_compile_options(${objetivo} PRIVATE -Werror)
         endif()
