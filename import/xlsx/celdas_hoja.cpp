@@ -8,6 +8,11 @@
 namespace manifiesto::xlsx {
 
 namespace {
+// Whether indices up to `maximo` are few enough, against `cantidad` uses, for a table by index.
+bool Denso(std::uint64_t maximo, std::size_t cantidad) {
+    return maximo < 4 * static_cast<std::uint64_t>(cantidad) + 65536;
+}
+
 template <typename C>
 bool Antes(const C& a, const C& b) {
     return a.fila != b.fila ? a.fila < b.fila : a.columna < b.columna;
@@ -33,6 +38,12 @@ void CeldasHoja::AgregarCompartida(std::uint32_t fila, std::uint32_t columna,
                                    std::uint32_t indice) {
     AgregarNumero(fila, columna, Tipo::Compartida, 0);
     celdas_.back().dato = indice;
+    maxCompartida_ = std::max(maxCompartida_, indice);
+    ++compartidas_;
+}
+
+void CeldasHoja::Reservar(std::size_t cantidad) {
+    celdas_.reserve(cantidad);
 }
 
 void CeldasHoja::AgregarNumero(std::uint32_t fila, std::uint32_t columna, Tipo tipo,
@@ -63,6 +74,19 @@ std::vector<std::uint32_t> CeldasHoja::Cerrar() {
     filaPista_ = 0;
     inicioPista_ = 0;
     std::vector<std::uint32_t> indices;
+    if (Denso(maxCompartida_, compartidas_)) {
+        // Writers number shared strings densely: a bitmap beats sorting every use.
+        std::vector<bool> usados(static_cast<std::size_t>(maxCompartida_) + 1);
+        for (const auto& c : celdas_) {
+            if (c.tipo == Tipo::Compartida)
+                usados[c.dato] = true;
+        }
+        for (std::size_t i = 0; i < usados.size(); ++i) {
+            if (usados[i])
+                indices.push_back(static_cast<std::uint32_t>(i));
+        }
+        return indices;
+    }
     for (const auto& c : celdas_) {
         if (c.tipo == Tipo::Compartida)
             indices.push_back(static_cast<std::uint32_t>(c.dato));
@@ -78,12 +102,23 @@ void CeldasHoja::ResolverCompartidas(const std::vector<std::uint32_t>& indices,
     guardados.reserve(textos.size());
     for (const auto& t : textos)
         guardados.push_back(GuardarTexto(t));
+    std::vector<std::uint32_t> lugar;
+    if (!indices.empty() && Denso(indices.back(), indices.size())) {
+        lugar.resize(static_cast<std::size_t>(indices.back()) + 1);
+        for (std::size_t i = 0; i < indices.size(); ++i) {
+            lugar[indices[i]] = static_cast<std::uint32_t>(i);
+        }
+    }
     for (auto& c : celdas_) {
         if (c.tipo != Tipo::Compartida)
             continue;
-        const auto it = std::lower_bound(indices.begin(), indices.end(), c.dato);
+        const std::size_t i =
+            lugar.empty()
+                ? static_cast<std::size_t>(
+                      std::lower_bound(indices.begin(), indices.end(), c.dato) - indices.begin())
+                : lugar[c.dato];
         c.tipo = Tipo::Texto;
-        c.dato = guardados[static_cast<std::size_t>(it - indices.begin())];
+        c.dato = guardados[i];
     }
 }
 

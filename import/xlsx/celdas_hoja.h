@@ -20,6 +20,8 @@ class CeldasHoja {
     void AgregarTexto(std::uint32_t fila, std::uint32_t columna, std::string_view texto);
     void AgregarCompartida(std::uint32_t fila, std::uint32_t columna, std::uint32_t indice);
     void AgregarNumero(std::uint32_t fila, std::uint32_t columna, Tipo tipo, double numero);
+    // Room for that many cells ahead, so that a large sheet is not copied as it grows.
+    void Reservar(std::size_t cantidad);
 
     // Sorts by position (the last of two cells at one position wins) and returns the shared
     // string indices the cells use, ascending and without repeats.
@@ -47,6 +49,8 @@ class CeldasHoja {
     std::vector<Celda> celdas_;
     std::string textos_;
     bool ordenadas_ = true;
+    std::uint32_t maxCompartida_ = 0;
+    std::size_t compartidas_ = 0;
     mutable std::uint32_t filaPista_ = 0;
     mutable std::size_t inicioPista_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "import/xlsx/hoja_xlsx.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -320,6 +321,10 @@ bool CeldaLegible(std::uint32_t fila, std::uint32_t columna) {
 void LeerHoja(ArchivoZip& archivo, const std::string& parteHoja,
               const std::vector<bool>& estilosFecha, bool fecha1904, CeldasHoja& celdas) {
     auto parte = archivo.Abrir(parteHoja);
+    // A kept cell takes some 36 bytes of sheet XML in the manifests airlines send; the cap keeps
+    // a lying size from reserving much (untouched reserved pages cost no memory anyway).
+    celdas.Reservar(static_cast<std::size_t>(
+        std::min<std::uint64_t>(parte->TamanioDeclarado() / 32, std::uint64_t{4} << 20)));
     ManejadorHoja manejador(estilosFecha, fecha1904, celdas);
     AnalizarParte(*parte, manejador);
 }

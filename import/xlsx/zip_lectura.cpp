@@ -102,12 +102,17 @@ std::unique_ptr<ParteZip> ArchivoZip::Abrir(std::string_view nombre) {
         throw Error("el archivo está dañado (parte «" + visible + "»)");
     const std::uint64_t comprimido =
         (estado.valid & ZIP_STAT_COMP_SIZE) != 0 ? estado.comp_size : 0;
-    return std::make_unique<ParteZip>(*this, visible, archivo, comprimido);
+    const std::uint64_t declarado = (estado.valid & ZIP_STAT_SIZE) != 0 ? estado.size : 0;
+    return std::make_unique<ParteZip>(*this, visible, archivo, comprimido, declarado);
 }
 
 ParteZip::ParteZip(ArchivoZip& archivo, std::string nombre, zip_file* archivoZip,
-                   std::uint64_t comprimido)
-    : archivo_(archivo), nombre_(std::move(nombre)), zip_(archivoZip), comprimido_(comprimido) {}
+                   std::uint64_t comprimido, std::uint64_t declarado)
+    : archivo_(archivo),
+      nombre_(std::move(nombre)),
+      zip_(archivoZip),
+      comprimido_(comprimido),
+      declarado_(declarado) {}
 
 ParteZip::~ParteZip() {
     zip_fclose(zip_);

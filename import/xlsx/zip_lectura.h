@@ -28,7 +28,7 @@ class ArchivoZip;
 class ParteZip {
   public:
     ParteZip(ArchivoZip& archivo, std::string nombre, zip_file* archivoZip,
-             std::uint64_t comprimido);
+             std::uint64_t comprimido, std::uint64_t declarado);
     ~ParteZip();
     ParteZip(const ParteZip&) = delete;
     ParteZip& operator=(const ParteZip&) = delete;
@@ -36,12 +36,15 @@ class ParteZip {
     // Fills up to `capacidad` bytes; 0 at the end of the part.
     std::size_t Leer(char* destino, std::size_t capacidad);
     const std::string& Nombre() const { return nombre_; }
+    // The inflated size the archive declares: a hint, never trusted for anything but that.
+    std::uint64_t TamanioDeclarado() const { return declarado_; }
 
   private:
     ArchivoZip& archivo_;
     std::string nombre_;
     zip_file* zip_;
     std::uint64_t comprimido_;
+    std::uint64_t declarado_;
     std::uint64_t leido_ = 0;
 };
 

@@ -293,6 +293,11 @@ TEST(LectorXlsx, LibrosMalosYHostilesDanUnMensajeClaro) {
         {"cadena fuera de la tabla",
          LibroMinimo("<row r=\"5\"><c r=\"D5\" t=\"s\"><v>3</v></c></row>", "<si><t>a</t></si>"),
          "cadena compartida 3"},
+        {"cadena lejana fuera de la tabla",
+         LibroMinimo("<row r=\"5\"><c r=\"D5\" t=\"s\"><v>0</v></c><c r=\"F5\" t=\"s\">"
+                     "<v>4000000000</v></c></row>",
+                     "<si><t>a</t></si>"),
+         "cadena compartida 4000000000"},
         {"sin tabla de cadenas", LibroMinimo("<row r=\"5\"><c r=\"D5\" t=\"s\"><v>0</v></c></row>"),
          "falta la tabla de cadenas compartidas"},
         {"numero no valido", LibroMinimo("<row r=\"5\"><c r=\"D5\"><v>1,5</v></c></row>"),
