@@ -1,6 +1,7 @@
 #include "app/frm_principal.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -219,7 +220,9 @@ void TfrmPrincipal::btnExcelClick() {
         if (!ruta) {
             return;
         }
-        dependencias_.importar(ruta->toStdString(), *guias_, dependencias_.regional());
+        // The full path as the system writes it ("\\" between folders on Windows).
+        dependencias_.importar(QDir::toNativeSeparators(*ruta).toStdString(), *guias_,
+                               dependencias_.regional());
     });
 }
 
