@@ -169,14 +169,6 @@ int main(int argc, char** argv) {
     QApplication aplicacion(argc, argv);
     PrepararAplicacion();
 
-    {
-        // The same fill without a view: what the signals to the view cost.
-        ModeloGuias solo;
-        const auto inicio = Reloj::now();
-        Llenar(solo, filas);
-        std::printf("%7d filas en el modelo sin vista: llenar %8.1f ms\n", filas,
-                    Milisegundos(inicio));
-    }
     constexpr int kPequena = 1000;
     const Medidas pequena = Medir(kPequena, nullptr);
     const Medidas grande = Medir(filas, captura);
@@ -185,5 +177,14 @@ int main(int argc, char** argv) {
     std::printf("razon %d/%d filas: llenar %.1fx, primer dibujo %.1fx, pagina %.1fx\n", filas,
                 kPequena, grande.llenar / pequena.llenar,
                 grande.primerDibujo / pequena.primerDibujo, grande.porPagina / pequena.porPagina);
+    {
+        // The same fill without a view, once the allocator is warm: what the signals to the view
+        // cost.
+        ModeloGuias solo;
+        const auto inicio = Reloj::now();
+        Llenar(solo, filas);
+        std::printf("%7d filas en el modelo sin vista: llenar %8.1f ms\n", filas,
+                    Milisegundos(inicio));
+    }
     return 0;
 }
