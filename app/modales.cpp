@@ -12,6 +12,15 @@ std::unique_ptr<QMessageBox> NuevaCajaError(QWidget* padre, const QString& titul
                                          padre);
 }
 
+std::unique_ptr<QFileDialog> NuevoDialogoAbrir(QWidget* padre) {
+    auto dialogo = std::make_unique<QFileDialog>(padre, QString(), QString(),
+                                                 QString::fromLatin1(kFiltroExcel));
+    dialogo->setAcceptMode(QFileDialog::AcceptOpen);
+    // A typed name need not exist: the import reports what it cannot open.
+    dialogo->setFileMode(QFileDialog::AnyFile);
+    return dialogo;
+}
+
 Modales ModalesReales() {
     Modales modales;
     modales.ejecutarDialogo = [](QDialog& dialogo) { return dialogo.exec(); };
@@ -19,14 +28,11 @@ Modales ModalesReales() {
         NuevaCajaError(padre, titulo, texto)->exec();
     };
     modales.abrir = [](QWidget* padre) -> std::optional<QString> {
-        // A typed name need not exist: the import reports what it cannot open.
-        QFileDialog dialogo(padre, QString(), QString(), QString::fromLatin1(kFiltroExcel));
-        dialogo.setAcceptMode(QFileDialog::AcceptOpen);
-        dialogo.setFileMode(QFileDialog::AnyFile);
-        if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) {
+        const auto dialogo = NuevoDialogoAbrir(padre);
+        if (dialogo->exec() != QDialog::Accepted || dialogo->selectedFiles().isEmpty()) {
             return std::nullopt;
         }
-        return dialogo.selectedFiles().constFirst();
+        return dialogo->selectedFiles().constFirst();
     };
     return modales;
 }

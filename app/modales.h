@@ -8,6 +8,7 @@
 #include <memory>
 
 class QDialog;
+class QFileDialog;
 class QMessageBox;
 class QWidget;
 
@@ -30,6 +31,9 @@ inline constexpr auto kFiltroExcel = "Archivo Excel (*.xl*)";
 // The box behind `cajaError` in the program, not yet shown.
 std::unique_ptr<QMessageBox> NuevaCajaError(QWidget* padre, const QString& titulo,
                                             const QString& texto);
+
+// `abrir` in the program, not yet shown: the filter above, the system's title and folder.
+std::unique_ptr<QFileDialog> NuevoDialogoAbrir(QWidget* padre);
 
 Modales ModalesReales();
 

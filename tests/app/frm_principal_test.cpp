@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -272,8 +273,11 @@ TEST(FrmPrincipalTest, ExcelImportaElLibroElegidoEnLaListaConLaConfiguracionRegi
     EXPECT_EQ(v.Guias().data(v.Guias().index(0, 6)).toString(), QStringLiteral(","));
 }
 
-TEST(FrmPrincipalTest, ElFiltroDelDialogoDeAbrirEsElDeLosLibrosExcel) {
-    EXPECT_STREQ(kFiltroExcel, "Archivo Excel (*.xl*)");
+TEST(FrmPrincipalTest, ElDialogoDeAbrirFiltraLosLibrosExcelYDevuelveUnArchivo) {
+    const auto abrir = NuevoDialogoAbrir(nullptr);
+    EXPECT_EQ(abrir->nameFilters(), QStringList{QStringLiteral("Archivo Excel (*.xl*)")});
+    EXPECT_EQ(abrir->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(abrir->fileMode(), QFileDialog::AnyFile);
 }
 
 TEST(FrmPrincipalTest, ProcesarDaALaCorridaLosCamposLaListaYLosControles) {
