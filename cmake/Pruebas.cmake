@@ -2,15 +2,26 @@ include(GoogleTest)
 find_package(GTest REQUIRED)
 
 # A GoogleTest executable whose tests CTest lists one by one.
-# manifiesto_prueba(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [ENV VAR=value ...])
+# manifiesto_prueba(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [ENV VAR=value])
+# MANIFIESTO_FUENTES is defined as the source folder, for tests that use the samples.
 function(manifiesto_prueba nombre)
     cmake_parse_arguments(P "" "" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${nombre} ${P_SOURCES})
     target_link_libraries(${nombre} PRIVATE ${P_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${nombre} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     manifiesto_advertencias(${nombre})
-    set(entorno "MANIFIESTO_FUENTES=${PROJECT_SOURCE_DIR}" ${P_ENV})
+    target_compile_definitions(${nombre} PRIVATE MANIFIESTO_FUENTES="${PROJECT_SOURCE_DIR}")
+    # gtest_discover_tests flattens its property list, so a list-valued ENVIRONMENT would lose
+    # every item after the first (and the properties after it): one variable at most.
+    list(LENGTH P_ENV variables)
+    if(variables GREATER 1)
+        message(FATAL_ERROR "${nombre}: manifiesto_prueba takes one ENV variable at most")
+    endif()
+    set(propiedades TIMEOUT 300)
+    if(variables EQUAL 1)
+        list(APPEND propiedades ENVIRONMENT "${P_ENV}")
+    endif()
     gtest_discover_tests(${nombre}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "${entorno}" TIMEOUT 300)
+        PROPERTIES ${propiedades})
 endfunction()

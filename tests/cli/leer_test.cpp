@@ -22,7 +22,7 @@ prueba::ResultadoHijo Leer(const std::vector<std::string>& argumentos,
 }
 
 std::string Muestra() {
-    return std::string(std::getenv("MANIFIESTO_FUENTES")) + "/samples/manifiesto-ejemplo.xlsx";
+    return std::string(MANIFIESTO_FUENTES) + "/samples/manifiesto-ejemplo.xlsx";
 }
 
 TEST(ComandoLeer, LaMuestraEnJsonUnaGuiaPorLinea) {
