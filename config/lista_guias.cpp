@@ -12,6 +12,24 @@ void VerificarSubItem(const FilaGuia& fila, int indice) {
 }
 }  // namespace
 
+void ListaGuias::CopiarTextos(int fila, std::string& titulo,
+                              std::span<std::string> subItems) const {
+    titulo = Titulo(fila);
+    for (std::size_t i = 0; i < subItems.size(); ++i) {
+        subItems[i] = SubItem(fila, static_cast<int>(i));
+    }
+}
+
+void ListaGuiasEnMemoria::CopiarTextos(int fila, std::string& titulo,
+                                       std::span<std::string> subItems) const {
+    const FilaGuia& f = filas_.at(fila);
+    titulo.assign(f.titulo);
+    for (std::size_t i = 0; i < subItems.size(); ++i) {
+        VerificarSubItem(f, static_cast<int>(i));
+        subItems[i].assign(f.subItems[i]);
+    }
+}
+
 void ListaGuiasEnMemoria::Limpiar() {
     filas_.clear();
     seleccionada_.reset();
@@ -22,13 +40,21 @@ int ListaGuiasEnMemoria::AgregarFila() {
     return static_cast<int>(filas_.size()) - 1;
 }
 
-int ListaGuiasEnMemoria::Cantidad() const { return static_cast<int>(filas_.size()); }
+int ListaGuiasEnMemoria::Cantidad() const {
+    return static_cast<int>(filas_.size());
+}
 
-std::optional<int> ListaGuiasEnMemoria::FilaSeleccionada() const { return seleccionada_; }
+std::optional<int> ListaGuiasEnMemoria::FilaSeleccionada() const {
+    return seleccionada_;
+}
 
-void ListaGuiasEnMemoria::Seleccionar(std::optional<int> fila) { seleccionada_ = fila; }
+void ListaGuiasEnMemoria::Seleccionar(std::optional<int> fila) {
+    seleccionada_ = fila;
+}
 
-std::string ListaGuiasEnMemoria::Titulo(int fila) const { return filas_.at(fila).titulo; }
+std::string ListaGuiasEnMemoria::Titulo(int fila) const {
+    return filas_.at(fila).titulo;
+}
 
 void ListaGuiasEnMemoria::PonerTitulo(int fila, std::string texto) {
     filas_.at(fila).titulo = std::move(texto);
@@ -54,8 +80,12 @@ void ListaGuiasEnMemoria::ReemplazarSubItem(int fila, int indice, std::string te
     f.subItems[static_cast<std::size_t>(indice)] = std::move(texto);
 }
 
-bool ListaGuiasEnMemoria::Marcada(int fila) const { return filas_.at(fila).marcada; }
+bool ListaGuiasEnMemoria::Marcada(int fila) const {
+    return filas_.at(fila).marcada;
+}
 
-void ListaGuiasEnMemoria::Marcar(int fila, bool marcada) { filas_.at(fila).marcada = marcada; }
+void ListaGuiasEnMemoria::Marcar(int fila, bool marcada) {
+    filas_.at(fila).marcada = marcada;
+}
 
 }  // namespace manifiesto

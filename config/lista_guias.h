@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace manifiesto {
 // and a tick. The reader, the editing dialog and the export reach rows only through this.
 // Rows are numbered from 0 in list order.
 class ListaGuias {
-public:
+  public:
     virtual ~ListaGuias() = default;
 
     virtual void Limpiar() = 0;
@@ -31,6 +32,11 @@ public:
 
     virtual bool Marcada(int fila) const = 0;
     virtual void Marcar(int fila, bool marcada) = 0;
+
+    // Copies the caption and the first subItems.size() sub-items into the given strings,
+    // reusing their buffers: a walk over many rows then allocates nothing per row. Throws
+    // ErrorIndiceLista for the first sub-item the row lacks.
+    virtual void CopiarTextos(int fila, std::string& titulo, std::span<std::string> subItems) const;
 };
 
 struct FilaGuia {
@@ -41,7 +47,7 @@ struct FilaGuia {
 
 // A plain list of rows, for the command line and the tests.
 class ListaGuiasEnMemoria : public ListaGuias {
-public:
+  public:
     void Limpiar() override;
     int AgregarFila() override;
     int Cantidad() const override;
@@ -56,10 +62,12 @@ public:
     void ReemplazarSubItem(int fila, int indice, std::string texto) override;
     bool Marcada(int fila) const override;
     void Marcar(int fila, bool marcada) override;
+    void CopiarTextos(int fila, std::string& titulo,
+                      std::span<std::string> subItems) const override;
 
     const std::vector<FilaGuia>& Filas() const { return filas_; }
 
-private:
+  private:
     std::vector<FilaGuia> filas_;
     std::optional<int> seleccionada_;
 };

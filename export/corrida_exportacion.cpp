@@ -92,9 +92,7 @@ bool ConstruirYGuardar(VentanaExportacion& ventana, const EntornoExportacion& en
                 ventana.MensajeError(MensajeFilaIncompleta(lista, fila));
                 return false;
             }
-            guia.numero = lista.Titulo(fila);
-            for (int i = 0; i < kSubItems; ++i)
-                guia.subItems[static_cast<std::size_t>(i)] = lista.SubItem(fila, i);
+            lista.CopiarTextos(fila, guia.numero, guia.subItems);
             const auto bultos = LeerNumero(guia.subItems[kBultos], regional.separadorDecimal);
             const auto kilos = LeerNumero(guia.subItems[kKilos], regional.separadorDecimal);
             if (!bultos)

@@ -24,3 +24,30 @@ TEST(ListaGuiasEnMemoria, SubItemAusenteFallaConElIndicePedidoYNoCambiaNada) {
 
 }  // namespace
 }  // namespace manifiesto
+
+namespace manifiesto {
+namespace {
+
+TEST(ListaGuiasEnMemoria, CopiarTextosReusaLosTextosYFallaEnElPrimerSubItemAusente) {
+    ListaGuiasEnMemoria lista;
+    const int fila = lista.AgregarFila();
+    lista.PonerTitulo(fila, "123");
+    for (const char* texto : {"CL", "SCL", "M"}) lista.AgregarSubItem(fila, texto);
+
+    std::string titulo = "anterior";
+    std::vector<std::string> textos(2, "x");
+    lista.CopiarTextos(fila, titulo, textos);
+    EXPECT_EQ(titulo, "123");
+    EXPECT_EQ(textos, (std::vector<std::string>{"CL", "SCL"}));
+
+    textos.assign(5, "");
+    try {
+        lista.CopiarTextos(fila, titulo, textos);
+        FAIL() << "sin error";
+    } catch (const ErrorIndiceLista& e) {
+        EXPECT_EQ(e.Indice(), 3);
+    }
+}
+
+}  // namespace
+}  // namespace manifiesto
