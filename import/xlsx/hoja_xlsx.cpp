@@ -8,6 +8,7 @@
 
 #include "config/error.h"
 #include "config/texto.h"
+#include "import/xlsx/escaner_xml.h"
 #include "import/xlsx/escapes_xlsx.h"
 #include "import/xlsx/fecha_iso.h"
 #include "import/xlsx/referencia_celda.h"
@@ -325,8 +326,17 @@ void LeerHoja(ArchivoZip& archivo, const std::string& parteHoja,
     // a lying size from reserving much (untouched reserved pages cost no memory anyway).
     celdas.Reservar(static_cast<std::size_t>(
         std::min<std::uint64_t>(parte->TamanioDeclarado() / 32, std::uint64_t{4} << 20)));
+    LeerHojaDe(*parte, estilosFecha, fecha1904, celdas);
+}
+
+void LeerHojaDe(FuenteBytes& fuente, const std::vector<bool>& estilosFecha, bool fecha1904,
+                CeldasHoja& celdas, bool conExpat) {
     ManejadorHoja manejador(estilosFecha, fecha1904, celdas);
-    AnalizarParte(*parte, manejador);
+    if (conExpat) {
+        AnalizarXml(fuente, manejador);
+    } else {
+        EscanearXml(fuente, manejador);
+    }
 }
 
 }  // namespace manifiesto::xlsx

@@ -14,6 +14,11 @@ namespace manifiesto::xlsx {
 void LeerHoja(ArchivoZip& archivo, const std::string& parteHoja,
               const std::vector<bool>& estilosFecha, bool fecha1904, CeldasHoja& celdas);
 
+// The same over the sheet's bytes. `conExpat` reads them with Expat instead of our scanner: the
+// tests hold the two to the same cells.
+void LeerHojaDe(FuenteBytes& fuente, const std::vector<bool>& estilosFecha, bool fecha1904,
+                CeldasHoja& celdas, bool conExpat = false);
+
 // Whether the walk can ever read that cell.
 bool CeldaLegible(std::uint32_t fila, std::uint32_t columna);
 

@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <string>
@@ -96,6 +97,10 @@ void XMLCALL AlDeclararEntidad(void* datos, const XML_Char*, int, const XML_Char
 }  // namespace
 
 void AnalizarParte(ParteZip& parte, ManejadorXml& manejador) {
+    AnalizarXml(parte, manejador);
+}
+
+void AnalizarXml(FuenteBytes& parte, ManejadorXml& manejador, std::string_view prefijo) {
     std::unique_ptr<XML_ParserStruct, LiberarParser> parser(XML_ParserCreate(nullptr));
     if (!parser)
         throw Error("memoria insuficiente");
@@ -109,6 +114,22 @@ void AnalizarParte(ParteZip& parte, ManejadorXml& manejador) {
     XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
 
     constexpr int kBloque = 1 << 17;
+    while (!prefijo.empty()) {
+        const auto largo = static_cast<int>(std::min<std::size_t>(prefijo.size(), kBloque));
+        const XML_Status estado = XML_Parse(parser.get(), prefijo.data(), largo, XML_FALSE);
+        prefijo.remove_prefix(static_cast<std::size_t>(largo));
+        if (contexto.error)
+            std::rethrow_exception(contexto.error);
+        if (contexto.declaracion) {
+            throw Error("la parte «" + parte.Nombre() +
+                        "» trae una declaración de tipo de documento, que un libro no usa");
+        }
+        if (estado != XML_STATUS_OK) {
+            throw Error("el XML de la parte «" + parte.Nombre() + "» está mal formado (línea " +
+                        std::to_string(XML_GetCurrentLineNumber(parser.get())) + ": " +
+                        XML_ErrorString(XML_GetErrorCode(parser.get())) + ")");
+        }
+    }
     for (;;) {
         void* bloque = XML_GetBuffer(parser.get(), kBloque);
         if (bloque == nullptr)

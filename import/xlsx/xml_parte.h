@@ -39,5 +39,7 @@ const char* Atributo(const char** atributos, std::string_view nombreLocal);
 // Streams the part through the handler. A document type or entity declaration stops the parse:
 // workbook parts never need one and they are how entity-expansion attacks begin.
 void AnalizarParte(ParteZip& parte, ManejadorXml& manejador);
+// The same over any source; `prefijo` holds bytes already taken from it, parsed first.
+void AnalizarXml(FuenteBytes& fuente, ManejadorXml& manejador, std::string_view prefijo = {});
 
 }  // namespace manifiesto::xlsx

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "import/xlsx/fuente_bytes.h"
+
 struct zip;
 struct zip_file;
 
@@ -25,17 +27,17 @@ struct LimitesLectura {
 class ArchivoZip;
 
 // One part of the archive, inflated as it is read, within the limits.
-class ParteZip {
+class ParteZip : public FuenteBytes {
   public:
     ParteZip(ArchivoZip& archivo, std::string nombre, zip_file* archivoZip,
              std::uint64_t comprimido, std::uint64_t declarado);
-    ~ParteZip();
+    ~ParteZip() override;
     ParteZip(const ParteZip&) = delete;
     ParteZip& operator=(const ParteZip&) = delete;
 
     // Fills up to `capacidad` bytes; 0 at the end of the part.
-    std::size_t Leer(char* destino, std::size_t capacidad);
-    const std::string& Nombre() const { return nombre_; }
+    std::size_t Leer(char* destino, std::size_t capacidad) override;
+    const std::string& Nombre() const override { return nombre_; }
     // The inflated size the archive declares: a hint, never trusted for anything but that.
     std::uint64_t TamanioDeclarado() const { return declarado_; }
 

@@ -1,0 +1,340 @@
+// Our worksheet scanner against Expat: on the same bytes, split anywhere, both give the same
+// elements, attributes and text, or both refuse the document.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "config/error.h"
+#include "import/xlsx/celdas_hoja.h"
+#include "import/xlsx/escaner_xml.h"
+#include "import/xlsx/hoja_xlsx.h"
+#include "import/xlsx/xml_parte.h"
+
+namespace manifiesto::xlsx {
+namespace {
+
+// Gives the text in pieces of the given sizes, the last one repeated.
+class FuenteTexto : public FuenteBytes {
+  public:
+    FuenteTexto(std::string texto, std::vector<std::size_t> trozos)
+        : texto_(std::move(texto)), trozos_(std::move(trozos)) {}
+    std::size_t Leer(char* destino, std::size_t capacidad) override {
+        const std::size_t trozo = trozos_[std::min(vez_++, trozos_.size() - 1)];
+        const std::size_t n = std::min({capacidad, trozo, texto_.size() - pos_});
+        std::copy_n(texto_.data() + pos_, n, destino);
+        pos_ += n;
+        return n;
+    }
+    const std::string& Nombre() const override { return nombre_; }
+
+  private:
+    std::string texto_;
+    std::vector<std::size_t> trozos_;
+    std::size_t pos_ = 0;
+    std::size_t vez_ = 0;
+    std::string nombre_ = "xl/worksheets/sheet1.xml";
+};
+
+// Writes down every event; adjacent texts are joined, since either reader may split them.
+class Registro : public ManejadorXml {
+  public:
+    void Inicio(std::string_view nombre, const char** atributos) override {
+        eventos += "<" + std::string(nombre);
+        for (; atributos[0] != nullptr; atributos += 2)
+            eventos += std::string(" ") + atributos[0] + "=[" + atributos[1] + "]";
+        eventos += ">";
+    }
+    void Fin(std::string_view nombre) override { eventos += "</" + std::string(nombre) + ">"; }
+    void Texto(std::string_view texto) override { eventos += "{" + std::string(texto) + "}"; }
+    std::string eventos;
+};
+
+std::string Unir(std::string eventos) {
+    std::string unidos;
+    for (std::size_t i = 0; i < eventos.size(); ++i) {
+        if (eventos[i] == '}' && i + 1 < eventos.size() && eventos[i + 1] == '{') {
+            ++i;
+            continue;
+        }
+        unidos += eventos[i];
+    }
+    return unidos;
+}
+
+std::string Eventos(const std::string& xml, std::vector<std::size_t> trozos, bool conExpat) {
+    FuenteTexto fuente(xml, std::move(trozos));
+    Registro registro;
+    try {
+        if (conExpat) {
+            AnalizarXml(fuente, registro);
+        } else {
+            EscanearXml(fuente, registro);
+        }
+    } catch (const Error& e) {
+        return std::string("ERROR ") +
+               (std::string(e.what()).find("declaración de tipo") != std::string::npos ? "tipo"
+                                                                                       : "");
+    }
+    return Unir(registro.eventos);
+}
+
+// The cells the sheet reader keeps, resolved with made-up shared strings, or the error.
+std::string Celdas(const std::string& xml, std::vector<std::size_t> trozos, bool conExpat) {
+    FuenteTexto fuente(xml, std::move(trozos));
+    CeldasHoja celdas;
+    try {
+        LeerHojaDe(fuente, {false, true}, false, celdas, conExpat);
+    } catch (const Error&) {
+        return "ERROR";
+    }
+    const auto indices = celdas.Cerrar();
+    std::vector<std::string> textos;
+    for (const auto i : indices)
+        textos.push_back("s" + std::to_string(i));
+    celdas.ResolverCompartidas(indices, textos);
+    std::string salida;
+    for (std::uint32_t fila = 1; fila <= 12; ++fila) {
+        for (std::uint32_t columna = 1; columna <= 16; ++columna) {
+            const ValorCelda v = celdas.Valor(fila, columna);
+            if (v.tipo == ValorCelda::Tipo::Vacio)
+                continue;
+            salida += std::to_string(fila) + ":" + std::to_string(columna) + "=" +
+                      std::to_string(static_cast<int>(v.tipo)) + "|" + v.texto + "|" +
+                      std::to_string(v.numero) + ";";
+        }
+    }
+    return salida;
+}
+
+// Whether Expat refused it; the scanner must agree, and give the same events otherwise.
+bool Comparar(const std::string& xml, const std::vector<std::size_t>& trozos) {
+    const std::string expat = Eventos(xml, trozos, true);
+    EXPECT_EQ(expat, Eventos(xml, trozos, false)) << xml;
+    EXPECT_EQ(Celdas(xml, trozos, true), Celdas(xml, trozos, false)) << xml;
+    return expat.starts_with("ERROR");
+}
+
+// A worksheet with the variety writers produce: prefixes, quotes, references, CDATA, comments,
+// processing instructions, rich text, phonetic runs, formulas, cells and rows without `r`.
+std::string HojaAlAzar(std::mt19937& azar) {
+    const auto uno = [&](std::initializer_list<const char*> opciones) {
+        std::uniform_int_distribution<std::size_t> d(0, opciones.size() - 1);
+        return std::string(*(opciones.begin() + static_cast<std::ptrdiff_t>(d(azar))));
+    };
+    const auto moneda = [&] { return std::uniform_int_distribution<int>(0, 1)(azar) == 1; };
+    const std::string px = uno({"", "x:", "ns0:"});
+    const std::string q = uno({"\"", "'"});
+    const auto atr = [&](const std::string& n, const std::string& v) {
+        return " " + n + uno({"=", " = ", "=\n"}) + q + v + q;
+    };
+    const auto texto = [&] {
+        return uno({"Lima", "a&amp;b", "&lt;x&gt;", "&quot;&apos;", "&#65;&#x42;&#x10437;", "ñandú",
+                    "<![CDATA[<c>&amp;]]>", "a\r\nb\rc", "  1  ", "x]y]]z", "_x0041_", ""});
+    };
+    std::string x = uno({"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n",
+                         "<?xml version='1.0'?>", "", "\xEF\xBB\xBF<?xml version=\"1.0\"?>",
+                         "<!-- hecho a mano -->\n"});
+    x += "<" + px + "worksheet xmlns" + (px.empty() ? "" : ":" + px.substr(0, px.size() - 1)) +
+         "=" + q + "http://schemas.openxmlformats.org/spreadsheetml/2006/main" + q + ">";
+    x += "<" + px + "dimension ref=" + q + "A1:O9" + q + "/>";
+    x += "<" + px + "sheetData>";
+    const int filas = std::uniform_int_distribution<int>(1, 8)(azar);
+    for (int f = 0; f < filas; ++f) {
+        const int fila = 3 + f;
+        x += "<" + px + "row" + (moneda() ? atr("r", std::to_string(fila)) : "") +
+             (moneda() ? atr("spans", "1:15") : "") + uno({">", " >", "\n>"});
+        const int celdas = std::uniform_int_distribution<int>(0, 5)(azar);
+        for (int c = 0; c < celdas; ++c) {
+            const std::string col = uno({"A", "B", "D", "F", "I", "K", "O", "P"});
+            std::vector<std::string> as;
+            if (moneda())
+                as.push_back(atr("r", col + std::to_string(fila)));
+            const std::string tipo = uno({"", "s", "n", "str", "inlineStr", "b", "e", "d"});
+            if (!tipo.empty())
+                as.push_back(atr("t", tipo));
+            if (moneda())
+                as.push_back(atr("s", uno({"0", "1", "7"})));
+            std::shuffle(as.begin(), as.end(), azar);
+            x += "<" + px + "c";
+            for (const auto& a : as)
+                x += a;
+            if (moneda() && moneda()) {
+                x += uno({"/>", " />"});
+                continue;
+            }
+            x += ">";
+            if (moneda())
+                x += "<" + px + "f>SUM(A1:A2)&amp;1</" + px + "f>";
+            if (tipo == "inlineStr") {
+                x += "<" + px + "is>";
+                if (moneda()) {
+                    x += "<" + px + "t>" + texto() + "</" + px + "t>";
+                } else {
+                    x += "<" + px + "r><" + px + "rPr><" + px + "b/></" + px + "rPr><" + px +
+                         "t xml:space=\"preserve\">" + texto() + "</" + px + "t></" + px + "r>";
+                    x += "<" + px + "rPh sb=\"0\" eb=\"1\"><" + px + "t>ヨミ</" + px + "t></" + px +
+                         "rPh>";
+                    x += "<" + px + "r><" + px + "t>" + texto() + "</" + px + "t></" + px + "r>";
+                }
+                x += "</" + px + "is>";
+            } else {
+                std::string v = uno({"12", " 3.5 ", "0", "1", "true", "1e3", "2024-03-01",
+                                     "<![CDATA[7]]>", "&#49;&#x32;", "abc", ""});
+                if (tipo == "str")
+                    v = texto();
+                x += "<" + px + "v>" + v + "</" + px + "v" + uno({">", " >"});
+            }
+            x += uno({"", "<!-- nota -->", "<?pi datos?>", "\n"});
+            x += "</" + px + "c>";
+        }
+        x += "</" + px + "row>";
+    }
+    x += "</" + px + "sheetData></" + px + "worksheet>" + uno({"", "\n", "<!-- fin -->"});
+    return x;
+}
+
+// One small change that often breaks the document, sometimes not.
+std::string Mutar(std::string x, std::mt19937& azar) {
+    static const std::vector<std::string> piezas = {"<",
+                                                    ">",
+                                                    "&",
+                                                    "\"",
+                                                    "'",
+                                                    "/",
+                                                    ";",
+                                                    "]]>",
+                                                    "\r",
+                                                    "\x01",
+                                                    "\xC3",
+                                                    "\xFF",
+                                                    "\xED\xA0\x80",
+                                                    "&#0;",
+                                                    "&#xD800;",
+                                                    "&bogus;",
+                                                    "<!DOCTYPE x>",
+                                                    "<?xml version=\"1.0\"?>",
+                                                    "</x>",
+                                                    "<x>",
+                                                    "--",
+                                                    "=",
+                                                    " ",
+                                                    "\xEF\xBF\xBE",
+                                                    "&#x110000;",
+                                                    "<![CDATA[",
+                                                    "x:",
+                                                    "\0"};
+    if (x.empty())
+        return x;
+    std::uniform_int_distribution<std::size_t> lugar(0, x.size() - 1);
+    std::uniform_int_distribution<std::size_t> pieza(0, piezas.size() - 1);
+    const std::size_t i = lugar(azar);
+    std::string p = piezas[pieza(azar)];
+    if (p == std::string("\0", 0))
+        p = std::string(1, '\0');
+    switch (std::uniform_int_distribution<int>(0, 3)(azar)) {
+        case 0:
+            x.erase(i, 1);
+            break;
+        case 1:
+            x.insert(i, p);
+            break;
+        case 2:
+            x.replace(i, 1, p);
+            break;
+        default:
+            x.resize(i);
+            break;
+    }
+    return x;
+}
+
+TEST(EscanerXml, IgualQueExpatEnHojasAlAzarYMutadas) {
+    std::mt19937 azar(20261216);
+    int rechazadas = 0;
+    constexpr int kHojas = 3000;
+    for (int i = 0; i < kHojas; ++i) {
+        std::string x = HojaAlAzar(azar);
+        const int mutaciones = std::uniform_int_distribution<int>(0, 2)(azar);
+        for (int m = 0; m < mutaciones; ++m)
+            x = Mutar(std::move(x), azar);
+        const std::size_t trozo = std::uniform_int_distribution<std::size_t>(1, 64)(azar);
+        rechazadas += Comparar(x, {1 << 20}) ? 1 : 0;
+        Comparar(x, {trozo});
+        if (HasFailure())
+            return;
+    }
+    // Both kinds of document were tried.
+    EXPECT_GT(rechazadas, kHojas / 10);
+    EXPECT_LT(rechazadas, kHojas * 9 / 10);
+}
+
+TEST(EscanerXml, IgualQueExpatCortandoEnCadaByte) {
+    const std::string x =
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!-- c --><?p q?>"
+        "<x:worksheet xmlns:x='urn:m'><x:sheetData><x:row r=\"5\" >"
+        "<x:c r='A5' t=\"inlineStr\"><x:is><x:r><x:t>a&amp;&#x42;\r\nñ</x:t></x:r>"
+        "<x:rPh><x:t>no</x:t></x:rPh></x:is></x:c>"
+        "<x:c\nt = 's' r=\"D5\" s='1'><x:v>&#51;</x:v></x:c>"
+        "<x:c t=\"str\"><x:f>1</x:f><x:v><![CDATA[u]]]]><![CDATA[>v\r\n]]></x:v></x:c>"
+        "<x:c r=\"I5\" a=\"&lt;&#9;&quot;\r\n\"/></x:row><x:row><x:c><x:v> 2 </x:v></x:c></x:row>"
+        "</x:sheetData></x:worksheet>\n<!-- fin -->";
+    for (std::size_t corte = 1; corte <= x.size(); ++corte) {
+        Comparar(x, {corte, 1 << 20});
+        Comparar(x, {corte});
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(EscanerXml, RechazaLoQueExpatRechaza) {
+    const std::string malos[] = {
+        "",
+        "<w>",
+        "<w></x>",
+        "<w><a></w></a>",
+        "<w/>texto",
+        "texto<w/>",
+        "<w/><w/>",
+        "<w a='1' a='2'/>",
+        "<w a='1'b='2'/>",
+        "<w a=1/>",
+        "<w a='<'/>",
+        "<w>&nada;</w>",
+        "<w>&#0;</w>",
+        "<w>&#xD800;</w>",
+        "<w>&#X41;</w>",
+        "<w>&amp</w>",
+        "<w>]]></w>",
+        "<w><!-- a -- b --></w>",
+        "<w><?xml version='1.0'?></w>",
+        "<w>\x01</w>",
+        "<w>\xC3</w>",
+        "<w>\xC0\x80</w>",
+        "<w><![CDATA[sin cerrar</w>",
+        "< w/>",
+        "<w / >",
+        "<1w/>",
+        "<w></ w>",
+        "<w><!DOCTYPE x></w>",
+        "<?xml version='1.0'?><!DOCTYPE w [<!ENTITY a 'b'>]><w>&a;</w>",
+        "\xFF\xFE<\0w\0/\0>\0",
+    };
+    for (const auto& x : malos) {
+        const std::string expat = Eventos(x, {1 << 20}, true);
+        EXPECT_EQ(expat.substr(0, 5), "ERROR") << x;
+        EXPECT_EQ(Eventos(x, {1 << 20}, false), expat) << x;
+        EXPECT_EQ(Eventos(x, {1}, false), expat) << x;
+    }
+}
+
+TEST(EscanerXml, OtrasCodificacionesPasanAExpat) {
+    const std::string latin = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><w a='\xE9'>\xF1</w>";
+    EXPECT_EQ(Eventos(latin, {3}, false), "<w a=[\xC3\xA9]>{\xC3\xB1}</w>");
+    EXPECT_EQ(Eventos(latin, {3}, false), Eventos(latin, {1 << 20}, true));
+}
+
+}  // namespace
+}  // namespace manifiesto::xlsx
