@@ -113,11 +113,7 @@ void AnalizarXml(FuenteBytes& parte, ManejadorXml& manejador, std::string_view p
     XML_SetEntityDeclHandler(parser.get(), AlDeclararEntidad);
     XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
 
-    constexpr int kBloque = 1 << 17;
-    while (!prefijo.empty()) {
-        const auto largo = static_cast<int>(std::min<std::size_t>(prefijo.size(), kBloque));
-        const XML_Status estado = XML_Parse(parser.get(), prefijo.data(), largo, XML_FALSE);
-        prefijo.remove_prefix(static_cast<std::size_t>(largo));
+    const auto comprobar = [&](XML_Status estado) {
         if (contexto.error)
             std::rethrow_exception(contexto.error);
         if (contexto.declaracion) {
@@ -129,6 +125,13 @@ void AnalizarXml(FuenteBytes& parte, ManejadorXml& manejador, std::string_view p
                         std::to_string(XML_GetCurrentLineNumber(parser.get())) + ": " +
                         XML_ErrorString(XML_GetErrorCode(parser.get())) + ")");
         }
+    };
+
+    constexpr int kBloque = 1 << 17;
+    while (!prefijo.empty()) {
+        const auto largo = static_cast<int>(std::min<std::size_t>(prefijo.size(), kBloque));
+        comprobar(XML_Parse(parser.get(), prefijo.data(), largo, XML_FALSE));
+        prefijo.remove_prefix(static_cast<std::size_t>(largo));
     }
     for (;;) {
         void* bloque = XML_GetBuffer(parser.get(), kBloque);
@@ -136,19 +139,8 @@ void AnalizarXml(FuenteBytes& parte, ManejadorXml& manejador, std::string_view p
             throw Error("memoria insuficiente");
         const std::size_t leidos = parte.Leer(static_cast<char*>(bloque), kBloque);
         const bool final = leidos == 0;
-        const XML_Status estado =
-            XML_ParseBuffer(parser.get(), static_cast<int>(leidos), final ? XML_TRUE : XML_FALSE);
-        if (contexto.error)
-            std::rethrow_exception(contexto.error);
-        if (contexto.declaracion) {
-            throw Error("la parte «" + parte.Nombre() +
-                        "» trae una declaración de tipo de documento, que un libro no usa");
-        }
-        if (estado != XML_STATUS_OK) {
-            throw Error("el XML de la parte «" + parte.Nombre() + "» está mal formado (línea " +
-                        std::to_string(XML_GetCurrentLineNumber(parser.get())) + ": " +
-                        XML_ErrorString(XML_GetErrorCode(parser.get())) + ")");
-        }
+        comprobar(
+            XML_ParseBuffer(parser.get(), static_cast<int>(leidos), final ? XML_TRUE : XML_FALSE));
         if (final)
             return;
     }

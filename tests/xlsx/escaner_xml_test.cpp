@@ -289,6 +289,85 @@ TEST(EscanerXml, IgualQueExpatCortandoEnCadaByte) {
     }
 }
 
+TEST(EscanerXml, IgualQueExpatEnCasosLimite) {
+    const std::string casos[] = {
+        "<w\t\r\na\r\n=\r\n'x'\r\n/>",
+        "<w a='&#x20;&#32;&#9;&#10;&#13;' b=\"'\" c='\"' d=\"a\r\n\tb\rc\nd\"/>",
+        "<w>&#x10FFFF;&#0000065;&#x0041;</w>",
+        "<w><![CDATA[]]><!----><?a?><?a  b ?><?xml-x?></w>",
+        "<w>]]</w>",
+        "<w>]</w>",
+        "<w>\r</w>",
+        "<w>a\r\r\nb</w>",
+        "<w:x:y/>",
+        "<:w/>",
+        "<_w.-1/>",
+        "<w a='1' a:a='2' A='3'/>",
+        "<?xml version='1.0' encoding='utf-8' standalone='no' ?><w/>",
+        "<?xml version=\"1.0\"?>\n\n<w/>\n\n",
+        "<?xml version=\"1.1\"?><w/>",
+        "<?xml  version = \"1.0\"  encoding = \"UTF-8\" ?><w/>",
+        "\xEF\xBB\xBF<w/>",
+        "<w>\xC3\xB1\xE2\x82\xAC\xF0\x90\x90\xB7</w>",
+        "<?pi?><w/>",
+        "<w>&#x;</w>",
+        "<?xml version='1.0'?><?xml version='1.0'?><w/>",
+        "<w/><!-- x -->texto",
+        "<w/>\x01",
+        "<w>&#xFFFE;</w>",
+        "<w>\xEF\xBF\xBE</w>",
+        "<w>\xF4\x90\x80\x80</w>",
+        "<w>\xE0\x80\x80</w>",
+        "<w>\xED\xA0\x80</w>",
+        "<w a='&#60;'>&#60;&#x3C;</w>",
+        "<w a='a&b'/>",
+        "<w a='&#38;#60;'/>",
+        "<w>\t \n</w >",
+        "<w><a/><b></b ><c\n/></w>",
+        "<w><!-- a --->",
+        "<w><!-- a - b --></w>",
+        "<w><![CDATA[a]]]></w>",
+        "<!-- a --><!-- b --><w/><?p?>",
+    };
+    for (const auto& x : casos) {
+        for (const std::size_t trozo : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 20})
+            Comparar(x, {trozo});
+    }
+}
+
+// Texts, tags and prologs larger than the scanner's buffer.
+TEST(EscanerXml, IgualQueExpatConPiezasGrandes) {
+    const std::string mucho((1 << 20) + 4099, 'a');
+    const std::string celda = "<row r='5'><c r='A5' t='str'><v>";
+    const std::string casos[] = {
+        "<worksheet><sheetData>" + celda + mucho + "&amp;\r\n" + mucho +
+            "</v></c></row></sheetData></worksheet>",
+        "<worksheet><sheetData>" + celda + "<![CDATA[" + mucho +
+            "]]></v></c></row></sheetData></worksheet>",
+        "<worksheet><sheetData><row r='5'><c r='A5' t='str' x='" + mucho +
+            "'><v>1</v></c></row></sheetData></worksheet>",
+        "<!--" + mucho + "--><worksheet><sheetData>" + celda +
+            "1</v></c></row></sheetData></worksheet>",
+        "<worksheet><sheetData>" + celda + "&" + mucho + ";</v></c></row></sheetData></worksheet>",
+    };
+    for (const auto& x : casos) {
+        for (const std::size_t trozo : {std::size_t{4093}, std::size_t{1} << 22})
+            Comparar(x, {trozo});
+    }
+}
+
+TEST(EscanerXml, UnaEtiquetaDesmedidaSeRechazaSinAgotarLaMemoria) {
+    FuenteTexto fuente("<w><x a='" + std::string(std::size_t{33} << 20, 'a') + "'/></w>",
+                       {1 << 20});
+    Registro registro;
+    try {
+        EscanearXml(fuente, registro);
+        FAIL() << "se esperaba un error";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("elemento desmedido"), std::string::npos) << e.what();
+    }
+}
+
 TEST(EscanerXml, RechazaLoQueExpatRechaza) {
     const std::string malos[] = {
         "",
