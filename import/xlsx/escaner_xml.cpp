@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/error.h"
+#include "import/xlsx/utf8_xml.h"
 
 namespace manifiesto::xlsx {
 
@@ -39,91 +40,6 @@ constexpr std::array<std::uint8_t, 256> kClases = [] {
 
 bool Es(char c, std::uint8_t clase) {
     return (kClases[static_cast<unsigned char>(c)] & clase) != 0;
-}
-
-bool CaracterXml(std::uint32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-// The end of the well-formed UTF-8 of XML characters in [p, fin). `invalido` tells whether it
-// stopped at a bad byte rather than at the end or before a sequence the next bytes complete.
-const char* ValidarUtf8(const char* p, const char* fin, bool& invalido) {
-    constexpr std::uint64_t k20 = 0x2020202020202020ull;
-    constexpr std::uint64_t k80 = 0x8080808080808080ull;
-    while (p < fin) {
-        // Eight bytes at a time while all are printable ASCII: any byte >= 0x80 or < 0x20 sets
-        // a high bit here.
-        while (fin - p >= 8) {
-            std::uint64_t x;
-            std::memcpy(&x, p, 8);
-            if (((x | (x - k20)) & k80) != 0)
-                break;
-            p += 8;
-        }
-        if (p == fin)
-            break;
-        const auto c = static_cast<unsigned char>(*p);
-        if (c < 0x80) {
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-                invalido = true;
-                return p;
-            }
-            ++p;
-            continue;
-        }
-        int largo = 0;
-        std::uint32_t punto = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            largo = 2;
-            punto = c & 0x1Fu;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            largo = 3;
-            punto = c & 0x0Fu;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            largo = 4;
-            punto = c & 0x07u;
-        } else {
-            invalido = true;
-            return p;
-        }
-        const auto disponibles = static_cast<int>(std::min<std::ptrdiff_t>(fin - p, largo));
-        for (int i = 1; i < disponibles; ++i) {
-            const auto b = static_cast<unsigned char>(p[i]);
-            if ((b & 0xC0u) != 0x80u) {
-                invalido = true;
-                return p;
-            }
-            punto = punto << 6 | (b & 0x3Fu);
-        }
-        if (disponibles < largo)
-            return p;  // completed by the next read, or refused at the end
-        const bool corto = (largo == 3 && punto < 0x800) || (largo == 4 && punto < 0x10000);
-        if (corto || !CaracterXml(punto)) {
-            invalido = true;
-            return p;
-        }
-        p += largo;
-    }
-    return p;
-}
-
-void Utf8(std::uint32_t c, std::string& destino) {
-    if (c < 0x80) {
-        destino += static_cast<char>(c);
-    } else if (c < 0x800) {
-        destino += static_cast<char>(0xC0 | c >> 6);
-        destino += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        destino += static_cast<char>(0xE0 | c >> 12);
-        destino += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        destino += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        destino += static_cast<char>(0xF0 | c >> 18);
-        destino += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        destino += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        destino += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // Raised inside the scanner; becomes an Error with the line, or a hand-over to Expat while

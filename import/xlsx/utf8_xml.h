@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace manifiesto::xlsx {
+
+// Whether the code point is a character an XML 1.0 document may hold.
+bool CaracterXml(std::uint32_t c);
+
+// The end of the well-formed UTF-8 of XML characters in [p, fin). `invalido` tells whether it
+// stopped at a bad byte rather than at the end or before a sequence the next bytes complete.
+const char* ValidarUtf8(const char* p, const char* fin, bool& invalido);
+
+// Appends the code point in UTF-8.
+void Utf8(std::uint32_t c, std::string& destino);
+
+}  // namespace manifiesto::xlsx
