@@ -1,6 +1,7 @@
 #include "import/xlsx/cadenas_compartidas.h"
 
 #include "config/error.h"
+#include "import/xlsx/escaner_xml.h"
 #include "import/xlsx/escapes_xlsx.h"
 #include "import/xlsx/referencia_celda.h"
 #include "import/xlsx/xml_parte.h"
@@ -85,7 +86,8 @@ std::vector<std::string> LeerCadenasCompartidas(ArchivoZip& archivo, const std::
                                                 const std::vector<std::uint32_t>& indices) {
     auto zip = archivo.Abrir(parte);
     ManejadorCadenas manejador(indices);
-    AnalizarParte(*zip, manejador);
+    // Some workbooks hold megabytes of strings: the same scanner as the sheet.
+    EscanearXml(*zip, manejador);
     return manejador.Resultado();
 }
 
