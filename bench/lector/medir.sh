@@ -19,6 +19,7 @@ mkdir -p "$CACHE"
 paquetes=()
 command -v xlsx2csv >/dev/null || paquetes+=(xlsx2csv)
 /usr/bin/python3 -c 'import openpyxl' 2>/dev/null || paquetes+=(python3-openpyxl)
+command -v ssconvert >/dev/null || paquetes+=(gnumeric)
 if ((${#paquetes[@]})); then
     apt-get install -y -qq "${paquetes[@]}" >/dev/null
 fi
@@ -29,6 +30,11 @@ fi
 
 LIBRO=$CACHE/manifiesto-$FILAS.xlsx
 [[ -f $LIBRO ]] || "$BUILD/bench/lector/generar_manifiesto" "$LIBRO" "$FILAS"
+# The same manifest as a legacy .xls, written by gnumeric. The format holds 65,536 rows at most:
+# the rest is cut off, so that run reads fewer rows than the others.
+LIBRO_XLS=$CACHE/manifiesto-$FILAS.xls
+[[ -f $LIBRO_XLS ]] ||
+    ssconvert --export-type=Gnumeric_Excel:excel_biff8 "$LIBRO" "$LIBRO_XLS" >/dev/null 2>&1
 HOJA=$(unzip -Z1 "$LIBRO" | grep -i '^xl/worksheets/sheet1.xml$')
 
 cat >"$CACHE/openpyxl_leer.py" <<'PY'
@@ -53,6 +59,7 @@ JS
 LECTORES=(
     "piso (unzip -p hoja + cadenas)|unzip -p {} $HOJA xl/sharedStrings.xml"
     "manifiesto-cli leer|$BUILD/cli/manifiesto-cli leer {}"
+    "manifiesto-cli .xls 65536 filas|$BUILD/cli/manifiesto-cli leer $LIBRO_XLS"
     "xlsx2csv|xlsx2csv -s 1 {}"
     "openpyxl read-only|/usr/bin/python3 $CACHE/openpyxl_leer.py {}"
     "SheetJS (xlsx)|node $CACHE/sheetjs_leer.js $CACHE/node {}"
