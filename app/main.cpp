@@ -7,6 +7,7 @@
 #include "app/frm_principal.h"
 #include "app/preparar_aplicacion.h"
 #include "app/presentador_errores_qt.h"
+#include "platform/correo_sistema.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     }
 
     // global mail client
+    ClienteCorreoGlobal();
 
     QApplication aplicacion(argc, argv);
     PrepararAplicacion();
