@@ -10,7 +10,7 @@
 #include "config/error.h"
 #include "import/xls/bytes_le.h"
 #include "import/xls/cursor_biff.h"
-#include "import/xls/formato_fecha.h"
+#include "import/formato_fecha.h"
 #include "import/xls/pagina_codigos_xls.h"
 
 namespace manifiesto::xls {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <map>
 
-#include "import/xlsx/formato_fecha.h"
+#include "import/formato_fecha.h"
 #include "import/xlsx/xml_parte.h"
 
 namespace manifiesto::xlsx {

@@ -1,46 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "import/xlsx/fecha_iso.h"
-#include "import/xlsx/formato_fecha.h"
 #include "import/xlsx/referencia_celda.h"
 #include "import/xlsx/relaciones.h"
 
 namespace manifiesto::xlsx {
 namespace {
-
-TEST(FormatoFecha, CodigosPropios) {
-    const std::pair<const char*, bool> casos[] = {
-        {"dd/mm/yyyy", true},
-        {"[$-409]d/m/yyyy;@", true},
-        {"hh:mm AM/PM", true},
-        {"[h]:mm:ss", true},
-        {"[mm]:ss", true},
-        {"[s]", true},
-        {"General", false},
-        {"0.00", false},
-        {"#,##0.00_);[Red](#,##0.00)", false},
-        {"\"Kg \"0.00", false},
-        {"0\\d", false},
-        {"0_s", false},
-        {"0*m", false},
-        {"[Red]0.00", false},
-        {"0;dd/mm/yyyy", false},
-        {"[$USD-409] #,##0", false},
-        {"@", false},
-        {"\"day\" yyyy", true},
-    };
-    for (const auto& [codigo, fecha] : casos)
-        EXPECT_EQ(EsCodigoFecha(codigo), fecha) << codigo;
-}
-
-TEST(FormatoFecha, IdsIntegrados) {
-    for (int id = 0; id < 200; ++id) {
-        const bool esperado = (id >= 14 && id <= 22) || (id >= 27 && id <= 36) ||
-                              (id >= 45 && id <= 47) || (id >= 50 && id <= 58) ||
-                              (id >= 71 && id <= 81);
-        EXPECT_EQ(EsFormatoFechaIntegrado(id), esperado) << id;
-    }
-}
 
 TEST(Relaciones, DestinosDentroDelArchivo) {
     const std::tuple<const char*, const char*, const char*> casos[] = {

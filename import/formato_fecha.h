@@ -1,8 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
-namespace manifiesto::xlsx {
+namespace manifiesto {
+
+// Whether a cell's number is a date or a time, by its number format: the same rule for every
+// workbook format.
 
 // Whether a built-in number format id stands for a date or a time.
 bool EsFormatoFechaIntegrado(int id);
@@ -12,4 +16,7 @@ bool EsFormatoFechaIntegrado(int id);
 // [s] are set aside, still holds a d, m, y, h or s.
 bool EsCodigoFecha(std::string_view codigo);
 
-}  // namespace manifiesto::xlsx
+// The workbook's own code for the id when it defines one, else the built-in ids.
+bool EsFormatoFecha(int id, std::optional<std::string_view> codigo);
+
+}  // namespace manifiesto

@@ -1,6 +1,6 @@
-#include "import/xlsx/formato_fecha.h"
+#include "import/formato_fecha.h"
 
-namespace manifiesto::xlsx {
+namespace manifiesto {
 
 bool EsFormatoFechaIntegrado(int id) {
     return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
@@ -70,4 +70,8 @@ bool EsCodigoFecha(std::string_view codigo) {
     return false;
 }
 
-}  // namespace manifiesto::xlsx
+bool EsFormatoFecha(int id, std::optional<std::string_view> codigo) {
+    return codigo ? EsCodigoFecha(*codigo) : EsFormatoFechaIntegrado(id);
+}
+
+}  // namespace manifiesto
