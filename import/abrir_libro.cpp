@@ -20,11 +20,13 @@ constexpr std::array<unsigned char, 8> kOle{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 
 
 std::unique_ptr<FuenteCeldas> AbrirLibro(const std::string& ruta,
                                          const ConfiguracionRegional& regional) {
+    // Paths are UTF-8; on Windows a narrow path would go through the ANSI code page instead.
+    const std::filesystem::path camino(std::u8string(ruta.begin(), ruta.end()));
     std::error_code error;
-    if (std::filesystem::is_directory(ruta, error)) {
+    if (std::filesystem::is_directory(camino, error)) {
         throw Error(MensajeLibro(ruta, "es una carpeta, no un archivo"));
     }
-    std::ifstream archivo(ruta, std::ios::binary);
+    std::ifstream archivo(camino, std::ios::binary);
     if (!archivo)
         throw Error(MensajeLibro(ruta, "el archivo no existe o no se puede abrir"));
     std::array<unsigned char, 8> inicio{};

@@ -21,7 +21,7 @@ command -v xlsx2csv >/dev/null || paquetes+=(xlsx2csv)
 /usr/bin/python3 -c 'import openpyxl' 2>/dev/null || paquetes+=(python3-openpyxl)
 command -v ssconvert >/dev/null || paquetes+=(gnumeric)
 if ((${#paquetes[@]})); then
-    apt-get install -y -qq "${paquetes[@]}" >/dev/null
+    apt-get install -y -qq --no-install-recommends "${paquetes[@]}" >/dev/null
 fi
 if [[ ! -d $CACHE/node/node_modules/xlsx ]]; then
     mkdir -p "$CACHE/node"
