@@ -22,17 +22,6 @@ std::string DescripcionError(int codigo) {
     return std::system_category().message(codigo);
 }
 
-std::string DesdeUtf16(std::string_view bytes, bool bigEndian) {
-    std::u16string unidades;
-    unidades.reserve(bytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        unidades += static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
-    }
-    return Utf16AUtf8(unidades);
-}
-
 }  // namespace
 
 std::filesystem::path RutaDesdeUtf8(std::string_view ruta) {
@@ -85,9 +74,9 @@ std::vector<std::string> LineasDeTexto(std::string_view bytes, const PaginaCodig
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         texto = bytes.substr(3);
     } else if (bytes.substr(0, 2) == "\xFF\xFE") {
-        texto = DesdeUtf16(bytes.substr(2), false);
+        texto = Utf16BytesAUtf8(bytes.substr(2), false);
     } else if (bytes.substr(0, 2) == "\xFE\xFF") {
-        texto = DesdeUtf16(bytes.substr(2), true);
+        texto = Utf16BytesAUtf8(bytes.substr(2), true);
     } else {
         texto = ansi.HaciaUtf8(bytes.substr(0, bytes.find('\0')));
     }

@@ -153,17 +153,6 @@ bool NecesitaHex(std::string_view texto) {
     return false;
 }
 
-std::string DecodificarUtf16(std::string_view bytes, bool bigEndian) {
-    std::u16string unidades;
-    unidades.reserve(bytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        unidades += static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
-    }
-    return Utf16AUtf8(unidades);
-}
-
 }  // namespace
 
 DocumentoReg DocumentoReg::Interpretar(std::string_view bytes, std::string_view nombreArchivo) {
@@ -171,10 +160,10 @@ DocumentoReg DocumentoReg::Interpretar(std::string_view bytes, std::string_view 
     std::string texto;
     if (bytes.substr(0, 2) == "\xFF\xFE") {
         documento.codificacion_ = Codificacion::Utf16Le;
-        texto = DecodificarUtf16(bytes.substr(2), false);
+        texto = Utf16BytesAUtf8(bytes.substr(2), false);
     } else if (bytes.substr(0, 2) == "\xFE\xFF") {
         documento.codificacion_ = Codificacion::Utf16Be;
-        texto = DecodificarUtf16(bytes.substr(2), true);
+        texto = Utf16BytesAUtf8(bytes.substr(2), true);
     } else if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         documento.codificacion_ = Codificacion::Utf8ConBom;
         texto = bytes.substr(3);

@@ -82,6 +82,17 @@ char32_t LeerUtf8(std::string_view texto, std::size_t& posicion) {
     return codigo;
 }
 
+std::string Utf16BytesAUtf8(std::string_view bytes, bool bigEndian) {
+    std::u16string unidades;
+    unidades.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        unidades += static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+    }
+    return Utf16AUtf8(unidades);
+}
+
 std::u16string Utf8AUtf16(std::string_view texto) {
     std::u16string salida;
     salida.reserve(texto.size());

@@ -1,5 +1,7 @@
 #include "import/xls/cursor_biff.h"
 
+#include "config/utf8.h"
+
 #include <algorithm>
 
 #include "config/error.h"
@@ -24,21 +26,20 @@ void AnadirUtf16(std::string& destino, char16_t unidad, char16_t& sustituto) {
     const bool baja = unidad >= 0xDC00 && unidad <= 0xDFFF;
     if (sustituto != 0) {
         if (baja) {
-            AnadirCodigoUtf8(
-                destino,
-                0x10000 + ((static_cast<char32_t>(sustituto) - 0xD800) << 10) + (unidad - 0xDC00));
+            AnadirUtf8(destino, 0x10000 + ((static_cast<char32_t>(sustituto) - 0xD800) << 10) +
+                                    (unidad - 0xDC00));
             sustituto = 0;
             return;
         }
-        AnadirCodigoUtf8(destino, 0xFFFD);
+        AnadirUtf8(destino, 0xFFFD);
         sustituto = 0;
     }
     if (alta) {
         sustituto = unidad;
     } else if (baja) {
-        AnadirCodigoUtf8(destino, 0xFFFD);
+        AnadirUtf8(destino, 0xFFFD);
     } else {
-        AnadirCodigoUtf8(destino, unidad);
+        AnadirUtf8(destino, unidad);
     }
 }
 
@@ -116,7 +117,7 @@ std::string CursorBiff::TextoUnicode(std::uint32_t caracteres) {
         AnadirUtf16(texto, unidad, sustituto);
     }
     if (sustituto != 0)
-        AnadirCodigoUtf8(texto, 0xFFFD);
+        AnadirUtf8(texto, 0xFFFD);
     Saltar(4ull * corridas);
     Saltar(fonetico);
     return texto;
@@ -131,9 +132,9 @@ std::string CursorBiff::TextoPagina(std::uint32_t bytes, int pagina) {
         if (pagina == 65001 || b < 0x80) {
             texto.push_back(static_cast<char>(b));
         } else if (altos != nullptr) {
-            AnadirCodigoUtf8(texto, (*altos)[b - 0x80]);
+            AnadirUtf8(texto, (*altos)[b - 0x80]);
         } else {
-            AnadirCodigoUtf8(texto, 0xFFFD);
+            AnadirUtf8(texto, 0xFFFD);
         }
     }
     return texto;

@@ -381,24 +381,6 @@ constexpr Pagina kPaginas[] = {
 
 }  // namespace
 
-void AnadirCodigoUtf8(std::string& destino, char32_t c) {
-    if (c < 0x80) {
-        destino.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        destino.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        destino.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        destino.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        destino.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        destino.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        destino.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        destino.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        destino.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        destino.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 const std::array<char16_t, 128>* PaginaUnByte(int numero) {
     // Excel writes 32768 for Mac Roman and 32769 for its own Windows Latin 1 marker.
     if (numero == 32768)

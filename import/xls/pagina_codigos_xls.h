@@ -9,7 +9,4 @@ namespace manifiesto {
 // included), or nullptr when the page is not one of those known here.
 const std::array<char16_t, 128>* PaginaUnByte(int numero);
 
-// Appends a Unicode code point to UTF-8 text.
-void AnadirCodigoUtf8(std::string& destino, char32_t codigo);
-
 }  // namespace manifiesto

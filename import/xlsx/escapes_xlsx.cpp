@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "config/utf8.h"
+
 namespace manifiesto::xlsx {
 
 namespace {
@@ -26,24 +28,6 @@ long Escape(const std::string& t, std::size_t i) {
         valor = valor * 16 + d;
     }
     return valor;
-}
-
-void AgregarUtf8(std::string& s, std::uint32_t cp) {
-    if (cp < 0x80) {
-        s.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        s.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        s.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 }  // namespace
@@ -73,7 +57,7 @@ void DecodificarEscapes(std::string& texto) {
         } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
             cp = 0xFFFD;
         }
-        AgregarUtf8(salida, cp);
+        AnadirUtf8(salida, static_cast<char32_t>(cp));
     }
     texto.swap(salida);
 }
