@@ -41,9 +41,7 @@ std::unique_ptr<FuenteCeldas> AbrirLibro(const std::string& ruta,
     if (leidos == kOle.size() && inicio == kOle) {
         archivo.clear();
         if (TienePaqueteCifrado(archivo)) {
-            throw Error(MensajeLibro(ruta,
-                                     "el libro está protegido con contraseña; quítesela en "
-                                     "Excel y vuelva a intentarlo"));
+            throw Error(MensajeLibro(ruta, kMotivoContrasena));
         }
         archivo.close();
         return AbrirLibroXls(ruta, regional);

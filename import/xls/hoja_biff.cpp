@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "config/error.h"
+#include "import/formato_fecha.h"
+#include "import/mensaje_libro.h"
 #include "import/xls/bytes_le.h"
 #include "import/xls/cursor_biff.h"
-#include "import/formato_fecha.h"
 #include "import/xls/pagina_codigos_xls.h"
 
 namespace manifiesto::xls {
-
-const char* const kMotivoContrasena =
-    "el libro está protegido con contraseña; quítesela en Excel y vuelva a intentarlo";
 
 namespace {
 
@@ -151,7 +149,7 @@ Globales LeerGlobales(std::string_view flujo) {
             case kEof:
                 break;
             case kFilepass:
-                Malformado(kMotivoContrasena);
+                Malformado(std::string(kMotivoContrasena));
             case kCodepage:
                 Exigir(r, 2);
                 g.pagina = U16(r.datos, 0);

@@ -52,7 +52,4 @@ class CeldasHoja {
 // system. Throws Error with the reason in Spanish for a password-protected or malformed stream.
 CeldasHoja LeerPrimeraHoja(std::string_view flujo);
 
-// The reason given for a workbook protected by a password.
-extern const char* const kMotivoContrasena;
-
 }  // namespace manifiesto::xls

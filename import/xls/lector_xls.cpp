@@ -33,7 +33,7 @@ std::string FlujoDelLibro(const std::string& ruta) {
     if (!flujo) {
         // An .xlsx saved with a password is a compound file holding the encrypted package.
         if (compuesto.TieneFlujo("EncryptedPackage"))
-            throw Error(xls::kMotivoContrasena);
+            throw Error(std::string(kMotivoContrasena));
         throw Error("el archivo no contiene un libro de Excel");
     }
     return std::move(*flujo);

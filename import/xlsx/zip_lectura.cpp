@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "config/error.h"
+#include "import/mensaje_libro.h"
 
 namespace manifiesto::xlsx {
 
@@ -89,7 +90,7 @@ std::unique_ptr<ParteZip> ArchivoZip::Abrir(std::string_view nombre) {
     }
     if ((estado.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 &&
         estado.encryption_method != ZIP_EM_NONE) {
-        throw Error("el libro está protegido con contraseña");
+        throw Error(std::string(kMotivoContrasena));
     }
     // Spreadsheet programs only ever store or deflate; other methods reach ratios that no cap
     // on a deflate stream would foresee.
