@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/proceso_hijo.h"
-#include "export/directorio_temporal.h"
+#include "comun/directorio_temporal.h"
 
 namespace manifiesto {
 namespace {

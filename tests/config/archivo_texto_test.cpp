@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "bytes.h"
+#include "comun/directorio_temporal.h"
 #include "config/archivo_texto.h"
 #include "config/error.h"
-#include "directorio_temporal.h"
 #include "platform/pagina_codigos.h"
 
 namespace manifiesto {
 namespace {
+
+using prueba::DirectorioTemporal;
+using prueba::EnDirectorio;
 
 using Lineas = std::vector<std::string>;
 

@@ -6,15 +6,18 @@
 #include <filesystem>
 
 #include "bytes.h"
+#include "comun/directorio_temporal.h"
 #include "config/error.h"
 #include "config/leer_valor_ini.h"
-#include "directorio_temporal.h"
 #include "platform/pagina_codigos.h"
 #include "platform/registro_memoria.h"
 #include "platform/sistema.h"
 
 namespace manifiesto {
 namespace {
+
+using prueba::DirectorioTemporal;
+using prueba::EnDirectorio;
 
 constexpr RaizRegistro kUsuario = RaizRegistro::UsuarioActual;
 constexpr const char* kClaveVan = "Software\\Talvenor\\DOMIRA\\Ini\\VAN";

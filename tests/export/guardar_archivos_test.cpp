@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "export/directorio_temporal.h"
+#include "comun/directorio_temporal.h"
 #include "export/pagina_utf8.h"
 
 namespace manifiesto {

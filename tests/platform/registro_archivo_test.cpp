@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "comun/directorio_temporal.h"
 #include "config/bytes.h"
-#include "config/directorio_temporal.h"
 #include "config/error.h"
 #include "config/leer_valor_ini.h"
 #include "platform/pagina_codigos.h"
@@ -14,6 +14,9 @@
 
 namespace manifiesto {
 namespace {
+
+using prueba::DirectorioTemporal;
+using prueba::EnDirectorio;
 
 constexpr RaizRegistro kUsuario = RaizRegistro::UsuarioActual;
 constexpr RaizRegistro kMaquina = RaizRegistro::MaquinaLocal;

@@ -4,9 +4,12 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+
+namespace manifiesto::prueba {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class DirectorioTemporal {
@@ -42,6 +45,13 @@ class DirectorioTemporal {
         return {std::istreambuf_iterator<char>(archivo), std::istreambuf_iterator<char>()};
     }
 
+    std::set<std::string> Nombres() const {
+        std::set<std::string> nombres;
+        for (const auto& entrada : std::filesystem::directory_iterator(ruta_))
+            nombres.insert(entrada.path().filename().string());
+        return nombres;
+    }
+
   private:
     std::filesystem::path ruta_;
 };
@@ -63,3 +73,5 @@ class EnDirectorio {
   private:
     std::filesystem::path antes_;
 };
+
+}  // namespace manifiesto::prueba
