@@ -10,7 +10,7 @@ namespace manifiesto {
 
 // A registry held in memory, for the tests.
 class RegistroEnMemoria : public Registry {
-public:
+  public:
     RegistroEnMemoria();
     std::unique_ptr<RegistryKey> Abrir(RaizRegistro raiz, std::string_view ruta,
                                        Modo modo) override;
@@ -25,10 +25,24 @@ public:
 
     struct Nodo;
 
-private:
+  private:
     std::shared_ptr<Nodo> usuario_;
     std::shared_ptr<Nodo> maquina_;
     bool negarApertura_ = false;
+};
+
+// Lends a registry that outlives it to code that owns the registry it is given, such as the
+// window's lookups, each of which takes a fresh one.
+class RegistroPrestado : public Registry {
+  public:
+    explicit RegistroPrestado(Registry& registro) : registro_(registro) {}
+    std::unique_ptr<RegistryKey> Abrir(RaizRegistro raiz, std::string_view ruta,
+                                       Modo modo) override {
+        return registro_.Abrir(raiz, ruta, modo);
+    }
+
+  private:
+    Registry& registro_;
 };
 
 }  // namespace manifiesto

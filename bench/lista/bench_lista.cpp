@@ -28,18 +28,6 @@ double Milisegundos(Reloj::time_point desde) {
     return std::chrono::duration<double, std::milli>(Reloj::now() - desde).count();
 }
 
-class RegistroPrestado : public Registry {
-  public:
-    explicit RegistroPrestado(Registry& registro) : registro_(registro) {}
-    std::unique_ptr<RegistryKey> Abrir(RaizRegistro raiz, std::string_view ruta,
-                                       Modo modo) override {
-        return registro_.Abrir(raiz, ruta, modo);
-    }
-
-  private:
-    Registry& registro_;
-};
-
 DependenciasVentana DependenciasDeBanco(RegistroEnMemoria& registro) {
     registro.PonerTexto(RaizRegistro::UsuarioActual, "Software\\Talvenor\\DOMIRA\\Ini\\VAN",
                         "IMPORTAR", "C:\\Domira\\Importar\\");

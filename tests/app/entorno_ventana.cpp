@@ -8,22 +8,6 @@
 #include "platform/pagina_codigos.h"
 
 namespace manifiesto::prueba {
-namespace {
-
-// Lends the test's registry to each lookup, which owns what it is given.
-class RegistroPrestado : public Registry {
-  public:
-    explicit RegistroPrestado(Registry& registro) : registro_(registro) {}
-    std::unique_ptr<RegistryKey> Abrir(RaizRegistro raiz, std::string_view ruta,
-                                       Modo modo) override {
-        return registro_.Abrir(raiz, ruta, modo);
-    }
-
-  private:
-    Registry& registro_;
-};
-
-}  // namespace
 
 EntornoVentana::EntornoVentana() {
     // A folder with no INI file in it stands for the Windows directory.
