@@ -11,7 +11,8 @@ constexpr std::string_view kUso =
     "Uso: manifiesto-cli COMANDO [ARGUMENTOS]\n"
     "\n"
     "Comandos:\n"
-    "  leer LIBRO        muestra las guias que \"Excel\" pondria en la lista, una por linea (JSON)\n"
+    "  leer LIBRO        muestra las guias que \"Excel\" pondria en la lista, una por linea "
+    "(JSON)\n"
     "  exportar LIBRO    escribe Manifest.txt, BL.txt y BLLine.txt (ver 'exportar --help')\n";
 
 }  // namespace
@@ -26,8 +27,10 @@ int main(int argc, char** argv) {
     }
     const std::string_view comando = argumentos.front();
     const std::span<const std::string_view> resto(argumentos.data() + 1, argumentos.size() - 1);
-    if (comando == "leer") return manifiesto::cli::ComandoLeer(resto);
-    if (comando == "exportar") return manifiesto::cli::ComandoExportar(resto);
+    if (comando == "leer")
+        return manifiesto::cli::ComandoLeer(resto);
+    if (comando == "exportar")
+        return manifiesto::cli::ComandoExportar(resto);
     if (comando == "--help" || comando == "-h" || comando == "ayuda") {
         std::cout << kUso;
         return 0;

@@ -9,7 +9,7 @@ namespace manifiesto {
 // The system's ANSI code page: the bytes the cargo suite reads, and what an INI file without
 // a byte-order mark holds.
 class PaginaCodigosAnsi {
-public:
+  public:
     virtual ~PaginaCodigosAnsi() = default;
     // UTF-8 text to the code page's bytes; a character the page lacks becomes its default
     // character ("?"). No byte-order mark.

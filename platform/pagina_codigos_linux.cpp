@@ -3,6 +3,8 @@
 namespace manifiesto {
 
 // The cargo suite runs on Windows and reads its files in the Western European code page.
-std::unique_ptr<PaginaCodigosAnsi> PaginaCodigosDelSistema() { return PaginaWindows1252(); }
+std::unique_ptr<PaginaCodigosAnsi> PaginaCodigosDelSistema() {
+    return PaginaWindows1252();
+}
 
 }  // namespace manifiesto

@@ -14,16 +14,19 @@ struct RegistroEnMemoria::Nodo {
     std::shared_ptr<Nodo> Hijo(std::string_view nombre, bool crear) {
         const std::string buscado = MayusculasAscii(nombre);
         for (auto& [n, h] : hijos) {
-            if (MayusculasAscii(n) == buscado) return h;
+            if (MayusculasAscii(n) == buscado)
+                return h;
         }
-        if (!crear) return nullptr;
+        if (!crear)
+            return nullptr;
         hijos.emplace_back(std::string(nombre), std::make_shared<Nodo>());
         return hijos.back().second;
     }
     ValorRegistro* Valor(std::string_view nombre) {
         const std::string buscado = MayusculasAscii(nombre);
         for (auto& [n, v] : valores) {
-            if (MayusculasAscii(n) == buscado) return &v;
+            if (MayusculasAscii(n) == buscado)
+                return &v;
         }
         return nullptr;
     }
@@ -36,27 +39,30 @@ std::vector<std::string> Partes(std::string_view ruta) {
     std::string actual;
     for (char c : ruta) {
         if (c == '\\') {
-            if (!actual.empty()) partes.push_back(std::move(actual));
+            if (!actual.empty())
+                partes.push_back(std::move(actual));
             actual.clear();
         } else {
             actual += c;
         }
     }
-    if (!actual.empty()) partes.push_back(std::move(actual));
+    if (!actual.empty())
+        partes.push_back(std::move(actual));
     return partes;
 }
 
 std::shared_ptr<RegistroEnMemoria::Nodo> Buscar(std::shared_ptr<RegistroEnMemoria::Nodo> nodo,
                                                 std::string_view ruta, bool crear) {
     for (const auto& parte : Partes(ruta)) {
-        if (!nodo) return nullptr;
+        if (!nodo)
+            return nullptr;
         nodo = nodo->Hijo(parte, crear);
     }
     return nodo;
 }
 
 class ClaveEnMemoria : public RegistryKey {
-public:
+  public:
     explicit ClaveEnMemoria(std::shared_ptr<RegistroEnMemoria::Nodo> nodo)
         : nodo_(std::move(nodo)) {}
     ValorRegistro Leer(std::string_view nombre) const override {
@@ -73,11 +79,12 @@ public:
     }
     std::vector<std::string> SubClaves() const override {
         std::vector<std::string> nombres;
-        for (const auto& [n, h] : nodo_->hijos) nombres.push_back(n);
+        for (const auto& [n, h] : nodo_->hijos)
+            nombres.push_back(n);
         return nombres;
     }
 
-private:
+  private:
     std::shared_ptr<RegistroEnMemoria::Nodo> nodo_;
 };
 
@@ -88,10 +95,12 @@ RegistroEnMemoria::RegistroEnMemoria()
 
 std::unique_ptr<RegistryKey> RegistroEnMemoria::Abrir(RaizRegistro raiz, std::string_view ruta,
                                                       Modo modo) {
-    if (negarApertura_) return nullptr;
+    if (negarApertura_)
+        return nullptr;
     auto nodo = Buscar(raiz == RaizRegistro::UsuarioActual ? usuario_ : maquina_, ruta,
                        modo == Modo::Crear);
-    if (!nodo) return nullptr;
+    if (!nodo)
+        return nullptr;
     return std::make_unique<ClaveEnMemoria>(std::move(nodo));
 }
 
@@ -115,7 +124,8 @@ void RegistroEnMemoria::PonerNoTexto(RaizRegistro raiz, std::string_view ruta,
 ValorRegistro RegistroEnMemoria::Valor(RaizRegistro raiz, std::string_view ruta,
                                        std::string_view nombre) const {
     auto nodo = Buscar(raiz == RaizRegistro::UsuarioActual ? usuario_ : maquina_, ruta, false);
-    if (!nodo) return {};
+    if (!nodo)
+        return {};
     const ValorRegistro* v = nodo->Valor(nombre);
     return v ? *v : ValorRegistro{};
 }

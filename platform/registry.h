@@ -17,7 +17,7 @@ struct ValorRegistro {
 
 // An open key; destroying it closes it. Value names compare without regard to case.
 class RegistryKey {
-public:
+  public:
     virtual ~RegistryKey() = default;
     virtual ValorRegistro Leer(std::string_view nombre) const = 0;
     // Stores a text value (REG_SZ). Throws Error when the store cannot be written.
@@ -29,7 +29,7 @@ public:
 // Keys are addressed by a root and a path with "\" between the parts, such as
 // "Software\Talvenor\DOMIRA\Ini\VAN". Key names compare without regard to case.
 class Registry {
-public:
+  public:
     enum class Modo { Lectura, Crear };  // Crear: read and write, creating missing keys
 
     virtual ~Registry() = default;

@@ -11,26 +11,27 @@
 #include <xlsxwriter.h>
 
 static const char* kConsignatarios[] = {
-    "TALVENOR LOGISTICA S.A.", "IMPORTADORA DEL PLATA LTDA", "FARMACIA CENTRAL MONTEVIDEO",
+    "TALVENOR LOGISTICA S.A.",   "IMPORTADORA DEL PLATA LTDA",  "FARMACIA CENTRAL MONTEVIDEO",
     "AGROINSUMOS RIVERA S.R.L.", "COOPERATIVA LECHERA DEL SUR", "ELECTRONICA POCITOS S.A.",
-    "TIENDA INGLESA S.A.", "LABORATORIO ROEMMERS URUGUAY"};
-static const char* kEmbarcadores[] = {
-    "VINA CONCHA Y TORO S.A.", "SALMONES AUSTRALES LTDA", "CODELCO CHILE",
-    "FRUTICOLA VALLE DEL ELQUI", "LAN CARGO SANTIAGO", "EXPORTADORA ANDES SPA",
-    "FALABELLA RETAIL S.A.", "LABORATORIOS ANDROMACO"};
-static const char* kMercaderias[] = {
-    "VINO EMBOTELLADO",         "SALMON FRESCO REFRIGERADO", "REPUESTOS AUTOMOTRICES",
-    "PRODUCTOS FARMACEUTICOS",  "CEREZAS FRESCAS",           "EFECTOS PERSONALES",
-    "CONFECCIONES TEXTILES",    "EQUIPOS ELECTRONICOS"};
+    "TIENDA INGLESA S.A.",       "LABORATORIO ROEMMERS URUGUAY"};
+static const char* kEmbarcadores[] = {"VINA CONCHA Y TORO S.A.", "SALMONES AUSTRALES LTDA",
+                                      "CODELCO CHILE",           "FRUTICOLA VALLE DEL ELQUI",
+                                      "LAN CARGO SANTIAGO",      "EXPORTADORA ANDES SPA",
+                                      "FALABELLA RETAIL S.A.",   "LABORATORIOS ANDROMACO"};
+static const char* kMercaderias[] = {"VINO EMBOTELLADO",       "SALMON FRESCO REFRIGERADO",
+                                     "REPUESTOS AUTOMOTRICES", "PRODUCTOS FARMACEUTICOS",
+                                     "CEREZAS FRESCAS",        "EFECTOS PERSONALES",
+                                     "CONFECCIONES TEXTILES",  "EQUIPOS ELECTRONICOS"};
 
 static void Encabezado(lxw_worksheet* hoja, lxw_format* negrita) {
     worksheet_write_string(hoja, 0, 0, "MANIFIESTO DE CARGA", negrita);
     worksheet_write_string(hoja, 1, 0, "VUELO LA 1234  SCL - MVD  16/12/2026", NULL);
-    static const char* kTitulos[] = {"PREF", "", "", "GUIA", "", "CIUDAD", "", "",
-                                     "CONSIGNATARIO", "", "BULTOS", "KILOS", "MERCADERIA",
-                                     "EMBARCADOR", "PAIS"};
+    static const char* kTitulos[] = {"PREF",   "",      "",           "GUIA",          "",
+                                     "CIUDAD", "",      "",           "CONSIGNATARIO", "",
+                                     "BULTOS", "KILOS", "MERCADERIA", "EMBARCADOR",    "PAIS"};
     for (int c = 0; c < 15; ++c) {
-        if (kTitulos[c][0] != '\0') worksheet_write_string(hoja, 3, (lxw_col_t)c, kTitulos[c], negrita);
+        if (kTitulos[c][0] != '\0')
+            worksheet_write_string(hoja, 3, (lxw_col_t)c, kTitulos[c], negrita);
     }
 }
 
@@ -61,8 +62,8 @@ static void Muestra(lxw_worksheet* hoja) {
     /* A blank row, as airlines leave between blocks: the walk crosses it. */
     Fila(hoja, 9, "045", "1234-5690", "PUQ", "COOPERATIVA LECHERA DEL SUR", 40, 820,
          "SALMON FRESCO REFRIGERADO", "SALMONES AUSTRALES LTDA", "CL");
-    Fila(hoja, 10, "", "9876 5432", "MVD", "TALVENOR LOGISTICA S.A.", 1, 0.75,
-         "EFECTOS PERSONALES", "EXPORTADORA ANDES SPA", "UY");
+    Fila(hoja, 10, "", "9876 5432", "MVD", "TALVENOR LOGISTICA S.A.", 1, 0.75, "EFECTOS PERSONALES",
+         "EXPORTADORA ANDES SPA", "UY");
     worksheet_write_string(hoja, 12, 0, "TOTAL", NULL);
     worksheet_write_number(hoja, 12, 11, 1269.25, NULL);
 }
@@ -82,8 +83,8 @@ static void Masivo(lxw_worksheet* hoja, long filas) {
             consolidado = i;
         } else if (i % 10 < 7) {
             snprintf(casa, sizeof casa, "SCL-%06ld-%ld", consolidado, i % 10);
-            Fila(hoja, fila, "NIL", casa, "SCL", kConsignatarios[k], bultos, kilos,
-                 kMercaderias[k], kEmbarcadores[(k + 3) % 8], "CL");
+            Fila(hoja, fila, "NIL", casa, "SCL", kConsignatarios[k], bultos, kilos, kMercaderias[k],
+                 kEmbarcadores[(k + 3) % 8], "CL");
         } else {
             snprintf(numero, sizeof numero, "%04ld %04ld", 2000 + (i / 10000) % 8000, i % 10000);
             Fila(hoja, fila, "145", numero, k % 2 ? "SCL" : "PUQ", kConsignatarios[(k + 5) % 8],
@@ -98,7 +99,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     lxw_workbook* libro = workbook_new(argv[1]);
-    if (libro == NULL) return 1;
+    if (libro == NULL)
+        return 1;
     lxw_worksheet* hoja = workbook_add_worksheet(libro, "Manifiesto");
     lxw_format* negrita = workbook_add_format(libro);
     format_set_bold(negrita);

@@ -32,7 +32,8 @@ TEST(ListaGuiasEnMemoria, CopiarTextosReusaLosTextosYFallaEnElPrimerSubItemAusen
     ListaGuiasEnMemoria lista;
     const int fila = lista.AgregarFila();
     lista.PonerTitulo(fila, "123");
-    for (const char* texto : {"CL", "SCL", "M"}) lista.AgregarSubItem(fila, texto);
+    for (const char* texto : {"CL", "SCL", "M"})
+        lista.AgregarSubItem(fila, texto);
 
     std::string titulo = "anterior";
     std::vector<std::string> textos(2, "x");

@@ -64,7 +64,8 @@ TEST(TextoDeValor, ElLocaleDelProcesoNoCambiaLosNumeros) {
     // The command line sets the user's locale for the C library; only the regional settings
     // given may decide the separator.
     const std::string anterior = std::setlocale(LC_NUMERIC, nullptr);
-    if (std::setlocale(LC_NUMERIC, "es_UY.UTF-8") == nullptr) GTEST_SKIP() << "sin es_UY";
+    if (std::setlocale(LC_NUMERIC, "es_UY.UTF-8") == nullptr)
+        GTEST_SKIP() << "sin es_UY";
     const std::string punto = TextoDeValor(Numero(1234.5), Regional("."));
     const std::string exponente = TextoDeValor(Numero(5.6789e-12), Regional(","));
     std::setlocale(LC_NUMERIC, anterior.c_str());

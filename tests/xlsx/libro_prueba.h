@@ -20,7 +20,8 @@ inline std::filesystem::path CarpetaTemporal(const std::string& nombre) {
         std::vector<std::filesystem::path> creadas;
         ~Carpetas() {
             std::error_code error;
-            for (const auto& carpeta : creadas) std::filesystem::remove_all(carpeta, error);
+            for (const auto& carpeta : creadas)
+                std::filesystem::remove_all(carpeta, error);
         }
     };
     static Carpetas carpetas;
