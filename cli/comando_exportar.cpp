@@ -3,17 +3,17 @@
 #include <optional>
 #include <string>
 
+#include "base/pagina_codigos.h"
+#include "base/regional.h"
+#include "base/registry.h"
+#include "base/sistema.h"
+#include "base/texto.h"
 #include "cli/comandos.h"
-#include "config/leer_valor_ini.h"
+#include "config/directorio_importacion.h"
 #include "config/lista_guias.h"
-#include "config/texto.h"
 #include "export/corrida_exportacion.h"
 #include "export/fecha_vuelo.h"
 #include "import/importar_manifiesto.h"
-#include "platform/pagina_codigos.h"
-#include "platform/regional.h"
-#include "platform/registry.h"
-#include "platform/sistema.h"
 
 namespace manifiesto::cli {
 namespace {
@@ -131,11 +131,10 @@ std::optional<std::string> Analizar(std::span<const std::string_view> argumentos
     return std::nullopt;
 }
 
-std::string DirectorioConfigurado(const PaginaCodigosAnsi& ansi) {
-    const auto registro = RegistroDelSistema();
-    const EntornoConfiguracion entorno{*registro, ansi, DirectorioWindowsDelSistema(),
+std::string DirectorioConfigurado(Registry& registro, const PaginaCodigosAnsi& ansi) {
+    const EntornoConfiguracion entorno{registro, ansi, DirectorioWindowsDelSistema(),
                                        NombreBaseEjecutable()};
-    return LeerValorIni(entorno, "DOMIRA.INI", "VAN", "IMPORTAR");
+    return DirectorioImportacion(entorno);
 }
 
 }  // namespace
@@ -166,14 +165,16 @@ int ComandoExportar(std::span<const std::string_view> argumentos) {
             lista.Marcar(fila, true);
 
         VentanaLineaComandos ventana(opciones, fecha, lista);
+        const auto registro = RegistroDelSistema();
         const EntornoExportacion entorno{
             .directorioImportacion =
                 [&] {
                     return opciones.directorio ? *opciones.directorio
-                                               : DirectorioConfigurado(*ansi);
+                                               : DirectorioConfigurado(*registro, *ansi);
                 },
             .regional = [&] { return regional; },
             .ansi = *ansi,
+            .almacenRegistro = registro->UbicacionUsuario(),
         };
         return EjecutarExportacion(ventana, entorno) ? 0 : 1;
     } catch (const std::exception& error) {

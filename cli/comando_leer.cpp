@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
+#include "base/error.h"
+#include "base/regional.h"
 #include "cli/comandos.h"
-#include "config/error.h"
 #include "config/lista_guias.h"
 #include "import/importar_manifiesto.h"
-#include "platform/regional.h"
 
 namespace manifiesto::cli {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <system_error>
 
-#include "config/error.h"
-#include "config/utf8.h"
+#include "base/error.h"
+#include "base/utf8.h"
 
 #ifdef _WIN32
 #include <share.h>

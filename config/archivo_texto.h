@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pagina_codigos.h"
+#include "base/pagina_codigos.h"
 
 namespace manifiesto {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "config/error.h"
-#include "config/texto.h"
-#include "config/utf8.h"
+#include "base/error.h"
+#include "base/texto.h"
+#include "base/utf8.h"
 
 namespace manifiesto {
 

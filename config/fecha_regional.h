@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/regional.h"
+#include "base/regional.h"
 
 namespace manifiesto {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
+#include "base/sistema.h"
+#include "base/texto.h"
+#include "base/utf8.h"
 #include "config/archivo_texto.h"
-#include "config/error.h"
 #include "config/extraer_campo.h"
-#include "config/texto.h"
-#include "config/utf8.h"
-#include "platform/sistema.h"
 
 namespace manifiesto {
 namespace {

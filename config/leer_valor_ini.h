@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pagina_codigos.h"
-#include "platform/registry.h"
+#include "base/pagina_codigos.h"
+#include "base/registry.h"
 
 namespace manifiesto {
 

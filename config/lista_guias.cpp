@@ -1,6 +1,6 @@
 #include "config/lista_guias.h"
 
-#include "config/error.h"
+#include "base/error.h"
 
 namespace manifiesto {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "config/texto.h"
+#include "base/texto.h"
 #include "export/lineas_exportacion.h"
 #include "export/numero_exportacion.h"
 

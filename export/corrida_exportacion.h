@@ -3,12 +3,11 @@
 #include <functional>
 #include <string>
 
+#include "base/pagina_codigos.h"
+#include "base/regional.h"
 #include "config/lista_guias.h"
 #include "export/fecha_vuelo.h"
 #include "export/guardar_archivos.h"
-#include "export/ubicacion_registro.h"
-#include "platform/pagina_codigos.h"
-#include "platform/regional.h"
 
 namespace manifiesto {
 
@@ -37,9 +36,9 @@ struct EntornoExportacion {
     std::function<std::string()> directorioImportacion;  // LeerValorIni("DOMIRA.INI", ...)
     std::function<ConfiguracionRegional()> regional;
     const PaginaCodigosAnsi& ansi;
-    // Where the user's registry lives when it is a file (Linux); named by the message for a
-    // missing import directory. Empty on Windows.
-    std::string almacenRegistro = UbicacionRegistroUsuario();
+    // Where the user's registry lives when it is a file (Linux), as the store reports it;
+    // named by the message for a missing import directory. Empty on Windows.
+    std::string almacenRegistro{};
     // "Today" for the two-digit-year window of the flight date.
     std::function<int()> anioActual = AnioActualDelSistema;
     OperacionesArchivo operaciones = {};

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/regional.h"
+#include "base/regional.h"
 
 namespace manifiesto {
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <system_error>
 
-#include "platform/sistema.h"
+#include "base/sistema.h"
 
 namespace manifiesto {
 namespace fs = std::filesystem;

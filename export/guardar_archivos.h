@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "config/error.h"
-#include "platform/pagina_codigos.h"
+#include "base/error.h"
+#include "base/pagina_codigos.h"
 
 namespace manifiesto {
 

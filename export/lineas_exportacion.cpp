@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "config/texto.h"
+#include "base/texto.h"
 #include "export/numero_exportacion.h"
 
 namespace manifiesto {

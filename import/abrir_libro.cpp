@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "config/error.h"
+#include "base/error.h"
 #include "import/contenedor_ole.h"
 #include "import/mensaje_libro.h"
 #include "import/xls/lector_xls.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/regional.h"
 #include "config/lista_guias.h"
-#include "platform/regional.h"
 
 namespace manifiesto {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/texto.h"
+#include "base/texto.h"
 
 namespace manifiesto {
 

@@ -1,4 +1,4 @@
-#include "config/error.h"
+#include "base/error.h"
 #include "config/fecha_regional.h"
 #include "import/fecha_serial.h"
 #include "import/texto_numero.h"

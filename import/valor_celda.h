@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/regional.h"
+#include "base/regional.h"
 
 namespace manifiesto {
 

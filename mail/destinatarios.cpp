@@ -1,6 +1,6 @@
 #include "mail/destinatarios.h"
 
-#include "config/texto.h"
+#include "base/texto.h"
 
 namespace manifiesto {
 

@@ -3,9 +3,9 @@
 #include <exception>
 #include <utility>
 
-#include "config/error.h"
+#include "base/error.h"
+#include "base/texto.h"
 #include "config/mensaje_error.h"
-#include "config/texto.h"
 
 namespace manifiesto {
 
@@ -61,6 +61,26 @@ void TMailClient::ElegirPrograma(int indice) {
     }
     fClientIndex = indice;
     GrabarRegistro(kValorClienteCorreo, FMailClients[static_cast<std::size_t>(indice)]);
+}
+
+void TMailClient::Cargo_Combo_Programas(ComboProgramas& Combo) {
+    // The old handler goes first, so that filling the box cannot reach it.
+    Combo.AlElegir(nullptr);
+    Combo.Vaciar();
+    for (const std::string& programa : FMailClients)
+        Combo.Agregar(programa);
+    Combo.Seleccionar(fClientIndex);
+    Combo.AlElegir([this](int indice) { ComboProgramasChange(indice); });
+}
+
+void TMailClient::ComboProgramasChange(int indiceElegido) {
+    try {
+        ElegirPrograma(indiceElegido);
+    } catch (const std::exception& e) {
+        // The handler runs inside the toolkit's event loop, which an exception must not cross;
+        // a registry that cannot be written is the one failure here.
+        MensajeError(e.what());
+    }
 }
 
 std::string TMailClient::LeerRegistro(std::string_view nombre) const {

@@ -5,14 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/automatizacion_outlook.h"
+#include "base/envio_simple_mapi.h"
+#include "base/mensaje_correo.h"
+#include "base/registry.h"
 #include "mail/adjuntos.h"
-#include "mail/automatizacion_outlook.h"
+#include "mail/combo_programas.h"
 #include "mail/destinatarios.h"
-#include "mail/envio_simple_mapi.h"
-#include "mail/mensaje_correo.h"
-#include "platform/registry.h"
-
-class QComboBox;
 
 namespace manifiesto {
 
@@ -55,9 +54,11 @@ class TMailClient {
     void Clear();
 
     // Fills the combo box with the installed programs, selects the chosen one and makes a pick
-    // in it the user's new choice. Qt part: defined in manifiesto_mail_qt.
-    void Cargo_Combo_Programas(QComboBox* Combo);
-    void ComboProgramasChange(QComboBox* sender);
+    // in it the user's new choice. The client must outlive the combo box's handler.
+    void Cargo_Combo_Programas(ComboProgramas& Combo);
+    // A pick in the combo box: the new choice, stored unless nothing is selected. A registry
+    // that cannot be written is reported in the error box.
+    void ComboProgramasChange(int indiceElegido);
 
     // Hands the message over. False when no program is chosen (after telling the user), when
     // the user cancelled, or when Outlook could not build or show the message.

@@ -1,4 +1,4 @@
-#include "config/error.h"
+#include "base/error.h"
 #include "platform/correo_sistema.h"
 
 namespace manifiesto {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "config/error.h"
+#include "base/error.h"
 #include "platform/correo_sistema.h"
 #include "platform/correo_win32_texto.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "config/error.h"
+#include "base/error.h"
+#include "base/pagina_codigos.h"
 #include "platform/correo_sistema.h"
 #include "platform/correo_win32_texto.h"
-#include "platform/pagina_codigos.h"
 
 namespace manifiesto {
 

@@ -2,9 +2,8 @@
 
 #include <memory>
 
-#include "mail/automatizacion_outlook.h"
-#include "mail/envio_simple_mapi.h"
-#include "mail/mail_client.h"
+#include "base/automatizacion_outlook.h"
+#include "base/envio_simple_mapi.h"
 
 namespace manifiesto {
 
@@ -13,9 +12,5 @@ namespace manifiesto {
 // and no Outlook.
 std::unique_ptr<EnvioSimpleMapi> EnvioSimpleMapiDelSistema();
 std::unique_ptr<AutomatizacionOutlook> AutomatizacionOutlookDelSistema();
-
-// The program's one mail client, built on first use from the user's registry and the
-// executable's name, and kept until the process ends. Building it only reads the registry.
-TMailClient& ClienteCorreoGlobal();
 
 }  // namespace manifiesto

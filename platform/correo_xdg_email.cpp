@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "config/error.h"
+#include "base/error.h"
 #include "platform/correo_sistema.h"
 
 extern char** environ;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "mail/envio_simple_mapi.h"
+#include "base/envio_simple_mapi.h"
 
 namespace manifiesto {
 

@@ -1,7 +1,7 @@
 #include <array>
 
-#include "config/utf8.h"
-#include "platform/pagina_codigos.h"
+#include "base/pagina_codigos.h"
+#include "base/utf8.h"
 
 namespace manifiesto {
 namespace {

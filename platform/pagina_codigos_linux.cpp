@@ -1,4 +1,4 @@
-#include "platform/pagina_codigos.h"
+#include "base/pagina_codigos.h"
 
 namespace manifiesto {
 

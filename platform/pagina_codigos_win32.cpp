@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/pagina_codigos.h"
-#include "platform/texto_ancho.h"
+#include "base/pagina_codigos.h"
+#include "base/texto_ancho.h"
 
 namespace manifiesto {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/regional.h"
+#include "base/regional.h"
 
 namespace manifiesto {
 namespace {

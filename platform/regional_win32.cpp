@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/regional.h"
-#include "platform/texto_ancho.h"
+#include "base/regional.h"
+#include "base/texto_ancho.h"
 
 namespace manifiesto {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/registry.h"
+#include "base/registry.h"
 
 namespace manifiesto {
 
@@ -18,6 +18,7 @@ class RegistroEnArchivo : public Registry {
 
     std::unique_ptr<RegistryKey> Abrir(RaizRegistro raiz, std::string_view ruta,
                                        Modo modo) override;
+    std::string UbicacionUsuario() const override { return archivoUsuario_; }
 
     // $XDG_CONFIG_HOME/Talvenor/registry.reg, or ~/.config/Talvenor/registry.reg.
     static std::string ArchivoUsuarioPredeterminado();

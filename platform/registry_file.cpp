@@ -13,8 +13,8 @@
 #include <system_error>
 #include <vector>
 
-#include "config/documento_reg.h"
-#include "config/error.h"
+#include "base/error.h"
+#include "platform/documento_reg.h"
 #include "platform/registro_archivo.h"
 
 namespace manifiesto {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "config/error.h"
-#include "platform/registry.h"
-#include "platform/texto_ancho.h"
+#include "base/error.h"
+#include "base/registry.h"
+#include "base/texto_ancho.h"
 
 namespace manifiesto {
 namespace {

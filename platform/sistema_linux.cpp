@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/sistema.h"
+#include "base/sistema.h"
 
 namespace manifiesto {
 

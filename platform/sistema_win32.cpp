@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/sistema.h"
-#include "platform/texto_ancho.h"
+#include "base/sistema.h"
+#include "base/texto_ancho.h"
 
 namespace manifiesto {
 std::string DirectorioWindows() {

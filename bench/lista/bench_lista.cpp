@@ -11,13 +11,13 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-#include "app/dependencias_ventana.h"
-#include "app/frm_datos.h"
-#include "app/frm_principal.h"
-#include "app/modelo_guias.h"
-#include "app/preparar_aplicacion.h"
-#include "app/vista_guias.h"
-#include "platform/registro_memoria.h"
+#include "apoyo/registro_memoria.h"
+#include "app-qt/dependencias_ventana.h"
+#include "app-qt/frm_datos.h"
+#include "app-qt/frm_principal.h"
+#include "app-qt/modelo_guias.h"
+#include "app-qt/preparar_aplicacion.h"
+#include "app-qt/vista_guias.h"
 
 namespace {
 

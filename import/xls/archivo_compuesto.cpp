@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "config/error.h"
+#include "base/error.h"
 #include "import/xls/bytes_le.h"
 
 namespace manifiesto {

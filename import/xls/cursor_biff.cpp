@@ -1,10 +1,10 @@
 #include "import/xls/cursor_biff.h"
 
-#include "config/utf8.h"
+#include "base/utf8.h"
 
 #include <algorithm>
 
-#include "config/error.h"
+#include "base/error.h"
 #include "import/xls/pagina_codigos_xls.h"
 
 namespace manifiesto::xls {

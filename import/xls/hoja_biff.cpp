@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "config/error.h"
+#include "base/error.h"
 #include "import/formato_fecha.h"
 #include "import/mensaje_libro.h"
 #include "import/xls/bytes_le.h"

@@ -1,6 +1,6 @@
 #include "import/xls/lector_xls.h"
 
-#include "config/error.h"
+#include "base/error.h"
 #include "import/mensaje_libro.h"
 #include "import/valor_celda.h"
 #include "import/xls/archivo_compuesto.h"

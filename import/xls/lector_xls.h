@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "base/regional.h"
 #include "import/fuente_celdas.h"
-#include "platform/regional.h"
 
 namespace manifiesto {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "config/error.h"
+#include "base/error.h"
 
 namespace manifiesto {
 

@@ -1,6 +1,6 @@
 #include "import/xlsx/cadenas_compartidas.h"
 
-#include "config/error.h"
+#include "base/error.h"
 #include "import/xlsx/escaner_xml.h"
 #include "import/xlsx/escapes_xlsx.h"
 #include "import/xlsx/referencia_celda.h"

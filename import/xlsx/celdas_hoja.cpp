@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "config/error.h"
+#include "base/error.h"
 
 namespace manifiesto::xlsx {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/regional.h"
 #include "import/fuente_celdas.h"
 #include "import/valor_celda.h"
-#include "platform/regional.h"
 
 namespace manifiesto::xlsx {
 

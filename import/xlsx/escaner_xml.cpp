@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/error.h"
+#include "base/error.h"
 #include "import/xlsx/utf8_xml.h"
 
 namespace manifiesto::xlsx {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "config/error.h"
-#include "config/texto.h"
+#include "base/error.h"
+#include "base/texto.h"
 #include "import/xlsx/escaner_xml.h"
 #include "import/xlsx/escapes_xlsx.h"
 #include "import/xlsx/fecha_iso.h"

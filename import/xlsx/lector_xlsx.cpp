@@ -4,7 +4,7 @@
 #include <new>
 #include <optional>
 
-#include "config/error.h"
+#include "base/error.h"
 #include "import/mensaje_libro.h"
 #include "import/xlsx/cadenas_compartidas.h"
 #include "import/xlsx/celdas_hoja.h"

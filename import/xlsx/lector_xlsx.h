@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "base/regional.h"
 #include "import/fuente_celdas.h"
 #include "import/xlsx/zip_lectura.h"
-#include "platform/regional.h"
 
 namespace manifiesto {
 

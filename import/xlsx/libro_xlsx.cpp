@@ -1,6 +1,6 @@
 #include "import/xlsx/libro_xlsx.h"
 
-#include "config/texto.h"
+#include "base/texto.h"
 #include "import/xlsx/xml_parte.h"
 
 namespace manifiesto::xlsx {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "config/error.h"
+#include "base/error.h"
 
 namespace manifiesto::xlsx {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "config/error.h"
+#include "base/error.h"
 #include "import/mensaje_libro.h"
 
 namespace manifiesto::xlsx {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "apoyo/directorio_temporal.h"
 #include "cli/proceso_hijo.h"
-#include "comun/directorio_temporal.h"
 
 namespace manifiesto {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "apoyo/directorio_temporal.h"
+#include "base/error.h"
+#include "base/pagina_codigos.h"
 #include "bytes.h"
-#include "comun/directorio_temporal.h"
 #include "config/archivo_texto.h"
-#include "config/error.h"
-#include "platform/pagina_codigos.h"
 
 namespace manifiesto {
 namespace {

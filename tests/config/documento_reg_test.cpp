@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/error.h"
 #include "bytes.h"
-#include "config/documento_reg.h"
-#include "config/error.h"
+#include "platform/documento_reg.h"
 
 namespace manifiesto {
 namespace {

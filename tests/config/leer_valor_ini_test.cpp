@@ -5,13 +5,13 @@
 
 #include <filesystem>
 
+#include "apoyo/directorio_temporal.h"
+#include "apoyo/registro_memoria.h"
+#include "base/error.h"
+#include "base/pagina_codigos.h"
+#include "base/sistema.h"
 #include "bytes.h"
-#include "comun/directorio_temporal.h"
-#include "config/error.h"
 #include "config/leer_valor_ini.h"
-#include "platform/pagina_codigos.h"
-#include "platform/registro_memoria.h"
-#include "platform/sistema.h"
 
 namespace manifiesto {
 namespace {

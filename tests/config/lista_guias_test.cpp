@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "config/error.h"
+#include "base/error.h"
 #include "config/lista_guias.h"
 
 namespace manifiesto {

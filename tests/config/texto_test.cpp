@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "config/texto.h"
+#include "base/texto.h"
 
 namespace manifiesto {
 namespace {

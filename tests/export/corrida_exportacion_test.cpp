@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "comun/directorio_temporal.h"
+#include "apoyo/directorio_temporal.h"
 #include "export/pagina_utf8.h"
 
 namespace manifiesto {

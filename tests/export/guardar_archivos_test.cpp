@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "comun/directorio_temporal.h"
+#include "apoyo/directorio_temporal.h"
 #include "export/pagina_utf8.h"
 
 namespace manifiesto {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/pagina_codigos.h"
+#include "base/pagina_codigos.h"
 
 namespace manifiesto::prueba {
 

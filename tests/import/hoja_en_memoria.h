@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/error.h"
+#include "base/error.h"
 #include "import/fuente_celdas.h"
 
 namespace manifiesto::prueba {

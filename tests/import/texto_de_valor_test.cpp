@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "config/error.h"
+#include "base/error.h"
 #include "import/valor_celda.h"
 
 namespace manifiesto {

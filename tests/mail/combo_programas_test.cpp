@@ -5,9 +5,10 @@
 #include <QTest>
 #include <memory>
 
+#include "apoyo/registro_memoria.h"
+#include "app-qt/combo_programas_qt.h"
 #include "mail/dobles_correo.h"
 #include "mail/mail_client.h"
-#include "platform/registro_memoria.h"
 
 namespace manifiesto {
 namespace {
@@ -49,7 +50,8 @@ TEST_F(ComboProgramasTest, SinProgramasElComboQuedaVacioYSinSeleccion) {
     QComboBox combo;
     combo.addItem("de antes");
     combo.setCurrentIndex(0);
-    cliente->Cargo_Combo_Programas(&combo);
+    ComboProgramasQt envoltura(combo);
+    cliente->Cargo_Combo_Programas(envoltura);
     EXPECT_EQ(combo.count(), 0);
     EXPECT_EQ(combo.currentIndex(), -1);
     EXPECT_TRUE(combo.currentText().isEmpty());
@@ -59,7 +61,8 @@ TEST_F(ComboProgramasTest, ElComboMuestraLosProgramasYLaEleccionSinGuardarNada) 
     registro->PonerTexto(RaizRegistro::UsuarioActual, kModulo, "MailClient", "hotmail");
     auto cliente = Cliente({"Mozilla Thunderbird", "Hotmail", "Microsoft Outlook"});
     QComboBox combo;
-    cliente->Cargo_Combo_Programas(&combo);
+    ComboProgramasQt envoltura(combo);
+    cliente->Cargo_Combo_Programas(envoltura);
     ASSERT_EQ(combo.count(), 3);
     EXPECT_EQ(combo.itemText(0), "Mozilla Thunderbird");
     EXPECT_EQ(combo.itemText(2), "Microsoft Outlook");
@@ -70,7 +73,8 @@ TEST_F(ComboProgramasTest, ElComboMuestraLosProgramasYLaEleccionSinGuardarNada) 
 TEST_F(ComboProgramasTest, ElegirEnElComboGuardaElNombreYCambiaLaVia) {
     auto cliente = Cliente({"Mozilla Thunderbird", "Microsoft Outlook"});
     QComboBox combo;
-    cliente->Cargo_Combo_Programas(&combo);
+    ComboProgramasQt envoltura(combo);
+    cliente->Cargo_Combo_Programas(envoltura);
     ASSERT_EQ(combo.currentIndex(), 0);
     EXPECT_FALSE(registro->Existe(RaizRegistro::UsuarioActual, kModulo));
 
@@ -85,8 +89,9 @@ TEST_F(ComboProgramasTest, ElManejadorAnteriorDelComboSeReemplaza) {
     QComboBox combo;
     bool anteriorLlamado = false;
     QObject::connect(&combo, &QComboBox::activated, [&] { anteriorLlamado = true; });
-    cliente->Cargo_Combo_Programas(&combo);
-    cliente->Cargo_Combo_Programas(&combo);  // filled twice: still one handler, no write
+    ComboProgramasQt envoltura(combo);
+    cliente->Cargo_Combo_Programas(envoltura);
+    cliente->Cargo_Combo_Programas(envoltura);  // filled twice: still one handler, no write
     EXPECT_FALSE(registro->Existe(RaizRegistro::UsuarioActual, kModulo));
     QTest::keyClick(&combo, Qt::Key_Down);
     EXPECT_FALSE(anteriorLlamado);

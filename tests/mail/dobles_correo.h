@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "config/error.h"
-#include "mail/automatizacion_outlook.h"
-#include "mail/envio_simple_mapi.h"
+#include "base/automatizacion_outlook.h"
+#include "base/envio_simple_mapi.h"
+#include "base/error.h"
 
 namespace manifiesto::prueba {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "config/error.h"
+#include "apoyo/registro_memoria.h"
+#include "base/error.h"
 #include "config/mensaje_error.h"
 #include "mail/dobles_correo.h"
-#include "platform/registro_memoria.h"
 
 namespace manifiesto {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "config/error.h"
+#include "base/error.h"
 
 namespace manifiesto {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/pagina_codigos.h"
+#include "base/pagina_codigos.h"
 
 namespace manifiesto {
 namespace {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "base/regional.h"
 #include "config/fecha_regional.h"
-#include "platform/regional.h"
 
 namespace manifiesto {
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "comun/directorio_temporal.h"
+#include "apoyo/directorio_temporal.h"
+#include "base/error.h"
+#include "base/pagina_codigos.h"
 #include "config/bytes.h"
-#include "config/error.h"
 #include "config/leer_valor_ini.h"
-#include "platform/pagina_codigos.h"
 #include "platform/registro_archivo.h"
 
 namespace manifiesto {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/sistema.h"
+#include "base/sistema.h"
 
 namespace manifiesto {
 namespace {

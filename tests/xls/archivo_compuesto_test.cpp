@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/error.h"
+#include "base/error.h"
 #include "xls/biff_prueba.h"
 
 namespace manifiesto {

@@ -8,13 +8,13 @@
 #include <random>
 #include <vector>
 
-#include "config/error.h"
+#include "apoyo/directorio_temporal.h"
+#include "base/error.h"
 #include "config/lista_guias.h"
 #include "import/abrir_libro.h"
 #include "import/leer_manifiesto.h"
 #include "import/valor_celda.h"
 #include "xls/biff_prueba.h"
-#include "xls/carpeta_temporal.h"
 
 namespace manifiesto {
 namespace {
@@ -178,13 +178,13 @@ class LibroConvertido : public ::testing::Test {
     void SetUp() override {
         if (!HaySsconvert())
             GTEST_SKIP() << "falta ssconvert (paquete gnumeric)";
-        xlsx_ = carpeta_.Ruta("manifiesto.xlsx");
-        xls_ = carpeta_.Ruta("manifiesto.xls");
+        xlsx_ = carpeta_.Archivo("manifiesto.xlsx");
+        xls_ = carpeta_.Archivo("manifiesto.xls");
         esperadas_ = EscribirManifiesto(xlsx_);
         Convertir(xlsx_, xls_, "excel_biff8");
     }
 
-    CarpetaTemporal carpeta_;
+    prueba::DirectorioTemporal carpeta_;
     std::string xlsx_;
     std::string xls_;
     std::vector<Esperada> esperadas_;
@@ -214,7 +214,7 @@ TEST_F(LibroConvertido, CadaCeldaDaElMismoTextoQueEnElLibroOriginal) {
 // same computed results: the .xls reader and the .xlsx reader must give the same texts, the
 // same errors and the same list.
 TEST_F(LibroConvertido, MismosTextosYMismaListaQueElLectorDeXlsx) {
-    const std::string recalculado = carpeta_.Ruta("recalculado.xlsx");
+    const std::string recalculado = carpeta_.Archivo("recalculado.xlsx");
     Convertir(xlsx_, recalculado, "xlsx2");
     for (const ConfiguracionRegional& regional :
          {ConfiguracionRegional{}, ConfiguracionRegional{"d/M/yyyy", "/", ",", "H:mm"}}) {
@@ -270,7 +270,7 @@ TEST_F(LibroConvertido, ElRecorridoDelManifiesto) {
 }
 
 TEST_F(LibroConvertido, ArchivosDanadosSoloDanErroresConElNombreDelLibro) {
-    const std::string bytes = CarpetaTemporal::Leer(xls_);
+    const std::string bytes = prueba::LeerArchivo(xls_);
     ASSERT_GT(bytes.size(), 4096u);
     std::mt19937 azar(20261216);
     std::vector<std::string> variantes;
@@ -285,11 +285,11 @@ TEST_F(LibroConvertido, ArchivosDanadosSoloDanErroresConElNombreDelLibro) {
         }
         variantes.push_back(std::move(danado));
     }
-    const std::string ruta = carpeta_.Ruta("danado.xls");
+    const std::string ruta = carpeta_.Archivo("danado.xls");
     const std::string prefijo = "No se pudo leer el libro «" + ruta + "»: ";
     int errores = 0;
     for (const auto& v : variantes) {
-        carpeta_.Escribir("danado.xls", v);
+        carpeta_.Escribir("danado.xls", v).string();
         try {
             auto fuente = AbrirLibroXls(ruta, ConfiguracionRegional{});
             for (int fila = 1; fila <= 20; ++fila) {
@@ -307,9 +307,9 @@ TEST_F(LibroConvertido, ArchivosDanadosSoloDanErroresConElNombreDelLibro) {
 TEST(LectorXlsBiff5, Excel95EnSuPaginaDeCodigos) {
     if (!HaySsconvert())
         GTEST_SKIP() << "falta ssconvert (paquete gnumeric)";
-    CarpetaTemporal carpeta;
-    const std::string xlsx = carpeta.Ruta("viejo.xlsx");
-    const std::string xls = carpeta.Ruta("viejo.xls");
+    prueba::DirectorioTemporal carpeta;
+    const std::string xlsx = carpeta.Archivo("viejo.xlsx");
+    const std::string xls = carpeta.Archivo("viejo.xls");
     lxw_workbook* libro = workbook_new(xlsx.c_str());
     lxw_worksheet* hoja = workbook_add_worksheet(libro, nullptr);
     lxw_format* fecha = workbook_add_format(libro);
@@ -338,19 +338,28 @@ std::string MotivoDe(const std::string& ruta) {
 }
 
 TEST(LectorXls, LibrosArmadosAMano) {
-    CarpetaTemporal carpeta;
-    const std::string contrasena = carpeta.Escribir(
-        "clave año.xls",
-        Compuesto({{"Workbook", Libro({Registro(0x002F, U16(1) + std::string(52, '\0'))}, {})}}));
+    prueba::DirectorioTemporal carpeta;
+    const std::string contrasena =
+        carpeta
+            .Escribir("clave año.xls",
+                      Compuesto({{"Workbook",
+                                  Libro({Registro(0x002F, U16(1) + std::string(52, '\0'))}, {})}}))
+            .string();
     const std::string cifrado =
-        carpeta.Escribir("cifrado.xlsx", Compuesto({{"EncryptionInfo", std::string(200, 'i')},
-                                                    {"EncryptedPackage", std::string(5000, 'e')}}));
+        carpeta
+            .Escribir("cifrado.xlsx", Compuesto({{"EncryptionInfo", std::string(200, 'i')},
+                                                 {"EncryptedPackage", std::string(5000, 'e')}}))
+            .string();
     const std::string otro =
-        carpeta.Escribir("documento.doc", Compuesto({{"WordDocument", std::string(600, 'w')}}));
-    const std::string texto = carpeta.Escribir("texto.xls", "A;B;C\n1;2;3\n");
-    const std::string falta = carpeta.Ruta("no-existe.xls");
-    const std::string fuera = carpeta.Escribir(
-        "fuera.xls", Compuesto({{"Workbook", LibroSimple({TextoSst(4, 3, 7)}, {Sst({u"a"})})}}));
+        carpeta.Escribir("documento.doc", Compuesto({{"WordDocument", std::string(600, 'w')}}))
+            .string();
+    const std::string texto = carpeta.Escribir("texto.xls", "A;B;C\n1;2;3\n").string();
+    const std::string falta = carpeta.Archivo("no-existe.xls");
+    const std::string fuera =
+        carpeta
+            .Escribir("fuera.xls",
+                      Compuesto({{"Workbook", LibroSimple({TextoSst(4, 3, 7)}, {Sst({u"a"})})}}))
+            .string();
 
     const struct {
         std::string ruta;
@@ -371,16 +380,19 @@ TEST(LectorXls, LibrosArmadosAMano) {
 }
 
 TEST(LectorXls, ValoresQueLosProgramasNoEscribenYFechas1904) {
-    CarpetaTemporal carpeta;
-    const std::string ruta = carpeta.Escribir(
-        "a-mano.xls",
-        Compuesto(
-            {{"Workbook",
-              LibroSimple({Formula(4, 3, ResultadoEspecial(2, 0x2A)),
-                           Formula(4, 0, ResultadoEspecial(1, 1)),
-                           Formula(4, 5, ResultadoEspecial(1, 0)), BoolErr(4, 8, 1, false),
-                           prueba_xls::Numero(4, 10, 0, 16), prueba_xls::Numero(4, 11, 1.5, 16)},
-                          {Xf(14), Registro(0x0022, U16(1))})}}));
+    prueba::DirectorioTemporal carpeta;
+    const std::string ruta =
+        carpeta
+            .Escribir(
+                "a-mano.xls",
+                Compuesto({{"Workbook",
+                            LibroSimple({Formula(4, 3, ResultadoEspecial(2, 0x2A)),
+                                         Formula(4, 0, ResultadoEspecial(1, 1)),
+                                         Formula(4, 5, ResultadoEspecial(1, 0)),
+                                         BoolErr(4, 8, 1, false), prueba_xls::Numero(4, 10, 0, 16),
+                                         prueba_xls::Numero(4, 11, 1.5, 16)},
+                                        {Xf(14), Registro(0x0022, U16(1))})}}))
+            .string();
     auto fuente = AbrirLibroXls(ruta, ConfiguracionRegional{});
     EXPECT_THROW(
         {

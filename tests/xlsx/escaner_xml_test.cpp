@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/error.h"
+#include "base/error.h"
 #include "import/xlsx/celdas_hoja.h"
 #include "import/xlsx/escaner_xml.h"
 #include "import/xlsx/hoja_xlsx.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "config/error.h"
+#include "base/error.h"
 #include "config/lista_guias.h"
 #include "import/abrir_libro.h"
 #include "import/leer_manifiesto.h"

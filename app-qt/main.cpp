@@ -1,0 +1,49 @@
+#include <cstdio>
+#include <cstdlib>
+
+#include <QApplication>
+
+#include "app-qt/cliente_correo_global.h"
+#include "app-qt/dependencias_ventana.h"
+#include "app-qt/frm_principal.h"
+#include "app-qt/preparar_aplicacion.h"
+#include "app-qt/presentador_errores_qt.h"
+
+namespace {
+
+// Without a display Qt would abort with a long message; one line says what to do instead.
+bool HayPantalla() {
+#if defined(__linux__)
+    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
+           std::getenv("QT_QPA_PLATFORM") != nullptr;
+#else
+    return true;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace manifiesto;
+
+    if (!HayPantalla()) {
+        std::fputs(
+            "manifiesto: no hay pantalla (DISPLAY sin definir); para correr las pruebas: "
+            "scripts/probar\n",
+            stderr);
+        return 1;
+    }
+
+    // global mail client
+    ClienteCorreoGlobal();
+
+    QApplication aplicacion(argc, argv);
+    PrepararAplicacion();
+
+    DependenciasVentana dependencias = DependenciasDelSistema();
+    InstalarPresentadorQt(dependencias.modales.cajaError);
+
+    TfrmPrincipal frmPrincipal(std::move(dependencias));
+    frmPrincipal.show();
+    return QApplication::exec();
+}

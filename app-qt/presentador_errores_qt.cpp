@@ -1,0 +1,19 @@
+#include "app-qt/presentador_errores_qt.h"
+
+#include <utility>
+
+#include <QApplication>
+
+#include "config/mensaje_error.h"
+
+namespace manifiesto {
+
+void InstalarPresentadorQt(
+    std::function<void(QWidget* padre, const QString& titulo, const QString& texto)> cajaError) {
+    InstalarPresentadorErrores([caja = std::move(cajaError)](const std::string& mensaje) {
+        caja(QApplication::activeWindow(), QStringLiteral("Error"),
+             QString::fromUtf8(mensaje.data(), static_cast<qsizetype>(mensaje.size())));
+    });
+}
+
+}  // namespace manifiesto

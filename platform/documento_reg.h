@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/registry.h"
+
+namespace manifiesto {
+
+// The text of a registry export ("Windows Registry Editor Version 5.00"): keys as
+// "[HKEY_CURRENT_USER\Software\...]" sections, text values as "name"="text" with \\ and \"
+// escapes, "@" for the default value. Lines it does not understand as text (dword:, hex: and
+// the like, comments, blank lines) are kept as they were and come back unchanged. Key paths
+// here are whole, root name first; names of keys and values compare without regard to case.
+class DocumentoReg {
+  public:
+    // An empty document, written UTF-8 with LF line ends.
+    DocumentoReg() = default;
+
+    // Reads UTF-8 (with or without byte-order mark) or UTF-16 with byte-order mark. Throws
+    // Error naming `nombreArchivo` and the line when the text is not a registry export.
+    static DocumentoReg Interpretar(std::string_view bytes, std::string_view nombreArchivo);
+
+    // The document in the encoding and line ends it was read with.
+    std::string Bytes() const;
+
+    // A key exists when it has its own section or a section below it does.
+    bool Existe(std::string_view ruta) const;
+    // Adds an empty section for the key; false when it already existed.
+    bool Crear(std::string_view ruta);
+    ValorRegistro Valor(std::string_view ruta, std::string_view nombre) const;
+    // Replaces or adds a text value, adding the key's section when it lacks one. False when
+    // the value already held exactly that text.
+    bool PonerTexto(std::string_view ruta, std::string_view nombre, std::string_view texto);
+    // The names of the keys one level below, in the order they first appear.
+    std::vector<std::string> SubClaves(std::string_view ruta) const;
+
+  private:
+    struct Linea {
+        std::string crudo;  // as read: one line, or several joined by "\n" for a continued value
+        std::optional<std::string> nombre;  // for a value line; "" is the default value
+        ValorRegistro valor;
+    };
+    struct Seccion {
+        std::string ruta;
+        std::vector<Linea> lineas;
+    };
+
+    Seccion* Buscar(std::string_view ruta);
+    const Seccion* Buscar(std::string_view ruta) const;
+
+    enum class Codificacion { Utf8, Utf8ConBom, Utf16Le, Utf16Be };
+    Codificacion codificacion_ = Codificacion::Utf8;
+    std::string finDeLinea_ = "\n";
+    std::vector<std::string> preambulo_;  // the version line and what stands before any key
+    std::vector<Seccion> secciones_;
+};
+
+}  // namespace manifiesto
