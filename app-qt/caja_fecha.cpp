@@ -3,15 +3,13 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QStringList>
 #include <QTimer>
 
 namespace manifiesto {
 namespace {
 
-constexpr QChar kBlanco = u'_';
-constexpr int kPosicionAnio = 6;
-constexpr int kPosiciones = 10;
+constexpr int kPosicionAnio = MascaraFecha::kPrimeraDelAnio;
+constexpr int kPosiciones = MascaraFecha::kPosiciones;
 
 // Qt reads these characters of a mask as commands; a separator among them is escaped.
 bool EsCaracterDeMascara(QChar c) {
@@ -22,101 +20,91 @@ QString Literal(QChar c) {
     return EsCaracterDeMascara(c) ? QStringLiteral("\\") + c : QString(c);
 }
 
-// One part fitted into its positions from the right; a position that holds no digit is blank.
-QString Encajar(const QString& parte, int ancho) {
-    QString encajada = parte.right(ancho);
-    for (QChar& c : encajada) {
-        if (c < u'0' || c > u'9') {
-            c = kBlanco;
-        }
-    }
-    return QString(ancho - encajada.size(), kBlanco) + encajada;
+QString DesdeUtf8(const std::string& texto) {
+    return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
+}
+
+// Another window taking or giving back the focus (a message box among them) is neither
+// leaving the box nor coming to it.
+bool CambioDeVentana(Qt::FocusReason motivo) {
+    return motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason;
 }
 
 }  // namespace
 
-CajaFecha::CajaFecha(QChar separador, QWidget* padre)
-    : QLineEdit(padre), separador_(separador.isNull() ? QChar(u'/') : separador) {
+CajaFecha::CajaFecha(const QString& separador, QWidget* padre)
+    : QLineEdit(padre), mascara_(separador.toStdString()) {
     // Qt's "0" is an optional digit and "9" a required one.
-    const QString sep = Literal(separador_);
+    const QString sep = Literal(Separador());
     setInputMask(QStringLiteral("00") + sep + QStringLiteral("00") + sep + QStringLiteral("9999;") +
-                 kBlanco);
+                 QChar(MascaraFecha::kBlancoEditado));
     setMaxLength(kPosiciones);
-    connect(this, &QLineEdit::textEdited, this, [this] { cambiada_ = true; });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (!mostrando_)
+            mascara_.Editada(displayText().toStdString());
+    });
+}
+
+QChar CajaFecha::Separador() const {
+    const QString separador = DesdeUtf8(mascara_.Separador());
+    return separador.isEmpty() ? QChar(u'/') : separador.front();
 }
 
 QString CajaFecha::Texto() const {
-    QString texto = displayText();
-    texto.replace(kBlanco, u' ');
-    return texto;
+    return DesdeUtf8(mascara_.Texto());
 }
 
 void CajaFecha::PonerTexto(const QString& texto) {
-    const QStringList partes = texto.split(separador_);
-    EscribirPosiciones(Encajar(partes.value(0), 2) + separador_ + Encajar(partes.value(1), 2) +
-                       separador_ + Encajar(partes.value(2), 4));
-    alEnfocar_ = displayText();
-    cambiada_ = false;
+    mascara_.PonerTexto(texto.toStdString());
+    Mostrar();
 }
 
-void CajaFecha::EscribirPosiciones(const QString& posiciones) {
+void CajaFecha::Mostrar() {
+    // insert() below counts as an edit for Qt; the model already holds these positions.
+    mostrando_ = true;
+    const QString posiciones = DesdeUtf8(mascara_.TextoEditado());
     // Qt takes "_" for a blank only where a digit is optional; at a required position it
     // skips it and shifts what follows, so the year digits go in one by one at their places.
     setText(posiciones.left(kPosicionAnio));
     for (int i = kPosicionAnio; i < kPosiciones && i < posiciones.size(); ++i) {
-        if (posiciones[i] != kBlanco) {
+        if (posiciones[i] != QChar(MascaraFecha::kBlancoEditado)) {
             setCursorPosition(i);
             insert(QString(posiciones[i]));
         }
     }
     setCursorPosition(0);
-}
-
-int CajaFecha::PrimeraPosicionInvalida() const {
-    const QString texto = displayText();
-    for (int i = kPosicionAnio; i < kPosiciones; ++i) {
-        if (i >= texto.size() || texto[i] == kBlanco) {
-            return i;
-        }
-    }
-    return -1;
+    mostrando_ = false;
 }
 
 void CajaFecha::focusInEvent(QFocusEvent* evento) {
-    if (!cambiada_) {
-        alEnfocar_ = displayText();
-    }
+    if (!CambioDeVentana(evento->reason()))
+        mascara_.AlEnfocar();
     QLineEdit::focusInEvent(evento);
 }
 
 void CajaFecha::focusOutEvent(QFocusEvent* evento) {
     QLineEdit::focusOutEvent(evento);
-    const auto motivo = evento->reason();
-    // Another window taking the focus (the error box among them) is not leaving the box.
-    if (rechazando_ || motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason) {
+    if (rechazando_ || CambioDeVentana(evento->reason()))
         return;
-    }
-    if (cambiada_ && PrimeraPosicionInvalida() >= 0) {
+    if (const std::optional<int> posicion = mascara_.AlSalir()) {
+        // The focus comes back once the move that is under way has ended.
         rechazando_ = true;
-        QTimer::singleShot(0, this, &CajaFecha::Rechazar);
+        QTimer::singleShot(0, this, [this, p = *posicion] { Rechazar(p); });
     }
 }
 
-void CajaFecha::Rechazar() {
+void CajaFecha::Rechazar(int posicion) {
     QApplication::beep();
     setFocus(Qt::OtherFocusReason);
-    const int posicion = PrimeraPosicionInvalida();
-    if (posicion >= 0) {
-        setCursorPosition(posicion);
-    }
-    emit EntradaInvalida(QString::fromLatin1(kMensajeInvalido));
+    setCursorPosition(posicion);
+    emit EntradaInvalida();
     rechazando_ = false;
 }
 
 void CajaFecha::keyPressEvent(QKeyEvent* evento) {
-    if (evento->key() == Qt::Key_Escape && evento->modifiers() == Qt::NoModifier && cambiada_) {
-        EscribirPosiciones(alEnfocar_);
-        cambiada_ = false;
+    if (evento->key() == Qt::Key_Escape && evento->modifiers() == Qt::NoModifier &&
+        mascara_.Escape()) {
+        Mostrar();
         evento->accept();
         return;
     }

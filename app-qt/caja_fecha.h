@@ -3,32 +3,32 @@
 #include <QLineEdit>
 #include <QString>
 
+#include "ventana/mascara_fecha.h"
+
 namespace manifiesto {
 
-// The masked date box: day and month of two positions that take a digit or stay blank, a
-// year of four positions that each need a digit, the regional date separator between them.
-// Blank positions show "_" while editing and a space in the text the box gives.
+// The masked date box: a Qt input mask does the typing, MascaraFecha keeps the rules (fitting
+// program-set text, what Escape brings back, when leaving is refused).
 class CajaFecha : public QLineEdit {
     Q_OBJECT
   public:
-    static constexpr auto kMensajeInvalido =
-        "Invalid input value.  Use escape key to abandon changes";
+    explicit CajaFecha(const QString& separador, QWidget* padre = nullptr);
+    explicit CajaFecha(QChar separador, QWidget* padre = nullptr)
+        : CajaFecha(QString(separador), padre) {}
 
-    explicit CajaFecha(QChar separador, QWidget* padre = nullptr);
-
-    QChar Separador() const { return separador_; }
+    QChar Separador() const;
 
     // Ten positions, separators in place and a space for every blank position.
     QString Texto() const;
     // Splits at the separator and fits day, month and year into their positions from the
     // right: a short part gets leading blanks, a long one loses its leading characters.
     void PonerTexto(const QString& texto);
-    // Changed by the user since the program last set the text or Escape restored it.
-    bool Cambiada() const { return cambiada_; }
+    // Changed by the user since the box got the focus or the program set its text.
+    bool Cambiada() const { return mascara_.Cambiada(); }
 
   signals:
     // Left after a change with a blank year position; the focus is back in the box.
-    void EntradaInvalida(const QString& mensaje);
+    void EntradaInvalida();
 
   protected:
     void focusInEvent(QFocusEvent* evento) override;
@@ -36,15 +36,13 @@ class CajaFecha : public QLineEdit {
     void keyPressEvent(QKeyEvent* evento) override;
 
   private:
-    // Ten positions as displayText() gives them, "_" for a blank.
-    void EscribirPosiciones(const QString& posiciones);
-    int PrimeraPosicionInvalida() const;
-    void Rechazar();
+    // Shows the model's positions, "_" for a blank.
+    void Mostrar();
+    void Rechazar(int posicion);
 
-    QChar separador_;
-    QString alEnfocar_;
-    bool cambiada_ = false;
+    MascaraFecha mascara_;
     bool rechazando_ = false;
+    bool mostrando_ = false;
 };
 
 }  // namespace manifiesto

@@ -15,49 +15,15 @@
 #include "app-qt/caja_fecha.h"
 #include "app-qt/etiqueta.h"
 #include "app-qt/frm_datos.h"
-#include "app-qt/informe_errores.h"
 #include "app-qt/mayusculas.h"
 #include "app-qt/modelo_guias.h"
-#include "app-qt/ventana_exportacion_qt.h"
 #include "app-qt/vista_guias.h"
-#include "config/directorio_importacion.h"
-#include "config/fecha_regional.h"
 
 namespace manifiesto {
 namespace {
 
-QString DesdeUtf8(const std::string& texto) {
+QString DesdeUtf8(std::string_view texto) {
     return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
-}
-
-// The date box always holds a four-digit year, so a short pattern with a shorter year is
-// written with the full one.
-std::string PatronConAnioCompleto(const std::string& patron) {
-    std::string resultado;
-    bool entreComillas = false;
-    for (std::size_t i = 0; i < patron.size();) {
-        const char c = patron[i];
-        if (c == '\'') {
-            entreComillas = !entreComillas;
-        }
-        if (c == 'y' && !entreComillas) {
-            std::size_t fin = i;
-            while (fin < patron.size() && patron[fin] == 'y') {
-                ++fin;
-            }
-            resultado += fin - i < 4 ? std::string("yyyy") : patron.substr(i, fin - i);
-            i = fin;
-            continue;
-        }
-        resultado += c;
-        ++i;
-    }
-    return resultado;
-}
-
-QChar SeparadorFecha(const ConfiguracionRegional& regional) {
-    const QString separador = DesdeUtf8(regional.separadorFecha);
-    return separador.isEmpty() ? QChar(u'/') : separador.front();
 }
 
 QToolButton* NuevoBotonRapido(QWidget* padre, const QString& texto, const QString& nombre,
@@ -73,18 +39,20 @@ QToolButton* NuevoBotonRapido(QWidget* padre, const QString& texto, const QStrin
 
 }  // namespace
 
-TfrmPrincipal::TfrmPrincipal(DependenciasVentana dependencias, QWidget* padre)
-    : QWidget(padre), dependencias_(std::move(dependencias)) {
-    try {
-        titulo_ = TituloAplicacion(DesdeUtf8(dependencias_.nombreBaseEjecutable()));
-    } catch (const std::exception&) {
-        titulo_ = QStringLiteral("Manifiesto");
-    }
+TfrmPrincipal::TfrmPrincipal(ServiciosVentana servicios, Modales modales, QWidget* padre)
+    : QWidget(padre),
+      modales_(std::move(modales)),
+      logica_(std::make_unique<LogicaPrincipal>(*this, std::move(servicios))) {
     CrearControles();
     FormCreate();
 }
 
-TfrmPrincipal::~TfrmPrincipal() = default;
+TfrmPrincipal::~TfrmPrincipal() {
+    // The list view reads the rows while it is hidden and torn down, and the rows belong to the
+    // logic, a member: the controls go first.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    delete modelo_;
+}
 
 void TfrmPrincipal::CrearControles() {
     setObjectName(QStringLiteral("frmPrincipal"));
@@ -106,16 +74,10 @@ void TfrmPrincipal::CrearControles() {
     txtVuelo->setValidator(mayusculas);
 
     labFecha = NuevaEtiqueta(this, QStringLiteral("Fecha: "), 335, 11);
-    ConfiguracionRegional regional;
-    try {
-        regional = dependencias_.regional();
-    } catch (const std::exception&) {
-        // FormCreate asks again and reports what fails.
-    }
-    txtFecha = new CajaFecha(SeparadorFecha(regional), this);
+    txtFecha = new CajaFecha(DesdeUtf8(logica_->SeparadorFecha()), this);
     txtFecha->setObjectName(QStringLiteral("txtFecha"));
     txtFecha->setGeometry(377, 8, 81, 21);
-    connect(txtFecha, &CajaFecha::EntradaInvalida, this, &TfrmPrincipal::InformarError);
+    connect(txtFecha, &CajaFecha::EntradaInvalida, this, [this] { logica_->FechaInvalida(); });
 
     Label6 = NuevaEtiqueta(this, QStringLiteral("Tipo:"), 468, 11);
     tipo = new QComboBox(this);
@@ -139,11 +101,11 @@ void TfrmPrincipal::CrearControles() {
     barra->setTextVisible(false);
     barra->setFocusPolicy(Qt::NoFocus);
 
-    guias_ = new ModeloGuias(this);
+    modelo_ = new ModeloGuias(logica_->Lista(), this);
     lista = new VistaGuias(this);
     lista->setObjectName(QStringLiteral("lista"));
     lista->setGeometry(0, 45, kAncho, 287);
-    lista->setModel(guias_);
+    lista->setModel(modelo_);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -188,90 +150,81 @@ void TfrmPrincipal::CrearControles() {
     }
 }
 
-std::string TfrmPrincipal::DirectorioImportacion() const {
-    const std::unique_ptr<Registry> registro = dependencias_.registro();
-    const std::unique_ptr<PaginaCodigosAnsi> ansi = dependencias_.paginaCodigos();
-    const EntornoConfiguracion entorno{*registro, *ansi, dependencias_.directorioWindows(),
-                                       dependencias_.nombreBaseEjecutable()};
-    return ::manifiesto::DirectorioImportacion(entorno);
+std::string TfrmPrincipal::TextoVuelo() const {
+    return txtVuelo->text().toStdString();
 }
 
-void TfrmPrincipal::InformarError(const QString& mensaje) {
-    dependencias_.modales.cajaError(this, titulo_, TextoInformeError(mensaje));
+std::string TfrmPrincipal::TextoFecha() const {
+    return txtFecha->Texto().toStdString();
 }
 
-void TfrmPrincipal::FormCreate() {
-    Protegido([this] {
-        ConfiguracionRegional regional = dependencias_.regional();
-        regional.patronFechaCorta = PatronConAnioCompleto(regional.patronFechaCorta);
-        const QDate hoy = dependencias_.hoy();
-        txtFecha->PonerTexto(DesdeUtf8(FechaCorta(regional, hoy.year(), hoy.month(), hoy.day())));
-
-        const std::string directorio = DirectorioImportacion();
-        labDirectorio->setText(directorio.empty() ? QStringLiteral("No definido")
-                                                  : DesdeUtf8(directorio));
-        AjustarEtiqueta(*labDirectorio);
-    });
+void TfrmPrincipal::PonerTextoFecha(std::string_view texto) {
+    txtFecha->PonerTexto(DesdeUtf8(texto));
 }
 
-void TfrmPrincipal::btnExcelClick() {
-    Protegido([this] {
-        const std::optional<QString> ruta = dependencias_.modales.abrir(this);
-        if (!ruta) {
-            return;
-        }
-        // The full path as the system writes it ("\\" between folders on Windows).
-        dependencias_.importar(QDir::toNativeSeparators(*ruta).toStdString(), *guias_,
-                               dependencias_.regional());
-    });
+int TfrmPrincipal::IndiceTipo() const {
+    return tipo->currentIndex();
 }
 
-void TfrmPrincipal::btnProcesarClick() {
-    Protegido([this] {
-        VentanaExportacionQt ventana(*this);
-        const std::unique_ptr<PaginaCodigosAnsi> ansi = dependencias_.paginaCodigos();
-        const EntornoExportacion entorno{
-            .directorioImportacion = [this] { return DirectorioImportacion(); },
-            .regional = dependencias_.regional,
-            .ansi = *ansi,
-            .almacenRegistro = dependencias_.registro()->UbicacionUsuario(),
-        };
-        dependencias_.exportar(ventana, entorno);
-    });
+std::string TfrmPrincipal::TextoLugar() const {
+    return lugar->text().toStdString();
 }
 
-void TfrmPrincipal::listaDblClick() {
-    Protegido([this] {
-        const std::optional<int> fila = guias_->FilaSeleccionada();
-        if (!fila) {
-            return;
-        }
-        // A fresh dialog each time, released when the handler ends, shown or not.
-        const auto frmDatos = std::make_unique<TfrmDatos>();
-        frmDatos->txtAWD->setText(DesdeUtf8(guias_->Titulo(*fila)));
-        QLineEdit* const cajas[] = {frmDatos->txtPais,        frmDatos->txtCiudad,
-                                    frmDatos->txtMaster,      frmDatos->txtConsignatario,
-                                    frmDatos->txtBultos,      frmDatos->txtKilos,
-                                    frmDatos->txtDescripcion, frmDatos->txtEmbarcador};
-        for (int i = 0; i < static_cast<int>(std::size(cajas)); ++i) {
-            cajas[i]->setText(DesdeUtf8(guias_->SubItem(*fila, i)));
-        }
-        if (dependencias_.modales.ejecutarDialogo(*frmDatos) != QDialog::Accepted) {
-            return;
-        }
-        guias_->PonerTitulo(*fila, frmDatos->txtAWD->text().toStdString());
-        for (int i = 0; i < static_cast<int>(std::size(cajas)); ++i) {
-            guias_->ReemplazarSubItem(*fila, i, cajas[i]->text().toStdString());
-        }
-    });
+void TfrmPrincipal::Enfocar(Caja caja) {
+    QWidget* const control = caja == Caja::Vuelo   ? static_cast<QWidget*>(txtVuelo)
+                             : caja == Caja::Fecha ? static_cast<QWidget*>(txtFecha)
+                                                   : static_cast<QWidget*>(lugar);
+    control->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmPrincipal::Marcartodos1Click() {
-    Protegido([this] { guias_->MarcarTodas(true); });
+void TfrmPrincipal::PonerDirectorio(std::string_view texto) {
+    labDirectorio->setText(DesdeUtf8(texto));
+    AjustarEtiqueta(*labDirectorio);
 }
 
-void TfrmPrincipal::Desmarcartodos1Click() {
-    Protegido([this] { guias_->MarcarTodas(false); });
+void TfrmPrincipal::PonerBarra(int posicion) {
+    barra->setValue(posicion);
+}
+
+void TfrmPrincipal::HabilitarExcel(bool habilitado) {
+    btnExcel->setEnabled(habilitado);
+}
+
+void TfrmPrincipal::HabilitarProcesar(bool habilitado) {
+    btnProcesar->setEnabled(habilitado);
+}
+
+std::optional<int> TfrmPrincipal::FilaSeleccionada() const {
+    return modelo_->FilaSeleccionada();
+}
+
+void TfrmPrincipal::CajaError(const std::string& titulo, const std::string& texto,
+                              const std::string& detalles) {
+    modales_.cajaError(this, DesdeUtf8(titulo), DesdeUtf8(texto), DesdeUtf8(detalles));
+}
+
+std::optional<std::string> TfrmPrincipal::ElegirLibro() {
+    const std::optional<QString> ruta = modales_.abrir(this);
+    if (!ruta)
+        return std::nullopt;
+    // The full path as the system writes it ("\" between folders on Windows).
+    return QDir::toNativeSeparators(*ruta).toStdString();
+}
+
+bool TfrmPrincipal::EditarGuia(std::array<std::string, 9>& textos) {
+    // A fresh dialog each time, released when the handler ends.
+    const auto frmDatos = std::make_unique<TfrmDatos>();
+    QLineEdit* const cajas[] = {
+        frmDatos->txtAWD,    frmDatos->txtPais,          frmDatos->txtCiudad,
+        frmDatos->txtMaster, frmDatos->txtConsignatario, frmDatos->txtBultos,
+        frmDatos->txtKilos,  frmDatos->txtDescripcion,   frmDatos->txtEmbarcador};
+    for (std::size_t i = 0; i < textos.size(); ++i)
+        cajas[i]->setText(DesdeUtf8(textos[i]));
+    if (modales_.ejecutarDialogo(*frmDatos) != QDialog::Accepted)
+        return false;
+    for (std::size_t i = 0; i < textos.size(); ++i)
+        textos[i] = cajas[i]->text().toStdString();
+    return true;
 }
 
 }  // namespace manifiesto

@@ -1,11 +1,13 @@
 #pragma once
 
-#include <exception>
+#include <memory>
 #include <string>
 
 #include <QWidget>
 
-#include "app-qt/dependencias_ventana.h"
+#include "app-qt/modales.h"
+#include "ventana/logica_principal.h"
+#include "ventana/vista_principal.h"
 
 class QAction;
 class QComboBox;
@@ -22,16 +24,16 @@ class CajaFecha;
 class ModeloGuias;
 class VistaGuias;
 
-// The main window: the flight's header fields, the waybill list, the progress bar, "Excel"
-// and "Procesar", and the import directory at the bottom. Every handler reports what it does
-// not catch itself through the default error report and leaves the window usable.
-class TfrmPrincipal : public QWidget {
+// The main window in Qt: the flight's header fields, the waybill list, the progress bar,
+// "Excel" and "Procesar", and the import directory at the bottom. It draws and forwards; what
+// the window does lives in LogicaPrincipal.
+class TfrmPrincipal : public QWidget, public VistaPrincipal {
     Q_OBJECT
   public:
     static constexpr int kAncho = 963;
     static constexpr int kAlto = 376;
 
-    explicit TfrmPrincipal(DependenciasVentana dependencias, QWidget* padre = nullptr);
+    TfrmPrincipal(ServiciosVentana servicios, Modales modales, QWidget* padre = nullptr);
     ~TfrmPrincipal() override;
 
     QLabel* labVuelo;
@@ -53,40 +55,41 @@ class TfrmPrincipal : public QWidget {
     QAction* Marcartodos1;
     QAction* Desmarcartodos1;
 
-    // The waybill list's rows: what the reader, the dialog and the export work on.
-    ModeloGuias& Guias() { return *guias_; }
+    LogicaPrincipal& Logica() { return *logica_; }
+    // The waybill list's rows, and the model the list view shows them through.
+    ListaGuias& Guias() { return logica_->Lista(); }
+    ModeloGuias& Modelo() { return *modelo_; }
 
-    // The import directory, looked up afresh: LeerValorIni("DOMIRA.INI", "VAN", "IMPORTAR").
-    std::string DirectorioImportacion() const;
+    void FormCreate() { logica_->FormCreate(); }
+    void btnExcelClick() { logica_->btnExcelClick(); }
+    void btnProcesarClick() { logica_->btnProcesarClick(); }
+    void listaDblClick() { logica_->listaDblClick(); }
+    void Marcartodos1Click() { logica_->Marcartodos1Click(); }
+    void Desmarcartodos1Click() { logica_->Desmarcartodos1Click(); }
 
-    // The default error report: the error icon, one OK button, the application's title.
-    void InformarError(const QString& mensaje);
-
-    void FormCreate();
-    void btnExcelClick();
-    void btnProcesarClick();
-    void listaDblClick();
-    void Marcartodos1Click();
-    void Desmarcartodos1Click();
+    // VistaPrincipal
+    std::string TextoVuelo() const override;
+    std::string TextoFecha() const override;
+    void PonerTextoFecha(std::string_view texto) override;
+    int IndiceTipo() const override;
+    std::string TextoLugar() const override;
+    void Enfocar(Caja caja) override;
+    void PonerDirectorio(std::string_view texto) override;
+    void PonerBarra(int posicion) override;
+    void HabilitarExcel(bool habilitado) override;
+    void HabilitarProcesar(bool habilitado) override;
+    std::optional<int> FilaSeleccionada() const override;
+    void CajaError(const std::string& titulo, const std::string& texto,
+                   const std::string& detalles) override;
+    std::optional<std::string> ElegirLibro() override;
+    bool EditarGuia(std::array<std::string, 9>& textos) override;
 
   private:
-    // Runs a handler's body; what escapes it goes to the default error report.
-    template <typename Cuerpo>
-    void Protegido(Cuerpo&& cuerpo) {
-        try {
-            cuerpo();
-        } catch (const std::exception& error) {
-            InformarError(QString::fromUtf8(error.what()));
-        } catch (...) {
-            InformarError(QStringLiteral("Error inesperado"));
-        }
-    }
-
     void CrearControles();
 
-    DependenciasVentana dependencias_;
-    ModeloGuias* guias_;
-    QString titulo_;
+    Modales modales_;
+    std::unique_ptr<LogicaPrincipal> logica_;
+    ModeloGuias* modelo_ = nullptr;
 };
 
 }  // namespace manifiesto

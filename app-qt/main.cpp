@@ -3,11 +3,12 @@
 
 #include <QApplication>
 
-#include "app-qt/cliente_correo_global.h"
-#include "app-qt/dependencias_ventana.h"
 #include "app-qt/frm_principal.h"
+#include "app-qt/modales.h"
 #include "app-qt/preparar_aplicacion.h"
 #include "app-qt/presentador_errores_qt.h"
+#include "arranque/cliente_correo_global.h"
+#include "arranque/servicios_sistema.h"
 
 namespace {
 
@@ -40,10 +41,10 @@ int main(int argc, char** argv) {
     QApplication aplicacion(argc, argv);
     PrepararAplicacion();
 
-    DependenciasVentana dependencias = DependenciasDelSistema();
-    InstalarPresentadorQt(dependencias.modales.cajaError);
+    Modales modales = ModalesReales();
+    InstalarPresentadorQt(modales.cajaError);
 
-    TfrmPrincipal frmPrincipal(std::move(dependencias));
+    TfrmPrincipal frmPrincipal(ServiciosDelSistema(), std::move(modales));
     frmPrincipal.show();
     return QApplication::exec();
 }

@@ -4,17 +4,25 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "ventana/vista_principal.h"
+
 namespace manifiesto {
 
 std::unique_ptr<QMessageBox> NuevaCajaError(QWidget* padre, const QString& titulo,
-                                            const QString& texto) {
-    return std::make_unique<QMessageBox>(QMessageBox::Critical, titulo, texto, QMessageBox::Ok,
-                                         padre);
+                                            const QString& texto, const QString& detalles) {
+    auto caja =
+        std::make_unique<QMessageBox>(QMessageBox::Critical, titulo, texto, QMessageBox::Ok, padre);
+    // A path or a cell can hold "<b>": it is shown as it is, never as markup.
+    caja->setTextFormat(Qt::PlainText);
+    if (!detalles.isEmpty())
+        caja->setDetailedText(detalles);
+    return caja;
 }
 
 std::unique_ptr<QFileDialog> NuevoDialogoAbrir(QWidget* padre) {
-    auto dialogo = std::make_unique<QFileDialog>(padre, QString(), QString(),
-                                                 QString::fromLatin1(kFiltroExcel));
+    const QString filtro = QString::fromUtf8(
+        kDescripcionFiltroExcel.data(), static_cast<qsizetype>(kDescripcionFiltroExcel.size()));
+    auto dialogo = std::make_unique<QFileDialog>(padre, QString(), QString(), filtro);
     dialogo->setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name need not exist: the import reports what it cannot open.
     dialogo->setFileMode(QFileDialog::AnyFile);
@@ -24,14 +32,14 @@ std::unique_ptr<QFileDialog> NuevoDialogoAbrir(QWidget* padre) {
 Modales ModalesReales() {
     Modales modales;
     modales.ejecutarDialogo = [](QDialog& dialogo) { return dialogo.exec(); };
-    modales.cajaError = [](QWidget* padre, const QString& titulo, const QString& texto) {
-        NuevaCajaError(padre, titulo, texto)->exec();
+    modales.cajaError = [](QWidget* padre, const QString& titulo, const QString& texto,
+                           const QString& detalles) {
+        NuevaCajaError(padre, titulo, texto, detalles)->exec();
     };
     modales.abrir = [](QWidget* padre) -> std::optional<QString> {
         const auto dialogo = NuevoDialogoAbrir(padre);
-        if (dialogo->exec() != QDialog::Accepted || dialogo->selectedFiles().isEmpty()) {
+        if (dialogo->exec() != QDialog::Accepted || dialogo->selectedFiles().isEmpty())
             return std::nullopt;
-        }
         return dialogo->selectedFiles().constFirst();
     };
     return modales;

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QString>
-
-#include <memory>
 
 class QDialog;
 class QFileDialog;
@@ -19,20 +18,20 @@ namespace manifiesto {
 struct Modales {
     // Shows a dialog modally and returns its result code.
     std::function<int(QDialog& dialogo)> ejecutarDialogo;
-    // A box with the error icon and a single OK button.
-    std::function<void(QWidget* padre, const QString& titulo, const QString& texto)> cajaError;
+    // A box with the error icon and a single OK button; `detalles`, when not empty, can be
+    // unfolded under the text.
+    std::function<void(QWidget* padre, const QString& titulo, const QString& texto,
+                       const QString& detalles)>
+        cajaError;
     // `abrir`: the file-open dialog; the chosen file's full path, or nothing when cancelled.
     std::function<std::optional<QString>(QWidget* padre)> abrir;
 };
 
-// The filter of `abrir`.
-inline constexpr auto kFiltroExcel = "Archivo Excel (*.xl*)";
-
-// The box behind `cajaError` in the program, not yet shown.
+// The box behind `cajaError` in the program, not yet shown. Every text is plain text.
 std::unique_ptr<QMessageBox> NuevaCajaError(QWidget* padre, const QString& titulo,
-                                            const QString& texto);
+                                            const QString& texto, const QString& detalles = {});
 
-// `abrir` in the program, not yet shown: the filter above, the system's title and folder.
+// `abrir` in the program, not yet shown: the Excel filter, the system's title and folder.
 std::unique_ptr<QFileDialog> NuevoDialogoAbrir(QWidget* padre);
 
 Modales ModalesReales();

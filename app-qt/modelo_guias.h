@@ -1,44 +1,37 @@
 #pragma once
 
-#include <vector>
+#include <optional>
 
 #include <QAbstractTableModel>
 #include <QItemSelectionModel>
 #include <QPointer>
-#include <QString>
 
-#include "config/lista_guias.h"
+#include "ventana/lista_guias.h"
 
 namespace manifiesto {
 
-// The waybill list's rows for the view: column 0 shows the caption and the tick, column n + 1
-// shows sub-item n, empty where a short row lacks it. The rest of the program reaches the rows
-// only through ListaGuias.
-class ModeloGuias : public QAbstractTableModel, public ListaGuias {
+// The waybill list as Qt's views see it: column 0 shows the caption and the tick, column n + 1
+// shows sub-item n, empty where a short row lacks it. The rows live in ListaGuias; a tick or a
+// caption edited in the view goes there, and every change there comes back as Qt's signals.
+class ModeloGuias : public QAbstractTableModel, public ObservadorLista {
     Q_OBJECT
   public:
     static constexpr int kColumnas = 9;
 
-    using QAbstractTableModel::QAbstractTableModel;
+    // The list must outlive the model.
+    explicit ModeloGuias(ListaGuias& lista, QObject* padre = nullptr);
+    ~ModeloGuias() override;
 
+    ListaGuias& Lista() { return lista_; }
     // Where the selected row is read from: the view's selection.
     void UsarSeleccion(QItemSelectionModel* seleccion) { seleccion_ = seleccion; }
-    // Ticks or unticks every row at once, with one redraw.
-    void MarcarTodas(bool marcada);
+    std::optional<int> FilaSeleccionada() const;
 
-    // ListaGuias
-    void Limpiar() override;
-    int AgregarFila() override;
-    int Cantidad() const override;
-    std::optional<int> FilaSeleccionada() const override;
-    std::string Titulo(int fila) const override;
-    void PonerTitulo(int fila, std::string texto) override;
-    void AgregarSubItem(int fila, std::string texto) override;
-    int CantidadSubItems(int fila) const override;
-    std::string SubItem(int fila, int indice) const override;
-    void ReemplazarSubItem(int fila, int indice, std::string texto) override;
-    bool Marcada(int fila) const override;
-    void Marcar(int fila, bool marcada) override;
+    // ObservadorLista
+    void AntesDeReiniciar() override;
+    void ListaReiniciada() override;
+    void FilaCambiada(int fila) override;
+    void MarcasCambiadas() override;
 
     // QAbstractTableModel
     int rowCount(const QModelIndex& padre = QModelIndex()) const override;
@@ -50,17 +43,7 @@ class ModeloGuias : public QAbstractTableModel, public ListaGuias {
                         int rol = Qt::DisplayRole) const override;
 
   private:
-    struct Fila {
-        QString titulo;
-        std::vector<QString> subItems;
-        bool marcada = false;
-    };
-
-    Fila& FilaEn(int fila);
-    const Fila& FilaEn(int fila) const;
-    static void VerificarSubItem(const Fila& fila, int indice);
-
-    std::vector<Fila> filas_;
+    ListaGuias& lista_;
     QPointer<QItemSelectionModel> seleccion_;
 };
 

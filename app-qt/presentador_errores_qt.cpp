@@ -8,11 +8,12 @@
 
 namespace manifiesto {
 
-void InstalarPresentadorQt(
-    std::function<void(QWidget* padre, const QString& titulo, const QString& texto)> cajaError) {
+void InstalarPresentadorQt(std::function<void(QWidget* padre, const QString& titulo,
+                                              const QString& texto, const QString& detalles)>
+                               cajaError) {
     InstalarPresentadorErrores([caja = std::move(cajaError)](const std::string& mensaje) {
         caja(QApplication::activeWindow(), QStringLiteral("Error"),
-             QString::fromUtf8(mensaje.data(), static_cast<qsizetype>(mensaje.size())));
+             QString::fromUtf8(mensaje.data(), static_cast<qsizetype>(mensaje.size())), QString());
     });
 }
 

@@ -10,7 +10,6 @@
 #include "base/texto.h"
 #include "cli/comandos.h"
 #include "config/directorio_importacion.h"
-#include "config/lista_guias.h"
 #include "export/corrida_exportacion.h"
 #include "export/fecha_vuelo.h"
 #include "import/importar_manifiesto.h"
@@ -46,29 +45,20 @@ struct Opciones {
     std::optional<std::string> directorio;
 };
 
-// The run's view of the command line: fixed header values, messages to standard error.
-class VentanaLineaComandos : public VentanaExportacion {
+// What the run tells the command line: its messages, on standard error.
+class AvisosLineaComandos : public AvisosExportacion {
   public:
-    VentanaLineaComandos(const Opciones& opciones, std::string fecha, const ListaGuias& lista)
-        : opciones_(opciones), fecha_(std::move(fecha)), lista_(lista) {}
-
-    std::string TextoVuelo() const override { return *opciones_.vuelo; }
-    std::string TextoFecha() const override { return fecha_; }
-    int IndiceTipo() const override { return opciones_.tipo; }
-    std::string TextoLugar() const override { return opciones_.lugar; }
-    void EnfocarVuelo() override {}
-    void EnfocarFecha() override {}
-    void EnfocarLugar() override {}
-    void PosicionBarra(int) override {}
-    void HabilitarProcesar(bool) override {}
-    void HabilitarExcel(bool) override {}
-    void MensajeError(const std::string& mensaje) override { std::cerr << mensaje << '\n'; }
-    const ListaGuias& Lista() const override { return lista_; }
-
-  private:
-    const Opciones& opciones_;
-    std::string fecha_;
-    const ListaGuias& lista_;
+    void MensajeError(const std::string& mensaje, const std::string& detalles) override {
+        // A long list comes whole: the details hold all of it, the message its start between
+        // a first and a last line.
+        if (detalles.empty()) {
+            std::cerr << mensaje << '\n';
+        } else {
+            std::cerr << mensaje.substr(0, mensaje.find('\n')) << '\n'
+                      << detalles << '\n'
+                      << mensaje.substr(mensaje.rfind('\n') + 1) << '\n';
+        }
+    }
 };
 
 int UsoIncorrecto(std::string_view motivo) {
@@ -159,12 +149,13 @@ int ComandoExportar(std::span<const std::string_view> argumentos) {
         const auto iso = ConvertirFechaIso(*opciones.fecha);
         const std::string fecha = iso ? TextoFechaRegional(*iso, regional) : *opciones.fecha;
 
-        ListaGuiasEnMemoria lista;
-        ImportarManifiesto(opciones.libro, lista, regional);
-        for (int fila = 0; fila < lista.Cantidad(); ++fila)
-            lista.Marcar(fila, true);
+        FilasEnMemoria leidas;
+        ImportarManifiesto(opciones.libro, leidas, regional);
+        for (FilaGuia& fila : leidas.filas)
+            fila.Marcar(true);
 
-        VentanaLineaComandos ventana(opciones, fecha, lista);
+        const DatosVuelo vuelo{*opciones.vuelo, fecha, opciones.tipo, opciones.lugar};
+        AvisosLineaComandos avisos;
         const auto registro = RegistroDelSistema();
         const EntornoExportacion entorno{
             .directorioImportacion =
@@ -176,7 +167,7 @@ int ComandoExportar(std::span<const std::string_view> argumentos) {
             .ansi = *ansi,
             .almacenRegistro = registro->UbicacionUsuario(),
         };
-        return EjecutarExportacion(ventana, entorno) ? 0 : 1;
+        return EjecutarExportacion(vuelo, leidas.filas, avisos, entorno) ? 0 : 1;
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
         return 1;

@@ -6,7 +6,6 @@
 #include "base/error.h"
 #include "base/regional.h"
 #include "cli/comandos.h"
-#include "config/lista_guias.h"
 #include "import/importar_manifiesto.h"
 
 namespace manifiesto::cli {
@@ -68,61 +67,32 @@ void AgregarJson(std::string& salida, std::string_view texto) {
 
 std::string Json(const FilaGuia& fila) {
     std::string linea = "{\"awb\": ";
-    AgregarJson(linea, fila.titulo);
+    AgregarJson(linea, fila.Titulo());
     linea += ", \"campos\": [";
-    for (std::size_t i = 0; i < fila.subItems.size(); ++i) {
+    for (int i = 0; i < fila.CantidadSubItems(); ++i) {
         if (i > 0)
             linea += ", ";
-        AgregarJson(linea, fila.subItems[i]);
+        AgregarJson(linea, fila.SubItem(i));
     }
     linea += "], \"marcada\": ";
-    linea += fila.marcada ? "true" : "false";
+    linea += fila.Marcada() ? "true" : "false";
     linea += "}\n";
     return linea;
 }
 
-// The waybill list as the walk fills it, written out a row at a time: a row is complete once
-// the next one is appended or the walk ends, however it ends. Holding only the row being built
-// keeps a 100,000-row manifest from costing tens of MiB of list before a line is printed.
-class ListaEnJson : public ListaGuias {
+// The rows as the walk makes them, written out one at a time: a row is complete once the next
+// one is added or the walk ends, however it ends. Holding only the row being built keeps a
+// 100,000-row manifest from costing tens of MiB of list before a line is printed.
+class FilasEnJson : public SumideroGuias {
   public:
-    ~ListaEnJson() override { Vaciar(); }
+    ~FilasEnJson() override { Vaciar(); }
 
-    void Limpiar() override {
-        actual_.reset();
-        cantidad_ = 0;
-    }
-    int AgregarFila() override {
+    void NuevaFila(std::string_view titulo) override {
         Escribir();
-        actual_.emplace();
-        return cantidad_++;
+        actual_.emplace(titulo);
     }
-    int Cantidad() const override { return cantidad_; }
-    std::optional<int> FilaSeleccionada() const override { return std::nullopt; }
-    std::string Titulo(int fila) const override { return Fila(fila).titulo; }
-    void PonerTitulo(int fila, std::string texto) override { Fila(fila).titulo = std::move(texto); }
-    void AgregarSubItem(int fila, std::string texto) override {
-        Fila(fila).subItems.push_back(std::move(texto));
-    }
-    int CantidadSubItems(int fila) const override {
-        return static_cast<int>(Fila(fila).subItems.size());
-    }
-    std::string SubItem(int fila, int indice) const override {
-        const auto& f = Fila(fila);
-        if (indice < 0 || indice >= static_cast<int>(f.subItems.size())) {
-            throw ErrorIndiceLista(indice);
-        }
-        return f.subItems[static_cast<std::size_t>(indice)];
-    }
-    void ReemplazarSubItem(int fila, int indice, std::string texto) override {
-        auto& f = Fila(fila);
-        if (indice < 0 || indice >= static_cast<int>(f.subItems.size())) {
-            throw ErrorIndiceLista(indice);
-        }
-        f.subItems[static_cast<std::size_t>(indice)] = std::move(texto);
-    }
-    bool Marcada(int fila) const override { return Fila(fila).marcada; }
-    void Marcar(int fila, bool marcada) override { Fila(fila).marcada = marcada; }
+    void AgregarSubItem(std::string_view texto) override { actual_->AgregarSubItem(texto); }
+    void MarcarUltima() override { actual_->Marcar(true); }
 
     // Writes the last row and everything still buffered.
     void Vaciar() {
@@ -133,11 +103,6 @@ class ListaEnJson : public ListaGuias {
     }
 
   private:
-    FilaGuia& Fila(int fila) const {
-        if (!actual_ || fila != cantidad_ - 1)
-            throw ErrorIndiceLista(fila);
-        return *actual_;
-    }
     void Escribir() {
         if (!actual_)
             return;
@@ -149,8 +114,7 @@ class ListaEnJson : public ListaGuias {
         }
     }
 
-    mutable std::optional<FilaGuia> actual_;
-    int cantidad_ = 0;
+    std::optional<FilaGuia> actual_;
     std::string salida_;
 };
 
@@ -166,7 +130,7 @@ int ComandoLeer(std::span<const std::string_view> argumentos) {
         std::cerr << kAyuda;
         return 2;
     }
-    ListaEnJson lista;
+    FilasEnJson lista;
     try {
         ImportarManifiesto(std::string(argumentos[0]), lista, LeerConfiguracionRegional());
     } catch (const Error& e) {

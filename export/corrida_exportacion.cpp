@@ -1,7 +1,8 @@
 #include "export/corrida_exportacion.h"
 
-#include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "base/texto.h"
 #include "export/lineas_exportacion.h"
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int kBultos = 4;
 constexpr int kKilos = 5;
-constexpr int kSubItems = 8;
 
 std::string MensajeSinDirectorio(const EntornoExportacion& entorno) {
     std::string mensaje =
@@ -23,45 +23,112 @@ std::string MensajeSinDirectorio(const EntornoExportacion& entorno) {
     return mensaje;
 }
 
-std::string MensajeFilaIncompleta(const ListaGuias& lista, int fila) {
-    return "La guia \"" + Recortar(lista.Titulo(fila)) + "\" (fila " + std::to_string(fila + 1) +
-           " de la lista) esta incompleta: desmarquela o vuelva a leer el libro con \"Excel\".";
+std::string MensajeFilaIncompleta(const FilaGuia& fila, int indice) {
+    return "La guía \"" + Recortar(fila.Titulo()) + "\" (fila " + std::to_string(indice + 1) +
+           " de la lista) está incompleta: desmárquela o vuelva a leer el libro con \"Excel\".";
 }
 
-struct NumeroInvalido {
-    std::string guia;
-    std::string campo;
-    std::string texto;
+std::string LineaNumeroInvalido(const FilaGuia& fila, std::string_view campo,
+                                std::string_view texto) {
+    return Recortar(fila.Titulo()) + ": " + std::string(campo) + " \"" + std::string(texto) + "\"";
+}
+
+// The first rows fit on a screen; the whole list goes to the details.
+std::pair<std::string, std::string> MensajeNumerosInvalidos(
+    std::span<const FilaObservada> invalidas) {
+    const std::string inicio = "Estas guías tienen Bultos o Kilos que no son un número:";
+    const std::string fin = "Corríjalas o desmárquelas y vuelva a procesar.";
+    std::string mensaje = inicio;
+    std::string detalles;
+    for (std::size_t i = 0; i < invalidas.size(); ++i) {
+        if (i < kFilasEnMensaje)
+            mensaje += "\n" + invalidas[i].motivo;
+        detalles += (i == 0 ? "" : "\n") + invalidas[i].motivo;
+    }
+    if (invalidas.size() > kFilasEnMensaje) {
+        mensaje += "\n… y " + std::to_string(invalidas.size() - kFilasEnMensaje) + " más.";
+    } else {
+        detalles.clear();
+    }
+    mensaje += "\n" + fin;
+    return {mensaje, detalles};
+}
+
+Direccion DireccionDe(const DatosVuelo& vuelo) {
+    return vuelo.tipo == 0 ? Direccion::Ingreso : Direccion::Salida;
+}
+
+struct Cantidades {
+    double bultos = 0;
+    double kilos = 0;
 };
 
-std::string MensajeNumerosInvalidos(const std::vector<NumeroInvalido>& invalidos) {
-    std::string mensaje = "Estas guias tienen Bultos o Kilos que no son un numero:";
-    for (const auto& invalido : invalidos)
-        mensaje += "\n" + invalido.guia + ": " + invalido.campo + " \"" + invalido.texto + "\"";
-    mensaje += "\nCorrijalas o desmarquelas y vuelva a procesar.";
-    return mensaje;
+// Every ticked row is checked before a file is touched: a row left short by an interrupted
+// read, or a Bultos or Kilos that is not a number, stops the run with nothing written.
+std::optional<std::vector<Cantidades>> RevisarFilas(std::span<const FilaGuia> filas,
+                                                    const ConfiguracionRegional& regional,
+                                                    AvisosExportacion& avisos) {
+    std::vector<Cantidades> cantidades;
+    std::vector<FilaObservada> invalidas;
+    for (std::size_t i = 0; i < filas.size(); ++i) {
+        const FilaGuia& fila = filas[i];
+        if (!fila.Marcada())
+            continue;
+        const int indice = static_cast<int>(i);
+        if (fila.CantidadSubItems() < FilaGuia::kSubItems) {
+            const std::string mensaje = MensajeFilaIncompleta(fila, indice);
+            const FilaObservada observada{indice, mensaje};
+            avisos.FilasObservadas(std::span(&observada, 1));
+            avisos.MensajeError(mensaje, {});
+            return std::nullopt;
+        }
+        const auto bultos = LeerNumero(fila.SubItem(kBultos), regional.separadorDecimal);
+        const auto kilos = LeerNumero(fila.SubItem(kKilos), regional.separadorDecimal);
+        if (!bultos)
+            invalidas.push_back(
+                {indice, LineaNumeroInvalido(fila, "Bultos", fila.SubItem(kBultos))});
+        if (!kilos)
+            invalidas.push_back({indice, LineaNumeroInvalido(fila, "Kilos", fila.SubItem(kKilos))});
+        if (invalidas.empty())
+            cantidades.push_back({*bultos, *kilos});
+    }
+    if (!invalidas.empty()) {
+        avisos.FilasObservadas(invalidas);
+        const auto [mensaje, detalles] = MensajeNumerosInvalidos(invalidas);
+        avisos.MensajeError(mensaje, detalles);
+        return std::nullopt;
+    }
+    return cantidades;
 }
 
-Direccion DireccionDe(const VentanaExportacion& ventana) {
-    return ventana.IndiceTipo() == 0 ? Direccion::Ingreso : Direccion::Salida;
+// Copies a row's texts into the reused buffers the line builders read.
+void Copiar(const FilaGuia& fila, GuiaExportada& guia) {
+    guia.numero.assign(fila.Titulo());
+    for (int i = 0; i < FilaGuia::kSubItems; ++i)
+        guia.subItems[static_cast<std::size_t>(i)].assign(fila.SubItem(i));
 }
 
 // Steps from the empty-list check to the saving; the buttons are already disabled.
-bool ConstruirYGuardar(VentanaExportacion& ventana, const EntornoExportacion& entorno,
+bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
+                       AvisosExportacion& avisos, const EntornoExportacion& entorno,
                        const std::string& directorio, const ConfiguracionRegional& regional,
                        const FechaVuelo& fecha) {
-    const ListaGuias& lista = ventana.Lista();
-    if (lista.Cantidad() == 0) {
-        ventana.MensajeError("No hay guias ingresadas");
+    if (filas.empty()) {
+        avisos.MensajeError("No hay guias ingresadas", {});
         return false;
     }
-    const std::string textoFecha = TextoFechaArchivo(fecha);
     const PaginaCodigosAnsi& ansi = entorno.ansi;
-    const std::string vuelo = ventana.TextoVuelo();
+    const Direccion direccion = DireccionDe(vuelo);
     std::string cabecera = InicioArchivo(ansi);
-    AgregarLineaManifiesto(cabecera, vuelo, DireccionDe(ventana), ventana.TextoLugar(), textoFecha);
-    TerminarLinea(cabecera, InicioArchivo(ansi).size(), ansi);
-    ventana.PosicionBarra(1);
+    const std::size_t inicioCabecera = cabecera.size();
+    AgregarLineaManifiesto(cabecera, vuelo.vuelo, direccion, vuelo.lugar, TextoFechaArchivo(fecha));
+    TerminarLinea(cabecera, inicioCabecera, ansi);
+    avisos.PosicionBarra(1);
+
+    const auto cantidades = RevisarFilas(filas, regional, avisos);
+    if (!cantidades)
+        return false;
+    const auto marcadas = static_cast<long long>(cantidades->size());
 
     try {
         // The lines go to temporary files as they are built; the earlier files are replaced only
@@ -74,51 +141,30 @@ bool ConstruirYGuardar(VentanaExportacion& ventana, const EntornoExportacion& en
         std::string& guias = guardado.Bytes(1);
         std::string& mercaderias = guardado.Bytes(2);
 
-        const int filas = lista.Cantidad();
-        long long marcadas = 0;
-        for (int fila = 0; fila < filas; ++fila)
-            if (lista.Marcada(fila))
-                ++marcadas;
-
-        std::vector<NumeroInvalido> invalidos;
         GuiaExportada guia;
         long long hechas = 0;
-        for (int fila = 0; fila < filas; ++fila) {
-            if (!lista.Marcada(fila))
+        for (const FilaGuia& fila : filas) {
+            if (!fila.Marcada())
                 continue;
+            const Cantidades& cantidad = (*cantidades)[static_cast<std::size_t>(hechas)];
             ++hechas;
-            ventana.PosicionBarra(static_cast<int>(hechas * 100 / marcadas));
-            if (lista.CantidadSubItems(fila) < kSubItems) {
-                ventana.MensajeError(MensajeFilaIncompleta(lista, fila));
-                return false;
-            }
-            lista.CopiarTextos(fila, guia.numero, guia.subItems);
-            const auto bultos = LeerNumero(guia.subItems[kBultos], regional.separadorDecimal);
-            const auto kilos = LeerNumero(guia.subItems[kKilos], regional.separadorDecimal);
-            if (!bultos)
-                invalidos.push_back({Recortar(guia.numero), "Bultos", guia.subItems[kBultos]});
-            if (!kilos)
-                invalidos.push_back({Recortar(guia.numero), "Kilos", guia.subItems[kKilos]});
-            if (!invalidos.empty())
-                continue;
+            avisos.PosicionBarra(static_cast<int>(hechas * 100 / marcadas));
+            Copiar(fila, guia);
             std::size_t inicio = guias.size();
-            AgregarLineaGuia(guias, vuelo, DireccionDe(ventana), guia);
+            AgregarLineaGuia(guias, vuelo.vuelo, direccion, guia);
             TerminarLinea(guias, inicio, ansi);
             guardado.Avanzar(1);
             inicio = mercaderias.size();
-            AgregarLineaMercaderia(mercaderias, vuelo, guia, *bultos, *kilos);
+            AgregarLineaMercaderia(mercaderias, vuelo.vuelo, guia, cantidad.bultos, cantidad.kilos);
             TerminarLinea(mercaderias, inicio, ansi);
             guardado.Avanzar(2);
         }
-        if (!invalidos.empty()) {
-            ventana.MensajeError(MensajeNumerosInvalidos(invalidos));
-            return false;
-        }
         guardado.Confirmar();
     } catch (const ErrorGuardado& error) {
-        ventana.MensajeError(
+        avisos.MensajeError(
             "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +
-            std::string(error.what()));
+                std::string(error.what()),
+            {});
         return false;
     }
     return true;
@@ -126,42 +172,44 @@ bool ConstruirYGuardar(VentanaExportacion& ventana, const EntornoExportacion& en
 
 }  // namespace
 
-bool EjecutarExportacion(VentanaExportacion& ventana, const EntornoExportacion& entorno) {
-    if (ventana.TextoVuelo().empty()) {
-        ventana.MensajeError("Es necesario ingresar el numero del vuelo");
-        ventana.EnfocarVuelo();
+bool EjecutarExportacion(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
+                         AvisosExportacion& avisos, const EntornoExportacion& entorno) {
+    if (vuelo.vuelo.empty()) {
+        avisos.MensajeError("Es necesario ingresar el numero del vuelo", {});
+        avisos.EnfocarVuelo();
         return false;
     }
     const std::string directorio = entorno.directorioImportacion();
     if (directorio.empty()) {
-        ventana.MensajeError(MensajeSinDirectorio(entorno));
+        avisos.MensajeError(MensajeSinDirectorio(entorno), {});
         return false;
     }
     const ConfiguracionRegional regional = entorno.regional();
-    const auto fecha = ConvertirFecha(ventana.TextoFecha(), regional, entorno.anioActual());
+    const auto fecha = ConvertirFecha(vuelo.fecha, regional, entorno.anioActual());
     if (!fecha) {
-        ventana.MensajeError("Formato de fecha incorrecta");
-        ventana.EnfocarFecha();
+        avisos.MensajeError("Formato de fecha incorrecta", {});
+        avisos.EnfocarFecha();
         return false;
     }
-    if (ventana.TextoLugar().empty()) {
-        ventana.MensajeError("Es necesario ingresar el lugar del vuelo");
-        ventana.EnfocarLugar();
+    if (vuelo.lugar.empty()) {
+        avisos.MensajeError("Es necesario ingresar el lugar del vuelo", {});
+        avisos.EnfocarLugar();
         return false;
     }
 
-    ventana.HabilitarProcesar(false);
-    ventana.HabilitarExcel(false);
+    avisos.HabilitarComandos(false);
     bool escrito = false;
     try {
-        escrito = ConstruirYGuardar(ventana, entorno, directorio, regional, *fecha);
+        escrito = ConstruirYGuardar(vuelo, filas, avisos, entorno, directorio, regional, *fecha);
     } catch (...) {
-        ventana.HabilitarProcesar(true);
-        ventana.HabilitarExcel(true);
+        avisos.PosicionBarra(0);
+        avisos.HabilitarComandos(true);
         throw;
     }
-    ventana.HabilitarProcesar(true);
-    ventana.HabilitarExcel(true);
+    // A bar left full or at 1 after a run that wrote nothing would read as a success.
+    if (!escrito)
+        avisos.PosicionBarra(0);
+    avisos.HabilitarComandos(true);
     return escrito;
 }
 

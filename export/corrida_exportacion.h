@@ -1,39 +1,53 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 
+#include "base/fila_guia.h"
 #include "base/pagina_codigos.h"
 #include "base/regional.h"
-#include "config/lista_guias.h"
 #include "export/fecha_vuelo.h"
 #include "export/guardar_archivos.h"
 
 namespace manifiesto {
 
-// What the export run needs of the window that starts it. The main window, the command line
-// and the tests each provide one.
-class VentanaExportacion {
+// The flight's header fields as the window holds them when "Procesar" is pressed.
+struct DatosVuelo {
+    std::string vuelo;  // the flight number, as typed (not trimmed)
+    std::string fecha;  // the date box's ten positions, blanks included
+    int tipo = 0;       // 0 INGRESO, any other SALIDA
+    std::string lugar;  // the foreign place, as typed
+};
+
+// A waybill row the run refused, for the window to point at.
+struct FilaObservada {
+    int fila = 0;        // in list order, from 0
+    std::string motivo;  // one line, naming the field and its text
+};
+
+// What the run tells the window that started it. Every notification does nothing here, so a
+// caller overrides only what it shows: the window all of them, the command line the messages.
+class AvisosExportacion {
   public:
-    virtual ~VentanaExportacion() = default;
-    virtual std::string TextoVuelo() const = 0;
-    virtual std::string TextoFecha() const = 0;
-    virtual int IndiceTipo() const = 0;  // 0 INGRESO, any other SALIDA
-    virtual std::string TextoLugar() const = 0;
-    virtual void EnfocarVuelo() = 0;
-    virtual void EnfocarFecha() = 0;
-    virtual void EnfocarLugar() = 0;
-    virtual void PosicionBarra(int posicion) = 0;
-    virtual void HabilitarProcesar(bool habilitado) = 0;
-    virtual void HabilitarExcel(bool habilitado) = 0;
-    virtual void MensajeError(const std::string& mensaje) = 0;
-    virtual const ListaGuias& Lista() const = 0;
+    virtual ~AvisosExportacion() = default;
+    // A message in the error box. `detalles` holds the whole of a long list of which `mensaje`
+    // shows the start; empty otherwise.
+    virtual void MensajeError(const std::string& /*mensaje*/, const std::string& /*detalles*/) {}
+    // Rows that stop the run, told before the message that names them.
+    virtual void FilasObservadas(std::span<const FilaObservada> /*filas*/) {}
+    virtual void EnfocarVuelo() {}
+    virtual void EnfocarFecha() {}
+    virtual void EnfocarLugar() {}
+    virtual void PosicionBarra(int /*posicion*/) {}
+    // "Procesar", then "Excel".
+    virtual void HabilitarComandos(bool /*habilitados*/) {}
 };
 
 // What the run needs of the machine. The members after `ansi` have working defaults; tests
 // replace them.
 struct EntornoExportacion {
-    std::function<std::string()> directorioImportacion;  // LeerValorIni("DOMIRA.INI", ...)
+    std::function<std::string()> directorioImportacion;  // looked up when the run needs it
     std::function<ConfiguracionRegional()> regional;
     const PaginaCodigosAnsi& ansi;
     // Where the user's registry lives when it is a file (Linux), as the store reports it;
@@ -44,9 +58,14 @@ struct EntornoExportacion {
     OperacionesArchivo operaciones = {};
 };
 
-// "Procesar": checks the header fields, builds the three files' lines and saves them.
-// Returns true when the three files were written. Once the header checks pass, "Procesar" and
-// "Excel" are disabled for the run and enabled again however it ends.
-bool EjecutarExportacion(VentanaExportacion& ventana, const EntornoExportacion& entorno);
+// "Procesar": checks the header fields and the ticked rows, then builds the three files' lines
+// and saves them. Returns true when the three files were written. Once the header checks pass,
+// "Procesar" and "Excel" are disabled for the run and enabled again however it ends; a run
+// that writes nothing leaves the bar empty.
+bool EjecutarExportacion(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
+                         AvisosExportacion& avisos, const EntornoExportacion& entorno);
+
+// The bad-numbers message shows this many rows; the rest go to the details.
+inline constexpr std::size_t kFilasEnMensaje = 20;
 
 }  // namespace manifiesto

@@ -176,7 +176,7 @@ std::string TextoFechaArchivo(const FechaVuelo& fecha) {
     return Cifras(fecha.anio, 4) + Cifras(fecha.mes, 2) + Cifras(fecha.dia, 2);
 }
 
-int AnioActualDelSistema() {
+FechaVuelo HoyDelSistema() {
     const std::time_t ahora = std::time(nullptr);
     std::tm local{};
 #ifdef _WIN32
@@ -184,7 +184,11 @@ int AnioActualDelSistema() {
 #else
     localtime_r(&ahora, &local);
 #endif
-    return local.tm_year + 1900;
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+int AnioActualDelSistema() {
+    return HoyDelSistema().anio;
 }
 
 }  // namespace manifiesto

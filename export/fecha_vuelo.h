@@ -33,6 +33,8 @@ std::string TextoFechaRegional(const FechaVuelo& fecha, const ConfiguracionRegio
 // "yyyyMMdd", as the cargo suite reads it.
 std::string TextoFechaArchivo(const FechaVuelo& fecha);
 
+// Today in the machine's local calendar.
+FechaVuelo HoyDelSistema();
 // The current year of the machine's local calendar.
 int AnioActualDelSistema();
 

@@ -5,9 +5,8 @@
 
 namespace manifiesto {
 
-void ImportarManifiesto(const std::string& ruta, ListaGuias& lista,
+void ImportarManifiesto(const std::string& ruta, SumideroGuias& lista,
                         const ConfiguracionRegional& regional) {
-    lista.Limpiar();
     auto fuente = AbrirLibro(ruta, regional);
     LeerManifiesto(*fuente, lista);
 }

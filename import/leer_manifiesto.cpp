@@ -39,7 +39,7 @@ bool EsConsolidado(std::string_view descripcion) {
 
 class Recorrido {
   public:
-    Recorrido(FuenteCeldas& fuente, ListaGuias& lista) : fuente_(fuente), lista_(lista) {}
+    Recorrido(FuenteCeldas& fuente, SumideroGuias& lista) : fuente_(fuente), lista_(lista) {}
 
     void Ejecutar() {
         std::int32_t fila = kPrimeraFila;
@@ -79,28 +79,27 @@ class Recorrido {
 
         // The row is in the list before its cells are read: a failing cell leaves it there,
         // partly filled and unticked.
-        const int indice = lista_.AgregarFila();
-        lista_.PonerTitulo(indice, guia);
-        lista_.AgregarSubItem(indice, fuente_.TextoCelda(fila, kColumnaO));
-        lista_.AgregarSubItem(indice, fuente_.TextoCelda(fila, kColumnaF));
-        lista_.AgregarSubItem(indice, master_);
-        lista_.AgregarSubItem(indice, fuente_.TextoCelda(fila, kColumnaI));
-        lista_.AgregarSubItem(indice, fuente_.TextoCelda(fila, kColumnaK));
-        lista_.AgregarSubItem(indice, fuente_.TextoCelda(fila, kColumnaL));
-        lista_.AgregarSubItem(indice, fuente_.TextoCelda(fila, kColumnaM));
-        lista_.AgregarSubItem(indice, fuente_.TextoCelda(fila, kColumnaN));
-        lista_.Marcar(indice, true);
+        lista_.NuevaFila(guia);
+        lista_.AgregarSubItem(fuente_.TextoCelda(fila, kColumnaO));
+        lista_.AgregarSubItem(fuente_.TextoCelda(fila, kColumnaF));
+        lista_.AgregarSubItem(master_);
+        lista_.AgregarSubItem(fuente_.TextoCelda(fila, kColumnaI));
+        lista_.AgregarSubItem(fuente_.TextoCelda(fila, kColumnaK));
+        lista_.AgregarSubItem(fuente_.TextoCelda(fila, kColumnaL));
+        lista_.AgregarSubItem(fuente_.TextoCelda(fila, kColumnaM));
+        lista_.AgregarSubItem(fuente_.TextoCelda(fila, kColumnaN));
+        lista_.MarcarUltima();
     }
 
     FuenteCeldas& fuente_;
-    ListaGuias& lista_;
+    SumideroGuias& lista_;
     int blancos_ = 0;
     std::string master_;
 };
 
 }  // namespace
 
-void LeerManifiesto(FuenteCeldas& fuente, ListaGuias& lista) {
+void LeerManifiesto(FuenteCeldas& fuente, SumideroGuias& lista) {
     Recorrido(fuente, lista).Ejecutar();
 }
 

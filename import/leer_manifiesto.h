@@ -1,13 +1,13 @@
 #pragma once
 
-#include "config/lista_guias.h"
 #include "import/fuente_celdas.h"
+#include "import/sumidero_guias.h"
 
 namespace manifiesto {
 
 // Walks the manifest sheet from row 5 down and appends one ticked waybill row per direct or
 // house waybill, consolidations resolved into master waybills. An error from the source ends
 // the walk and propagates; whatever was appended stays.
-void LeerManifiesto(FuenteCeldas& fuente, ListaGuias& lista);
+void LeerManifiesto(FuenteCeldas& fuente, SumideroGuias& lista);
 
 }  // namespace manifiesto

@@ -19,27 +19,13 @@ namespace {
 namespace fs = std::filesystem;
 using Reloj = std::chrono::steady_clock;
 
-class VentanaSilenciosa : public manifiesto::VentanaExportacion {
+// The run's messages end the benchmark: a run that stops measures nothing.
+class AvisosQueTerminan : public manifiesto::AvisosExportacion {
   public:
-    explicit VentanaSilenciosa(const manifiesto::ListaGuias& lista) : lista_(lista) {}
-    std::string TextoVuelo() const override { return "XX1234"; }
-    std::string TextoFecha() const override { return "15/01/2024"; }
-    int IndiceTipo() const override { return 0; }
-    std::string TextoLugar() const override { return "CL SCL"; }
-    void EnfocarVuelo() override {}
-    void EnfocarFecha() override {}
-    void EnfocarLugar() override {}
-    void PosicionBarra(int) override {}
-    void HabilitarProcesar(bool) override {}
-    void HabilitarExcel(bool) override {}
-    void MensajeError(const std::string& mensaje) override {
+    void MensajeError(const std::string& mensaje, const std::string&) override {
         std::fprintf(stderr, "%s\n", mensaje.c_str());
         std::exit(1);
     }
-    const manifiesto::ListaGuias& Lista() const override { return lista_; }
-
-  private:
-    const manifiesto::ListaGuias& lista_;
 };
 
 double Segundos(Reloj::duration duracion) {
@@ -68,17 +54,16 @@ int main(int argc, char** argv) {
     const int filas = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int repeticiones = argc > 2 ? std::atoi(argv[2]) : 7;
 
-    manifiesto::ListaGuiasEnMemoria lista;
+    std::vector<manifiesto::FilaGuia> lista;
     for (int i = 0; i < filas; ++i) {
-        const int fila = lista.AgregarFila();
-        lista.PonerTitulo(fila, std::to_string(12345678901LL + i));
+        manifiesto::FilaGuia& fila = lista.emplace_back(std::to_string(12345678901LL + i));
         for (const std::string& texto :
              {std::string("CL"), std::string("SCL"), std::string("99987654321"),
               "IMPORTADORA DEL SUR SA " + std::to_string(i % 97), std::to_string(1 + i % 40),
               std::to_string(i % 1000) + "." + std::to_string(i % 10),
               std::string("REPUESTOS Y ACCESORIOS"), std::string("EXPORTADORA ANDINA LTDA")})
-            lista.AgregarSubItem(fila, texto);
-        lista.Marcar(fila, true);
+            fila.AgregarSubItem(texto);
+        fila.Marcar(true);
     }
 
     const fs::path base = fs::temp_directory_path() / "manifiesto-banco-exportacion";
@@ -92,21 +77,22 @@ int main(int argc, char** argv) {
         .regional = [] { return manifiesto::ConfiguracionRegional{}; },
         .ansi = *ansi,
     };
-    VentanaSilenciosa ventana(lista);
+    const manifiesto::DatosVuelo vuelo{"XX1234", "15/01/2024", 0, "CL SCL"};
+    AvisosQueTerminan avisos;
 
-    // What no export can do without: reading every ticked row through the list's interface.
+    // What no export can do without: reading every ticked row's texts.
     std::vector<double> leer;
     for (int r = 0; r < repeticiones; ++r) {
         const auto inicio = Reloj::now();
         std::size_t suma = 0;
         std::string texto;
-        for (int fila = 0; fila < lista.Cantidad(); ++fila) {
-            if (!lista.Marcada(fila))
+        for (const manifiesto::FilaGuia& fila : lista) {
+            if (!fila.Marcada())
                 continue;
-            texto = lista.Titulo(fila);
+            texto = fila.Titulo();
             suma += texto.size();
             for (int i = 0; i < 8; ++i) {
-                texto = lista.SubItem(fila, i);
+                texto = fila.SubItem(i);
                 suma += texto.size();
             }
         }
@@ -118,7 +104,7 @@ int main(int argc, char** argv) {
     std::vector<double> exportar, escribir;
     for (int r = 0; r < repeticiones; ++r) {
         const auto inicio = Reloj::now();
-        manifiesto::EjecutarExportacion(ventana, entorno);
+        manifiesto::EjecutarExportacion(vuelo, lista, avisos, entorno);
         exportar.push_back(Segundos(Reloj::now() - inicio));
     }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QDialog>
@@ -12,9 +13,9 @@
 #include <QScrollBar>
 
 #include "apoyo/registro_memoria.h"
-#include "app-qt/dependencias_ventana.h"
 #include "app-qt/frm_datos.h"
 #include "app-qt/frm_principal.h"
+#include "app-qt/modales.h"
 #include "app-qt/modelo_guias.h"
 #include "app-qt/preparar_aplicacion.h"
 #include "app-qt/vista_guias.h"
@@ -28,44 +29,52 @@ double Milisegundos(Reloj::time_point desde) {
     return std::chrono::duration<double, std::milli>(Reloj::now() - desde).count();
 }
 
-DependenciasVentana DependenciasDeBanco(RegistroEnMemoria& registro) {
+ServiciosVentana ServiciosDeBanco(RegistroEnMemoria& registro) {
     registro.PonerTexto(RaizRegistro::UsuarioActual, "Software\\Talvenor\\DOMIRA\\Ini\\VAN",
                         "IMPORTAR", "C:\\Domira\\Importar\\");
-    DependenciasVentana d;
-    d.registro = [&registro] { return std::make_unique<RegistroPrestado>(registro); };
-    d.paginaCodigos = [] { return PaginaWindows1252(); };
-    d.directorioWindows = [] { return std::string("/nonexistent"); };
-    d.nombreBaseEjecutable = [] { return std::string("manifiesto"); };
-    d.regional = [] { return ConfiguracionRegional{}; };
-    d.hoy = [] { return QDate::currentDate(); };
-    d.importar = [](const std::string&, ListaGuias&, const ConfiguracionRegional&) {};
-    d.exportar = [](VentanaExportacion&, const EntornoExportacion&) { return false; };
-    d.modales.cajaError = [](QWidget*, const QString& titulo, const QString& texto) {
-        std::fprintf(stderr, "%s: %s\n", titulo.toUtf8().constData(), texto.toUtf8().constData());
-    };
-    d.modales.ejecutarDialogo = [](QDialog&) { return int{QDialog::Rejected}; };
-    d.modales.abrir = [](QWidget*) { return std::optional<QString>(); };
-    return d;
+    ServiciosVentana s;
+    s.registro = [&registro] { return std::make_unique<RegistroPrestado>(registro); };
+    s.paginaCodigos = [] { return PaginaWindows1252(); };
+    s.directorioWindows = [] { return std::string("/nonexistent"); };
+    s.nombreBaseEjecutable = [] { return std::string("manifiesto"); };
+    s.regional = [] { return ConfiguracionRegional{}; };
+    s.hoy = [] { return FechaVuelo{2026, 3, 5}; };
+    s.importar = [](const std::string&, SumideroGuias&, const ConfiguracionRegional&) {};
+    s.exportar = [](const DatosVuelo&, std::span<const FilaGuia>, AvisosExportacion&,
+                    const EntornoExportacion&) { return false; };
+    return s;
 }
 
-// Rows as the reader builds them: add, caption, eight sub-items, tick.
-void Llenar(ListaGuias& lista, int filas) {
+Modales ModalesDeBanco() {
+    Modales m;
+    m.cajaError = [](QWidget*, const QString& titulo, const QString& texto, const QString&) {
+        std::fprintf(stderr, "%s: %s\n", titulo.toUtf8().constData(), texto.toUtf8().constData());
+    };
+    m.ejecutarDialogo = [](QDialog&) { return int{QDialog::Rejected}; };
+    m.abrir = [](QWidget*) { return std::optional<QString>(); };
+    return m;
+}
+
+// Rows as the reader builds them: a caption, eight sub-items, the tick.
+std::vector<FilaGuia> Filas(int filas) {
+    FilasEnMemoria leidas;
     for (int i = 0; i < filas; ++i) {
-        const int fila = lista.AgregarFila();
-        lista.PonerTitulo(fila, "045-" + std::to_string(10000000 + i));
-        lista.AgregarSubItem(fila, "CL");
-        lista.AgregarSubItem(fila, "SCL");
-        lista.AgregarSubItem(fila, i % 7 == 0 ? "045-99887766" : "");
-        lista.AgregarSubItem(fila, "IMPORTADORA DEL SUR S.A. " + std::to_string(i % 311));
-        lista.AgregarSubItem(fila, std::to_string(1 + i % 40));
-        lista.AgregarSubItem(fila, std::to_string(10 + i % 900) + ".5");
-        lista.AgregarSubItem(fila, "PARTES Y PIEZAS DE MAQUINARIA AGRICOLA");
-        lista.AgregarSubItem(fila, "EXPORTADORA ANDINA LTDA");
-        lista.Marcar(fila, true);
+        leidas.NuevaFila("045-" + std::to_string(10000000 + i));
+        leidas.AgregarSubItem("CL");
+        leidas.AgregarSubItem("SCL");
+        leidas.AgregarSubItem(i % 7 == 0 ? "045-99887766" : "");
+        leidas.AgregarSubItem("IMPORTADORA DEL SUR S.A. " + std::to_string(i % 311));
+        leidas.AgregarSubItem(std::to_string(1 + i % 40));
+        leidas.AgregarSubItem(std::to_string(10 + i % 900) + ".5");
+        leidas.AgregarSubItem("PARTES Y PIEZAS DE MAQUINARIA AGRICOLA");
+        leidas.AgregarSubItem("EXPORTADORA ANDINA LTDA");
+        leidas.MarcarUltima();
     }
+    return std::move(leidas.filas);
 }
 
 struct Medidas {
+    double filas = 0;
     double llenar = 0;
     double primerDibujo = 0;
     double porPagina = 0;
@@ -76,13 +85,17 @@ struct Medidas {
 
 Medidas Medir(int filas, const char* captura) {
     RegistroEnMemoria registro;
-    TfrmPrincipal ventana(DependenciasDeBanco(registro));
+    TfrmPrincipal ventana(ServiciosDeBanco(registro), ModalesDeBanco());
     ventana.show();
     QApplication::processEvents();
     Medidas m;
 
+    // What the reader hands over, then the whole read into the window at once.
     auto inicio = Reloj::now();
-    Llenar(ventana.Guias(), filas);
+    std::vector<FilaGuia> leidas = Filas(filas);
+    m.filas = Milisegundos(inicio);
+    inicio = Reloj::now();
+    ventana.Guias().Reemplazar(std::move(leidas));
     m.llenar = Milisegundos(inicio);
 
     inicio = Reloj::now();
@@ -115,7 +128,7 @@ Medidas Medir(int filas, const char* captura) {
 
     if (captura != nullptr) {
         ventana.lista->scrollToTop();
-        ventana.lista->setCurrentIndex(ventana.Guias().index(2, 0));
+        ventana.lista->setCurrentIndex(ventana.Modelo().index(2, 0));
         ventana.lista->setFocus();
         QApplication::processEvents();
         ventana.grab().save(QString::fromUtf8(captura));
@@ -136,10 +149,10 @@ Medidas Medir(int filas, const char* captura) {
 
 void Imprimir(int filas, const Medidas& m) {
     std::printf(
-        "%7d filas: llenar %8.1f ms (%.2f us/fila), primer dibujo %6.1f ms, pagina %5.2f ms, "
-        "ir al final %5.1f ms, marcar todos %5.1f ms, limpiar %6.1f ms\n",
-        filas, m.llenar, 1000.0 * m.llenar / filas, m.primerDibujo, m.porPagina, m.alFinal,
-        m.marcarTodos, m.limpiar);
+        "%7d filas: armar las filas %7.1f ms, ponerlas en la ventana %6.1f ms, primer dibujo "
+        "%6.1f ms, pagina %5.2f ms, ir al final %5.1f ms, marcar todos %5.1f ms, limpiar %6.1f "
+        "ms\n",
+        filas, m.filas, m.llenar, m.primerDibujo, m.porPagina, m.alFinal, m.marcarTodos, m.limpiar);
 }
 
 }  // namespace
@@ -165,14 +178,7 @@ int main(int argc, char** argv) {
     std::printf("razon %d/%d filas: llenar %.1fx, primer dibujo %.1fx, pagina %.1fx\n", filas,
                 kPequena, grande.llenar / pequena.llenar,
                 grande.primerDibujo / pequena.primerDibujo, grande.porPagina / pequena.porPagina);
-    {
-        // The same fill without a view, once the allocator is warm: what the signals to the view
-        // cost.
-        ModeloGuias solo;
-        const auto inicio = Reloj::now();
-        Llenar(solo, filas);
-        std::printf("%7d filas en el modelo sin vista: llenar %8.1f ms\n", filas,
-                    Milisegundos(inicio));
-    }
+    std::printf("ponerlas en la ventana y dibujarlas: %.1f ms (objetivo: menos de 150 ms)\n",
+                grande.llenar + grande.primerDibujo);
     return 0;
 }

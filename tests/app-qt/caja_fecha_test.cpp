@@ -69,8 +69,7 @@ class CajaFechaSalidaTest : public testing::Test {
         otra = new QLineEdit(&ventana);
         disposicion->addWidget(caja);
         disposicion->addWidget(otra);
-        QObject::connect(caja, &CajaFecha::EntradaInvalida,
-                         [this](const QString& mensaje) { mensajes.push_back(mensaje); });
+        QObject::connect(caja, &CajaFecha::EntradaInvalida, [this] { ++rechazos; });
         caja->PonerTexto(QStringLiteral("05/03/2026"));
         ventana.show();
         ventana.activateWindow();
@@ -87,7 +86,7 @@ class CajaFechaSalidaTest : public testing::Test {
     QWidget ventana;
     CajaFecha* caja = nullptr;
     QLineEdit* otra = nullptr;
-    std::vector<QString> mensajes;
+    int rechazos = 0;
 };
 
 TEST_F(CajaFechaSalidaTest, SalirConUnDigitoDelAnioBorradoInformaYVuelveALaCaja) {
@@ -97,10 +96,8 @@ TEST_F(CajaFechaSalidaTest, SalirConUnDigitoDelAnioBorradoInformaYVuelveALaCaja)
 
     Salir();
 
-    ASSERT_TRUE(prueba::EsperarQue([this] { return !mensajes.empty(); }));
-    EXPECT_EQ(mensajes.size(), 1u);
-    EXPECT_EQ(mensajes[0],
-              QStringLiteral("Invalid input value.  Use escape key to abandon changes"));
+    ASSERT_TRUE(prueba::EsperarQue([this] { return rechazos > 0; }));
+    EXPECT_EQ(rechazos, 1);
     EXPECT_TRUE(caja->hasFocus());
     EXPECT_EQ(caja->cursorPosition(), 9);
 
@@ -110,7 +107,31 @@ TEST_F(CajaFechaSalidaTest, SalirConUnDigitoDelAnioBorradoInformaYVuelveALaCaja)
     EXPECT_FALSE(caja->Cambiada());
     Salir();
     EXPECT_TRUE(otra->hasFocus());
-    EXPECT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(rechazos, 1);
+}
+
+TEST_F(CajaFechaSalidaTest, EscapeDevuelveLaFechaDeCadaVisitaNoLaDelArranque) {
+    // First visit: another date typed over the start-up one, then Tab.
+    caja->setCursorPosition(0);
+    QTest::keyClicks(caja, "15012024");
+    EXPECT_EQ(caja->Texto(), QStringLiteral("15/01/2024"));
+    Salir();
+    ASSERT_TRUE(otra->hasFocus());
+    // Second visit with nothing changed: Escape leaves the typed date.
+    QTest::keyClick(otra, Qt::Key_Backtab);
+    ASSERT_TRUE(prueba::EsperarQue([this] { return caja->hasFocus(); }));
+    QTest::keyClick(caja, Qt::Key_Escape);
+    EXPECT_EQ(caja->Texto(), QStringLiteral("15/01/2024"));
+    Salir();
+    // Third visit, one digit changed: Escape brings back the typed date.
+    QTest::keyClick(otra, Qt::Key_Backtab);
+    ASSERT_TRUE(prueba::EsperarQue([this] { return caja->hasFocus(); }));
+    caja->setCursorPosition(0);
+    QTest::keyClicks(caja, "2");
+    EXPECT_EQ(caja->Texto(), QStringLiteral("25/01/2024"));
+    QTest::keyClick(caja, Qt::Key_Escape);
+    EXPECT_EQ(caja->Texto(), QStringLiteral("15/01/2024"));
+    EXPECT_EQ(rechazos, 0);
 }
 
 TEST_F(CajaFechaSalidaTest, DiaYMesEnBlancoNoSonError) {
@@ -119,14 +140,14 @@ TEST_F(CajaFechaSalidaTest, DiaYMesEnBlancoNoSonError) {
     EXPECT_EQ(caja->Texto(), QStringLiteral("  /03/2026"));
     Salir();
     EXPECT_TRUE(otra->hasFocus());
-    EXPECT_TRUE(mensajes.empty());
+    EXPECT_EQ(rechazos, 0);
 }
 
 TEST_F(CajaFechaSalidaTest, SalirSinCambiosNoEsErrorAunqueElAnioEsteIncompleto) {
     caja->PonerTexto(QStringLiteral("5/3/26"));
     Salir();
     EXPECT_TRUE(otra->hasFocus());
-    EXPECT_TRUE(mensajes.empty());
+    EXPECT_EQ(rechazos, 0);
 }
 
 TEST_F(CajaFechaSalidaTest, EscapeDevuelveTambienLasPosicionesEnBlancoDelAnio) {

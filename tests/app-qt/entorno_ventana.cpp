@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "apoyo/filas.h"
 #include "base/pagina_codigos.h"
 
 namespace manifiesto::prueba {
@@ -20,11 +21,13 @@ EntornoVentana::EntornoVentana() {
     dependencias.directorioWindows = [this] { return directorioVacio_; };
     dependencias.nombreBaseEjecutable = [] { return std::string("manifiesto"); };
     dependencias.regional = [] { return ConfiguracionRegional{}; };
-    dependencias.hoy = [] { return QDate(2026, 3, 5); };
-    dependencias.importar = [](const std::string&, ListaGuias&, const ConfiguracionRegional&) {};
-    dependencias.exportar = [](VentanaExportacion&, const EntornoExportacion&) { return false; };
-    dependencias.modales.cajaError = [this](QWidget*, const QString& titulo, const QString& texto) {
-        cajas.push_back({titulo, texto});
+    dependencias.hoy = [] { return FechaVuelo{2026, 3, 5}; };
+    dependencias.importar = [](const std::string&, SumideroGuias&, const ConfiguracionRegional&) {};
+    dependencias.exportar = [](const DatosVuelo&, std::span<const FilaGuia>, AvisosExportacion&,
+                               const EntornoExportacion&) { return false; };
+    dependencias.modales.cajaError = [this](QWidget*, const QString& titulo, const QString& texto,
+                                            const QString& detalles) {
+        cajas.push_back({titulo, texto, detalles});
     };
     dependencias.modales.ejecutarDialogo = [this](QDialog& dialogo) {
         ++dialogosMostrados;
@@ -38,7 +41,8 @@ void EntornoVentana::PonerDirectorio(const std::string& directorio) {
 }
 
 TfrmPrincipal& EntornoVentana::Crear() {
-    ventana_ = std::make_unique<TfrmPrincipal>(dependencias);
+    ventana_ = std::make_unique<TfrmPrincipal>(static_cast<const ServiciosVentana&>(dependencias),
+                                               dependencias.modales);
     return *ventana_;
 }
 
@@ -56,12 +60,9 @@ bool EsperarQue(const std::function<bool()>& condicion, std::chrono::millisecond
 
 void AgregarFilaCompleta(ListaGuias& lista, const std::string& titulo,
                          const std::vector<std::string>& subItems, bool marcada) {
-    const int fila = lista.AgregarFila();
-    lista.PonerTitulo(fila, titulo);
-    for (const std::string& texto : subItems) {
-        lista.AgregarSubItem(fila, texto);
-    }
-    lista.Marcar(fila, marcada);
+    std::vector<FilaGuia> filas(lista.Filas().begin(), lista.Filas().end());
+    filas.push_back(Fila(titulo, subItems, marcada));
+    lista.Reemplazar(std::move(filas));
 }
 
 }  // namespace manifiesto::prueba

@@ -11,8 +11,9 @@
 #include <QString>
 
 #include "apoyo/registro_memoria.h"
-#include "app-qt/dependencias_ventana.h"
 #include "app-qt/frm_principal.h"
+#include "app-qt/modales.h"
+#include "ventana/servicios_ventana.h"
 
 // GoogleTest shows a QString as its text.
 inline void PrintTo(const QString& texto, std::ostream* salida) {
@@ -26,6 +27,12 @@ inline constexpr auto kRutaImportar = "Software\\Talvenor\\DOMIRA\\Ini\\VAN";
 struct CajaMostrada {
     QString titulo;
     QString texto;
+    QString detalles;
+};
+
+// The window's services and its modal windows, which each test changes as it needs.
+struct DependenciasPrueba : ServiciosVentana {
+    Modales modales;
 };
 
 // A main window over an in-memory registry, fixed regional settings and a fixed day, whose
@@ -35,7 +42,7 @@ class EntornoVentana {
     EntornoVentana();
 
     // The dependencies as they stand; each test changes what it needs before Crear.
-    DependenciasVentana dependencias;
+    DependenciasPrueba dependencias;
     RegistroEnMemoria registro;
     std::vector<CajaMostrada> cajas;
     // What a shown dialog answers; by default it is closed with the close button.
@@ -55,8 +62,13 @@ class EntornoVentana {
 bool EsperarQue(const std::function<bool()>& condicion,
                 std::chrono::milliseconds limite = std::chrono::seconds(5));
 
-// Fills the list with rows built as the reader builds them.
+// Adds a row at the end of the list as the reader builds them.
 void AgregarFilaCompleta(ListaGuias& lista, const std::string& titulo,
                          const std::vector<std::string>& subItems, bool marcada = true);
+
+// A row's caption or sub-item as a std::string.
+inline std::string Texto(std::string_view texto) {
+    return std::string(texto);
+}
 
 }  // namespace manifiesto::prueba

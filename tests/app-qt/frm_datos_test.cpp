@@ -122,7 +122,9 @@ class ListaDblClickTest : public testing::Test {
         AgregarFilaCompleta(ventana->Guias(), "045-3", {"AR", "EZE", "M", "C", "5"});
     }
 
-    void Seleccionar(int fila) { ventana->lista->setCurrentIndex(ventana->Guias().index(fila, 0)); }
+    void Seleccionar(int fila) {
+        ventana->lista->setCurrentIndex(ventana->Modelo().index(fila, 0));
+    }
 
     prueba::EntornoVentana entorno;
     TfrmPrincipal* ventana = nullptr;
@@ -165,16 +167,16 @@ TEST_F(ListaDblClickTest, GuardarEscribeLosNueveTextosEnMayusculasYConservaLaMar
                                             QString::fromUtf8("STRAßE")};
     EXPECT_EQ(vistos, esperados);
     const ListaGuias& lista = ventana->Guias();
-    EXPECT_EQ(lista.Titulo(0), "045-1");
+    EXPECT_EQ(lista.Fila(0).Titulo(), "045-1");
     const std::vector<std::string> subItems = {"CL", "SCL",   "",         "",
                                                "3",  "12,5X", "PARTES Ñ", "STRAßE"};
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(lista.SubItem(0, i), subItems[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(lista.Fila(0).SubItem(i), subItems[static_cast<std::size_t>(i)]) << i;
     }
-    EXPECT_FALSE(lista.Marcada(0));
-    EXPECT_EQ(lista.FilaSeleccionada(), 0);
+    EXPECT_FALSE(lista.Fila(0).Marcada());
+    EXPECT_EQ(ventana->FilaSeleccionada(), 0);
     EXPECT_EQ(lista.Cantidad(), 3);
-    EXPECT_EQ(lista.Titulo(1), "045-2");
+    EXPECT_EQ(lista.Fila(1).Titulo(), "045-2");
     EXPECT_EQ(CantidadDeDialogos(), 0);
 }
 
@@ -189,8 +191,8 @@ TEST_F(ListaDblClickTest, CerrarSinGuardarNoEscribeNada) {
     Seleccionar(0);
     ventana->listaDblClick();
     EXPECT_EQ(entorno.dialogosMostrados, 1);
-    EXPECT_EQ(ventana->Guias().Titulo(0), "045-1");
-    EXPECT_EQ(ventana->Guias().SubItem(0, 0), "cl");
+    EXPECT_EQ(prueba::Texto(ventana->Guias().Fila(0).Titulo()), "045-1");
+    EXPECT_EQ(prueba::Texto(ventana->Guias().Fila(0).SubItem(0)), "cl");
 }
 
 TEST_F(ListaDblClickTest, UnaFilaCortaFallaAntesDeMostrarElDialogoYLoLibera) {
@@ -201,8 +203,8 @@ TEST_F(ListaDblClickTest, UnaFilaCortaFallaAntesDeMostrarElDialogoYLoLibera) {
     ASSERT_EQ(entorno.cajas.size(), 1u);
     EXPECT_EQ(entorno.cajas[0].titulo, QStringLiteral("Manifiesto"));
     EXPECT_EQ(entorno.cajas[0].texto, QStringLiteral("List index out of bounds (5)"));
-    EXPECT_EQ(ventana->Guias().CantidadSubItems(2), 5);
-    EXPECT_EQ(ventana->Guias().SubItem(2, 0), "AR");
+    EXPECT_EQ(ventana->Guias().Fila(2).CantidadSubItems(), 5);
+    EXPECT_EQ(prueba::Texto(ventana->Guias().Fila(2).SubItem(0)), "AR");
     EXPECT_EQ(CantidadDeDialogos(), 0);
 }
 
@@ -223,20 +225,20 @@ TEST_F(ListaDblClickTest, DosDobleClicsSeguidosAbrenDialogosNuevosConLosTextosAc
     ASSERT_EQ(vistos.size(), 2u);
     EXPECT_EQ(vistos[0][3], QString());
     EXPECT_EQ(vistos[1][3], QStringLiteral("M1"));
-    EXPECT_EQ(ventana->Guias().SubItem(1, 2), "M2");
+    EXPECT_EQ(prueba::Texto(ventana->Guias().Fila(1).SubItem(2)), "M2");
     EXPECT_EQ(guardadosAlMostrar, (std::vector<int>{1, 1}));
-    EXPECT_TRUE(ventana->Guias().Marcada(1));
+    EXPECT_TRUE(ventana->Guias().Fila(1).Marcada());
 }
 
 TEST_F(ListaDblClickTest, UnDobleClicDeVerdadEnUnaFilaAbreElDialogo) {
     ventana->show();
     ventana->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(ventana));
-    const QPoint punto = ventana->lista->visualRect(ventana->Guias().index(1, 3)).center();
+    const QPoint punto = ventana->lista->visualRect(ventana->Modelo().index(1, 3)).center();
     QTest::mouseClick(ventana->lista->viewport(), Qt::LeftButton, {}, punto);
     QTest::mouseDClick(ventana->lista->viewport(), Qt::LeftButton, {}, punto);
     EXPECT_EQ(entorno.dialogosMostrados, 1);
-    EXPECT_EQ(ventana->Guias().Marcada(1), true);
+    EXPECT_EQ(ventana->Guias().Fila(1).Marcada(), true);
 }
 
 }  // namespace

@@ -212,26 +212,26 @@ TEST(FrmPrincipalTest, MarcarYDesmarcarTodosCambianSoloLasMarcas) {
     AgregarFilaCompleta(lista, "1", {"CL", "SCL", "", "A", "1", "2", "X", "E"}, false);
     AgregarFilaCompleta(lista, "2", {"AR", "EZE", "", "B", "1", "2", "Y", "F"}, true);
     AgregarFilaCompleta(lista, "3", {"CL", "SCL"}, false);  // short, left by an import
-    v.lista->setCurrentIndex(v.Guias().index(1, 3));
+    v.lista->setCurrentIndex(v.Modelo().index(1, 3));
 
     v.Marcartodos1->trigger();
     for (int fila = 0; fila < 3; ++fila) {
-        EXPECT_TRUE(lista.Marcada(fila)) << fila;
+        EXPECT_TRUE(lista.Fila(fila).Marcada()) << fila;
     }
     v.Desmarcartodos1->trigger();
     for (int fila = 0; fila < 3; ++fila) {
-        EXPECT_FALSE(lista.Marcada(fila)) << fila;
+        EXPECT_FALSE(lista.Fila(fila).Marcada()) << fila;
     }
-    EXPECT_EQ(lista.FilaSeleccionada(), 1);
-    EXPECT_EQ(lista.Titulo(2), "3");
-    EXPECT_EQ(lista.CantidadSubItems(2), 2);
+    EXPECT_EQ(v.FilaSeleccionada(), 1);
+    EXPECT_EQ(lista.Fila(2).Titulo(), "3");
+    EXPECT_EQ(lista.Fila(2).CantidadSubItems(), 2);
     EXPECT_TRUE(entorno.cajas.empty());
 }
 
 TEST(FrmPrincipalTest, ExcelCanceladoNoTocaLaLista) {
     EntornoVentana entorno;
     int importaciones = 0;
-    entorno.dependencias.importar = [&](const std::string&, ListaGuias&,
+    entorno.dependencias.importar = [&](const std::string&, SumideroGuias&,
                                         const ConfiguracionRegional&) { ++importaciones; };
     TfrmPrincipal& v = entorno.Crear();
     AgregarFilaCompleta(v.Guias(), "X", {"CL", "SCL", "", "", "", "", "", ""}, false);
@@ -240,7 +240,7 @@ TEST(FrmPrincipalTest, ExcelCanceladoNoTocaLaLista) {
 
     EXPECT_EQ(importaciones, 0);
     EXPECT_EQ(v.Guias().Cantidad(), 1);
-    EXPECT_FALSE(v.Guias().Marcada(0));
+    EXPECT_FALSE(v.Guias().Fila(0).Marcada());
 }
 
 TEST(FrmPrincipalTest, ExcelImportaElLibroElegidoEnLaListaConLaConfiguracionRegional) {
@@ -254,12 +254,14 @@ TEST(FrmPrincipalTest, ExcelImportaElLibroElegidoEnLaListaConLaConfiguracionRegi
         return regional;
     };
     std::string ruta;
-    entorno.dependencias.importar = [&](const std::string& elegida, ListaGuias& lista,
+    entorno.dependencias.importar = [&](const std::string& elegida, SumideroGuias& filas,
                                         const ConfiguracionRegional& regional) {
         ruta = elegida;
-        lista.Limpiar();
-        AgregarFilaCompleta(lista, "045-1",
-                            {"CL", "SCL", "", "A", "1", regional.separadorDecimal, "X", "E"});
+        filas.NuevaFila("045-1");
+        for (const std::string_view texto :
+             {"CL", "SCL", "", "A", "1", regional.separadorDecimal.c_str(), "X", "E"})
+            filas.AgregarSubItem(texto);
+        filas.MarcarUltima();
     };
     TfrmPrincipal& v = entorno.Crear();
     AgregarFilaCompleta(v.Guias(), "viejo", {}, false);
@@ -268,9 +270,9 @@ TEST(FrmPrincipalTest, ExcelImportaElLibroElegidoEnLaListaConLaConfiguracionRegi
 
     EXPECT_EQ(ruta, "/datos/Manifiesto Año.xlsx");
     ASSERT_EQ(v.Guias().Cantidad(), 1);
-    EXPECT_EQ(v.Guias().Titulo(0), "045-1");
-    EXPECT_EQ(v.Guias().SubItem(0, 5), ",");
-    EXPECT_EQ(v.Guias().data(v.Guias().index(0, 6)).toString(), QStringLiteral(","));
+    EXPECT_EQ(prueba::Texto(v.Guias().Fila(0).Titulo()), "045-1");
+    EXPECT_EQ(prueba::Texto(v.Guias().Fila(0).SubItem(5)), ",");
+    EXPECT_EQ(v.Modelo().data(v.Modelo().index(0, 6)).toString(), QStringLiteral(","));
 }
 
 TEST(FrmPrincipalTest, ElDialogoDeAbrirFiltraLosLibrosExcelYDevuelveUnArchivo) {
@@ -283,25 +285,26 @@ TEST(FrmPrincipalTest, ElDialogoDeAbrirFiltraLosLibrosExcelYDevuelveUnArchivo) {
 TEST(FrmPrincipalTest, ProcesarDaALaCorridaLosCamposLaListaYLosControles) {
     EntornoVentana entorno;
     entorno.PonerDirectorio("/srv/importar");
-    std::vector<std::string> mensajes;
-    const PresentadorErrores anterior = InstalarPresentadorErrores(
-        [&](const std::string& mensaje) { mensajes.push_back(mensaje); });
     struct Visto {
         std::string vuelo, fecha, lugar, directorio;
         int tipo = -1;
         int filas = -1;
         std::string separadorDecimal;
     } visto;
-    entorno.dependencias.exportar = [&](VentanaExportacion& ventana, const EntornoExportacion& e) {
-        visto = {ventana.TextoVuelo(),         ventana.TextoFecha(), ventana.TextoLugar(),
-                 e.directorioImportacion(),    ventana.IndiceTipo(), ventana.Lista().Cantidad(),
+    entorno.dependencias.exportar = [&](const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
+                                        AvisosExportacion& avisos, const EntornoExportacion& e) {
+        visto = {vuelo.vuelo,
+                 vuelo.fecha,
+                 vuelo.lugar,
+                 e.directorioImportacion(),
+                 vuelo.tipo,
+                 static_cast<int>(filas.size()),
                  e.regional().separadorDecimal};
         EXPECT_EQ(e.ansi.DesdeUtf8("Ñ"), "\xD1");
-        ventana.HabilitarExcel(false);
-        ventana.HabilitarProcesar(false);
-        ventana.PosicionBarra(40);
-        ventana.EnfocarLugar();
-        ventana.MensajeError("Falta el vuelo");
+        avisos.HabilitarComandos(false);
+        avisos.PosicionBarra(40);
+        avisos.EnfocarLugar();
+        avisos.MensajeError("Falta el vuelo", "todo");
         return false;
     };
     TfrmPrincipal& v = entorno.Crear();
@@ -313,7 +316,6 @@ TEST(FrmPrincipalTest, ProcesarDaALaCorridaLosCamposLaListaYLosControles) {
     AgregarFilaCompleta(v.Guias(), "1", {"CL", "SCL", "", "", "", "", "", ""});
 
     v.btnProcesar->click();
-    InstalarPresentadorErrores(anterior);
 
     EXPECT_EQ(visto.vuelo, "UA 845");
     EXPECT_EQ(visto.fecha, "05/03/2026");
@@ -326,8 +328,10 @@ TEST(FrmPrincipalTest, ProcesarDaALaCorridaLosCamposLaListaYLosControles) {
     EXPECT_FALSE(v.btnProcesar->isEnabled());
     EXPECT_EQ(v.barra->value(), 40);
     EXPECT_TRUE(v.lugar->hasFocus());
-    EXPECT_EQ(mensajes, std::vector<std::string>{"Falta el vuelo"});
-    EXPECT_TRUE(entorno.cajas.empty());
+    ASSERT_EQ(entorno.cajas.size(), 1u);
+    EXPECT_EQ(entorno.cajas[0].titulo, QStringLiteral("Error"));
+    EXPECT_EQ(entorno.cajas[0].texto, QStringLiteral("Falta el vuelo"));
+    EXPECT_EQ(entorno.cajas[0].detalles, QStringLiteral("todo"));
 }
 
 TEST(FrmPrincipalTest, LaFechaInvalidaSeInformaConElInformePorDefecto) {

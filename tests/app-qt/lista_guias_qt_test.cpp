@@ -3,9 +3,11 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTest>
 
+#include "apoyo/filas.h"
 #include "app-qt/modelo_guias.h"
 #include "app-qt/vista_guias.h"
 #include "base/error.h"
@@ -19,54 +21,41 @@ using prueba::AgregarFilaCompleta;
 const std::vector<std::string> kCompleta = {"cl", "scl",  "045-111", "Acme S.A.",
                                             "3",  "12.5", "Partes",  "Fábrica"};
 
-TEST(ModeloGuiasTest, LasOperacionesDeFilaGuardanLosTextosTalCual) {
-    ModeloGuias modelo;
-    ListaGuias& lista = modelo;
-    EXPECT_EQ(lista.AgregarFila(), 0);
-    EXPECT_FALSE(lista.Marcada(0));
-    EXPECT_EQ(lista.CantidadSubItems(0), 0);
-    lista.PonerTitulo(0, " 045-1 ");
-    for (const std::string& texto : kCompleta) {
-        lista.AgregarSubItem(0, texto);
-    }
-    lista.Marcar(0, true);
-    EXPECT_EQ(lista.AgregarFila(), 1);
-
-    EXPECT_EQ(lista.Cantidad(), 2);
-    EXPECT_EQ(lista.Titulo(0), " 045-1 ");
-    EXPECT_EQ(lista.SubItem(0, 7), "Fábrica");
-    EXPECT_TRUE(lista.Marcada(0));
-    lista.ReemplazarSubItem(0, 3, "");
-    EXPECT_EQ(lista.SubItem(0, 3), "");
+TEST(ModeloGuiasTest, MuestraLosTextosYLasMarcasDeLaListaYSigueSusCambios) {
+    ListaGuias lista;
+    ModeloGuias modelo(lista);
+    QSignalSpy reinicios(&modelo, &QAbstractItemModel::modelReset);
+    QSignalSpy cambios(&modelo, &QAbstractItemModel::dataChanged);
+    lista.Reemplazar({prueba::Fila(" 045-1 ", kCompleta, true), prueba::Fila("045-2", {}, false)});
+    EXPECT_EQ(reinicios.count(), 1);
+    EXPECT_EQ(modelo.rowCount(), 2);
+    EXPECT_EQ(modelo.data(modelo.index(0, 0)).toString(), QStringLiteral(" 045-1 "));
     EXPECT_EQ(modelo.data(modelo.index(0, 8)).toString(), QString::fromUtf8("Fábrica"));
     EXPECT_EQ(modelo.data(modelo.index(0, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(modelo.data(modelo.index(1, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked);
 
-    lista.Limpiar();
-    EXPECT_EQ(lista.Cantidad(), 0);
-}
+    lista.ReemplazarSubItem(0, 3, "");
+    ASSERT_EQ(cambios.count(), 1);
+    EXPECT_EQ(cambios[0][0].toModelIndex().row(), 0);
+    EXPECT_EQ(modelo.data(modelo.index(0, 4)).toString(), QString());
 
-TEST(ModeloGuiasTest, UnSubItemQueLaFilaNoTieneFallaConSuIndiceYNoCambiaNada) {
-    ModeloGuias modelo;
-    AgregarFilaCompleta(modelo, "1", {"CL", "SCL", "M", "C", "5"});
-    for (const int indice : {5, 7, 8, -1}) {
-        try {
-            (void)modelo.SubItem(0, indice);
-            ADD_FAILURE() << indice;
-        } catch (const ErrorIndiceLista& error) {
-            EXPECT_EQ(error.Indice(), indice);
-            EXPECT_EQ(std::string(error.what()),
-                      "List index out of bounds (" + std::to_string(indice) + ")");
-        }
-        EXPECT_THROW(modelo.ReemplazarSubItem(0, indice, "x"), ErrorIndiceLista);
-    }
-    EXPECT_EQ(modelo.CantidadSubItems(0), 5);
-    EXPECT_THROW((void)modelo.Titulo(1), ErrorIndiceLista);
+    // The view's tick and caption edits go to the list, exactly as given.
+    EXPECT_TRUE(modelo.setData(modelo.index(1, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(lista.Fila(1).Marcada());
+    EXPECT_TRUE(modelo.setData(modelo.index(1, 0), QStringLiteral("abc 9"), Qt::EditRole));
+    EXPECT_EQ(lista.Fila(1).Titulo(), "abc 9");
+
+    lista.MarcarTodas(false);
+    EXPECT_EQ(modelo.data(modelo.index(0, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    lista.Limpiar();
+    EXPECT_EQ(reinicios.count(), 2);
+    EXPECT_EQ(modelo.rowCount(), 0);
 }
 
 TEST(ModeloGuiasTest, UnaFilaCortaMuestraLoQueTieneYCeldasVacias) {
-    ModeloGuias modelo;
-    AgregarFilaCompleta(modelo, "045-9", {"CL", "SCL"}, false);
+    ListaGuias lista;
+    ModeloGuias modelo(lista);
+    AgregarFilaCompleta(lista, "045-9", {"CL", "SCL"}, false);
     EXPECT_EQ(modelo.data(modelo.index(0, 0)).toString(), QStringLiteral("045-9"));
     EXPECT_EQ(modelo.data(modelo.index(0, 2)).toString(), QStringLiteral("SCL"));
     for (int columna = 3; columna < ModeloGuias::kColumnas; ++columna) {
@@ -75,8 +64,9 @@ TEST(ModeloGuiasTest, UnaFilaCortaMuestraLoQueTieneYCeldasVacias) {
 }
 
 TEST(ModeloGuiasTest, SoloElTituloSeEditaYSoloElTituloLlevaMarca) {
-    ModeloGuias modelo;
-    modelo.AgregarFila();
+    ListaGuias lista;
+    ModeloGuias modelo(lista);
+    AgregarFilaCompleta(lista, "1", {});
     EXPECT_TRUE(modelo.flags(modelo.index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_TRUE(modelo.flags(modelo.index(0, 0)) & Qt::ItemIsUserCheckable);
     for (int columna = 1; columna < ModeloGuias::kColumnas; ++columna) {
@@ -100,13 +90,13 @@ class ListaEnVentanaTest : public testing::Test {
     }
 
     QPoint Centro(int fila, int columna) const {
-        return lista->visualRect(ventana->Guias().index(fila, columna)).center();
+        return lista->visualRect(ventana->Modelo().index(fila, columna)).center();
     }
 
     QPoint Casilla(int fila) const {
         QStyleOptionViewItem opcion;
         opcion.initFrom(lista);
-        opcion.rect = lista->visualRect(ventana->Guias().index(fila, 0));
+        opcion.rect = lista->visualRect(ventana->Modelo().index(fila, 0));
         opcion.features = QStyleOptionViewItem::HasCheckIndicator;
         return lista->style()
             ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opcion, lista)
@@ -126,7 +116,7 @@ TEST_F(ListaEnVentanaTest, ColumnasConSusEncabezadosYAnchos) {
     ASSERT_EQ(cabecera->count(), 9);
     int total = 0;
     for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(ventana->Guias().headerData(i, Qt::Horizontal).toString(),
+        EXPECT_EQ(ventana->Modelo().headerData(i, Qt::Horizontal).toString(),
                   QString::fromUtf8(encabezados[i]));
         EXPECT_EQ(cabecera->sectionSize(i), anchos[i]) << i;
         EXPECT_EQ(cabecera->sectionResizeMode(i), QHeaderView::Interactive);
@@ -147,40 +137,40 @@ TEST_F(ListaEnVentanaTest, UnClicEnUnEncabezadoNoOrdenaNada) {
     const QPoint titulo(cabecera->sectionViewportPosition(0) + 20, cabecera->height() / 2);
     QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, {}, titulo);
     QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, {}, titulo);
-    EXPECT_EQ(ventana->Guias().Titulo(0), "045-1");
-    EXPECT_EQ(ventana->Guias().Titulo(2), "045-3");
-    EXPECT_FALSE(ventana->Guias().FilaSeleccionada().has_value());
+    EXPECT_EQ(prueba::Texto(ventana->Guias().Fila(0).Titulo()), "045-1");
+    EXPECT_EQ(prueba::Texto(ventana->Guias().Fila(2).Titulo()), "045-3");
+    EXPECT_FALSE(ventana->FilaSeleccionada().has_value());
 }
 
 TEST_F(ListaEnVentanaTest, UnClicSeleccionaLaFilaEnteraYUnaSola) {
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, Centro(1, 4));
-    EXPECT_EQ(ventana->Guias().FilaSeleccionada(), 1);
+    EXPECT_EQ(ventana->FilaSeleccionada(), 1);
     EXPECT_EQ(lista->selectionModel()->selectedIndexes().size(), 9);
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::ControlModifier, Centro(2, 2));
-    EXPECT_EQ(ventana->Guias().FilaSeleccionada(), 2);
+    EXPECT_EQ(ventana->FilaSeleccionada(), 2);
     EXPECT_EQ(lista->selectionModel()->selectedRows().size(), 1);
 }
 
 TEST_F(ListaEnVentanaTest, MarcarConClicEnLaCasillaYConLaBarraEspaciadora) {
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, Casilla(1));
-    EXPECT_TRUE(ventana->Guias().Marcada(1));
+    EXPECT_TRUE(ventana->Guias().Fila(1).Marcada());
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, Casilla(1));
-    EXPECT_FALSE(ventana->Guias().Marcada(1));
+    EXPECT_FALSE(ventana->Guias().Fila(1).Marcada());
 
     // The space bar ticks the row with the focus, whichever cell was clicked.
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, Centro(2, 5));
     QTest::keyClick(lista, Qt::Key_Space);
-    EXPECT_TRUE(ventana->Guias().Marcada(2));
+    EXPECT_TRUE(ventana->Guias().Fila(2).Marcada());
     QTest::keyClick(lista, Qt::Key_Space);
-    EXPECT_FALSE(ventana->Guias().Marcada(2));
-    EXPECT_TRUE(ventana->Guias().Marcada(0));
-    EXPECT_EQ(ventana->Guias().Titulo(2), "045-3");
+    EXPECT_FALSE(ventana->Guias().Fila(2).Marcada());
+    EXPECT_TRUE(ventana->Guias().Fila(0).Marcada());
+    EXPECT_EQ(prueba::Texto(ventana->Guias().Fila(2).Titulo()), "045-3");
 }
 
 TEST_F(ListaEnVentanaTest, LaSeleccionNoSeDibujaSinElFoco) {
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, Centro(0, 1));
     ASSERT_TRUE(lista->hasFocus());
-    const QRect celda = lista->visualRect(ventana->Guias().index(0, 3));
+    const QRect celda = lista->visualRect(ventana->Modelo().index(0, 3));
     const QColor conFoco =
         lista->viewport()->grab(celda).toImage().pixelColor(celda.width() / 2, 2);
 
@@ -189,7 +179,7 @@ TEST_F(ListaEnVentanaTest, LaSeleccionNoSeDibujaSinElFoco) {
     const QColor sinFoco =
         lista->viewport()->grab(celda).toImage().pixelColor(celda.width() / 2, 2);
 
-    EXPECT_EQ(ventana->Guias().FilaSeleccionada(), 0);
+    EXPECT_EQ(ventana->FilaSeleccionada(), 0);
     EXPECT_NE(conFoco, lista->palette().color(QPalette::Base));
     EXPECT_EQ(sinFoco, lista->palette().color(QPalette::Base));
 }
@@ -207,13 +197,14 @@ TEST_F(ListaEnVentanaTest, EditarElTituloConUnSegundoClicLentoGuardaLoEscrito) {
     QTest::keyClicks(editor, "abc-9 x");
     QTest::keyClick(editor, Qt::Key_Return);
 
-    EXPECT_TRUE(prueba::EsperarQue([&] { return ventana->Guias().Titulo(0) == "abc-9 x"; }));
-    EXPECT_TRUE(ventana->Guias().Marcada(0));
-    EXPECT_EQ(ventana->Guias().SubItem(0, 0), "cl");
+    EXPECT_TRUE(prueba::EsperarQue(
+        [&] { return prueba::Texto(ventana->Guias().Fila(0).Titulo()) == "abc-9 x"; }));
+    EXPECT_TRUE(ventana->Guias().Fila(0).Marcada());
+    EXPECT_EQ(prueba::Texto(ventana->Guias().Fila(0).SubItem(0)), "cl");
 }
 
 TEST_F(ListaEnVentanaTest, EscapeDejaElTituloYSalirDelEditorLoGuarda) {
-    const QModelIndex titulo = ventana->Guias().index(1, 0);
+    const QModelIndex titulo = ventana->Modelo().index(1, 0);
     lista->setCurrentIndex(titulo);
     lista->edit(titulo);
     auto* editor = lista->viewport()->findChild<QLineEdit*>();
@@ -224,7 +215,7 @@ TEST_F(ListaEnVentanaTest, EscapeDejaElTituloYSalirDelEditorLoGuarda) {
     EXPECT_TRUE(prueba::EsperarQue([&] {
         return !lista->Editando() && lista->viewport()->findChild<QLineEdit*>() == nullptr;
     }));
-    EXPECT_EQ(ventana->Guias().Titulo(1), "045-2");
+    EXPECT_EQ(prueba::Texto(ventana->Guias().Fila(1).Titulo()), "045-2");
 
     lista->edit(titulo);
     editor = lista->viewport()->findChild<QLineEdit*>();
@@ -234,12 +225,13 @@ TEST_F(ListaEnVentanaTest, EscapeDejaElTituloYSalirDelEditorLoGuarda) {
     editor->selectAll();
     QTest::keyClicks(editor, "nuevo");
     ventana->txtVuelo->setFocus();
-    EXPECT_TRUE(prueba::EsperarQue([&] { return ventana->Guias().Titulo(1) == "nuevo"; }));
-    EXPECT_FALSE(ventana->Guias().Marcada(1));
+    EXPECT_TRUE(prueba::EsperarQue(
+        [&] { return prueba::Texto(ventana->Guias().Fila(1).Titulo()) == "nuevo"; }));
+    EXPECT_FALSE(ventana->Guias().Fila(1).Marcada());
 }
 
 TEST_F(ListaEnVentanaTest, OtrasColumnasNoSeEditanEnLaLista) {
-    const QModelIndex celda = ventana->Guias().index(0, 3);
+    const QModelIndex celda = ventana->Modelo().index(0, 3);
     lista->setCurrentIndex(celda);
     lista->edit(celda);
     EXPECT_FALSE(lista->Editando());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apoyo/directorio_temporal.h"
+#include "apoyo/filas.h"
 #include "export/pagina_utf8.h"
 
 namespace manifiesto {
@@ -14,40 +15,39 @@ namespace {
 using prueba::DirectorioTemporal;
 namespace fs = std::filesystem;
 
-// The window as the run sees it: header fields to fill and a record of what the run did to it.
-class VentanaDePrueba : public VentanaExportacion {
+// The window as the run sees it: header fields and rows to fill, and a record of what the run
+// told it.
+class VentanaDePrueba : public AvisosExportacion {
   public:
     std::string vuelo = "XX1234";
     std::string fecha = "15/01/2024";
     int tipo = 0;
     std::string lugar = "CL SCL";
-    ListaGuiasEnMemoria lista;
+    std::vector<FilaGuia> lista;
     std::vector<std::string> hechos;  // messages, focus moves and buttons, in order
     std::vector<int> barra;
+    std::vector<std::string> detalles;  // of each message
+    std::vector<FilaObservada> observadas;
 
-    std::string TextoVuelo() const override { return vuelo; }
-    std::string TextoFecha() const override { return fecha; }
-    int IndiceTipo() const override { return tipo; }
-    std::string TextoLugar() const override { return lugar; }
+    DatosVuelo Datos() const { return {vuelo, fecha, tipo, lugar}; }
+
     void EnfocarVuelo() override { hechos.push_back("foco vuelo"); }
     void EnfocarFecha() override { hechos.push_back("foco fecha"); }
     void EnfocarLugar() override { hechos.push_back("foco lugar"); }
     void PosicionBarra(int posicion) override { barra.push_back(posicion); }
-    void HabilitarProcesar(bool si) override {
-        hechos.push_back(si ? "procesar si" : "procesar no");
+    void HabilitarComandos(bool si) override {
+        hechos.push_back(si ? "comandos si" : "comandos no");
     }
-    void HabilitarExcel(bool si) override { hechos.push_back(si ? "excel si" : "excel no"); }
-    void MensajeError(const std::string& mensaje) override {
+    void MensajeError(const std::string& mensaje, const std::string& detalle) override {
         hechos.push_back("mensaje " + mensaje);
+        detalles.push_back(detalle);
     }
-    const ListaGuias& Lista() const override { return lista; }
+    void FilasObservadas(std::span<const FilaObservada> filas) override {
+        observadas.assign(filas.begin(), filas.end());
+    }
 
     void Agregar(std::string numero, std::vector<std::string> subItems, bool marcada = true) {
-        const int fila = lista.AgregarFila();
-        lista.PonerTitulo(fila, std::move(numero));
-        for (auto& texto : subItems)
-            lista.AgregarSubItem(fila, std::move(texto));
-        lista.Marcar(fila, marcada);
+        lista.push_back(prueba::Fila(numero, subItems, marcada));
     }
     void AgregarEjemplo(bool marcada = true) {
         Agregar("12345678901",
@@ -64,8 +64,7 @@ class VentanaDePrueba : public VentanaExportacion {
     }
 };
 
-const std::vector<std::string> kBotonesIdaYVuelta{"procesar no", "excel no", "procesar si",
-                                                  "excel si"};
+const std::vector<std::string> kBotonesIdaYVuelta{"comandos no", "comandos si"};
 
 class CorridaExportacion : public testing::Test {
   protected:
@@ -83,7 +82,10 @@ class CorridaExportacion : public testing::Test {
         entorno.anioActual = [] { return 2024; };
         return entorno;
     }
-    bool Ejecutar() { return EjecutarExportacion(ventana, Entorno()); }
+    bool Ejecutar() { return Ejecutar(Entorno()); }
+    bool Ejecutar(const EntornoExportacion& entorno) {
+        return EjecutarExportacion(ventana.Datos(), ventana.lista, ventana, entorno);
+    }
     void EscribirAnteriores() {
         dir.Escribir("Manifest.txt", "viejo Manifest");
         dir.Escribir("BL.txt", "viejo BL");
@@ -183,11 +185,11 @@ TEST_F(CorridaExportacion, VueloYLugarEnBlancoPasanSinRecortar) {
 
 TEST_F(CorridaExportacion, SinFilasNoEscribeNada) {
     EXPECT_FALSE(Ejecutar());
-    EXPECT_EQ(ventana.hechos, (std::vector<std::string>{"procesar no", "excel no",
-                                                        "mensaje No hay guias ingresadas",
-                                                        "procesar si", "excel si"}));
+    EXPECT_EQ(ventana.hechos,
+              (std::vector<std::string>{"comandos no", "mensaje No hay guias ingresadas",
+                                        "comandos si"}));
     EXPECT_TRUE(dir.Nombres().empty());
-    EXPECT_TRUE(ventana.barra.empty());
+    EXPECT_EQ(ventana.barra, std::vector<int>{0});
 }
 
 TEST_F(CorridaExportacion, SinFilasMarcadasSoloElEncabezado) {
@@ -212,7 +214,7 @@ TEST_F(CorridaExportacion, PaginaUtf8ConMarcaAunSinLineas) {
     EntornoExportacion conUtf8{.directorioImportacion = entorno.directorioImportacion,
                                .regional = entorno.regional,
                                .ansi = utf8};
-    EXPECT_TRUE(EjecutarExportacion(ventana, conUtf8));
+    EXPECT_TRUE(Ejecutar(conUtf8));
     EXPECT_TRUE(
         dir.Leer("Manifest.txt")
             .starts_with("\xEF\xBB\xBF\"XX1234\",\"13\",\"XX1234\",\"\",\"\",\"CL \xC3\x91UB\""));
@@ -278,22 +280,43 @@ TEST_F(CorridaExportacion, NumerosInvalidosSeListanTodosSinEscribir) {
     ventana.Agregar("222", {"", "", "", "", "x", "1", "", ""}, false);  // unticked: not checked
     ventana.AgregarEjemplo();
     ventana.Agregar("333", {"", "", "", "", "1,5", "1 5", "", ""});
-    const auto antes = ventana.lista.Filas();
+    const auto antes = ventana.lista;
     EXPECT_FALSE(Ejecutar());
     EXPECT_EQ(ventana.Mensajes(),
-              std::vector<std::string>{"Estas guias tienen Bultos o Kilos que no son un numero:\n"
+              std::vector<std::string>{"Estas guías tienen Bultos o Kilos que no son un número:\n"
                                        "111: Kilos \"12.5kg\"\n"
                                        "333: Bultos \"1,5\"\n"
                                        "333: Kilos \"1 5\"\n"
-                                       "Corrijalas o desmarquelas y vuelva a procesar."});
-    EXPECT_EQ(ventana.hechos.back(), "excel si");
+                                       "Corríjalas o desmárquelas y vuelva a procesar."});
+    EXPECT_EQ(ventana.detalles, std::vector<std::string>{""});
+    ASSERT_EQ(ventana.observadas.size(), 3u);
+    EXPECT_EQ(ventana.observadas[0].fila, 0);
+    EXPECT_EQ(ventana.observadas[0].motivo, "111: Kilos \"12.5kg\"");
+    EXPECT_EQ(ventana.observadas[2].fila, 3);
+    EXPECT_EQ(ventana.hechos.back(), "comandos si");
+    EXPECT_EQ(ventana.barra, (std::vector<int>{1, 0}));
     EsperarAnterioresIntactos();
-    ASSERT_EQ(ventana.lista.Filas().size(), antes.size());
-    for (std::size_t i = 0; i < antes.size(); ++i) {
-        EXPECT_EQ(ventana.lista.Filas()[i].titulo, antes[i].titulo);
-        EXPECT_EQ(ventana.lista.Filas()[i].subItems, antes[i].subItems);
-        EXPECT_EQ(ventana.lista.Filas()[i].marcada, antes[i].marcada);
+    EXPECT_EQ(ventana.lista, antes);
+}
+
+TEST_F(CorridaExportacion, MuchosNumerosInvalidosMuestranLosPrimerosYElRestoEnDetalles) {
+    for (int i = 1; i <= 25; ++i)
+        ventana.Agregar(std::to_string(i), {"", "", "", "", "1", "x" + std::to_string(i), "", ""});
+    EXPECT_FALSE(Ejecutar());
+    ASSERT_EQ(ventana.Mensajes().size(), 1u);
+    const std::string mensaje = ventana.Mensajes()[0];
+    std::string esperado = "Estas guías tienen Bultos o Kilos que no son un número:\n";
+    std::string todas;
+    for (int i = 1; i <= 25; ++i) {
+        const std::string linea = std::to_string(i) + ": Kilos \"x" + std::to_string(i) + "\"";
+        if (i <= 20)
+            esperado += linea + "\n";
+        todas += (i == 1 ? "" : "\n") + linea;
     }
+    esperado += "… y 5 más.\nCorríjalas o desmárquelas y vuelva a procesar.";
+    EXPECT_EQ(mensaje, esperado);
+    EXPECT_EQ(ventana.detalles, std::vector<std::string>{todas});
+    EXPECT_EQ(ventana.observadas.size(), 25u);
 }
 
 TEST_F(CorridaExportacion, FilaMarcadaIncompletaDetieneSinEscribir) {
@@ -305,9 +328,12 @@ TEST_F(CorridaExportacion, FilaMarcadaIncompletaDetieneSinEscribir) {
     ASSERT_EQ(ventana.Mensajes().size(), 1u);
     EXPECT_EQ(
         ventana.Mensajes()[0],
-        "La guia \"98765\" (fila 2 de la lista) esta incompleta: desmarquela o vuelva a leer el "
+        "La guía \"98765\" (fila 2 de la lista) está incompleta: desmárquela o vuelva a leer el "
         "libro con \"Excel\".");
-    EXPECT_EQ(ventana.hechos.back(), "excel si");
+    ASSERT_EQ(ventana.observadas.size(), 1u);
+    EXPECT_EQ(ventana.observadas[0].fila, 1);
+    EXPECT_EQ(ventana.hechos.back(), "comandos si");
+    EXPECT_EQ(ventana.barra.back(), 0);
     EsperarAnterioresIntactos();
 }
 
@@ -326,7 +352,8 @@ TEST_F(CorridaExportacion, DirectorioInexistente) {
         "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +
         directorio))
         << ventana.Mensajes()[0];
-    EXPECT_EQ(ventana.hechos.back(), "excel si");
+    EXPECT_EQ(ventana.hechos.back(), "comandos si");
+    EXPECT_EQ(ventana.barra.back(), 0);
     EXPECT_TRUE(dir.Nombres().empty());
 }
 
@@ -341,14 +368,15 @@ TEST_F(CorridaExportacion, FalloAlGuardarBLtxtDejaLosTresAnteriores) {
                                        std::make_error_code(std::errc::permission_denied));
         fs::rename(desde, hacia);
     };
-    EXPECT_FALSE(EjecutarExportacion(ventana, entorno));
+    EXPECT_FALSE(Ejecutar(entorno));
     ASSERT_EQ(ventana.Mensajes().size(), 1u);
     EXPECT_EQ(
         ventana.Mensajes()[0],
         "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +
             directorio +
             "/BL.txt: " + std::make_error_code(std::errc::permission_denied).message());
-    EXPECT_EQ(ventana.hechos.back(), "excel si");
+    EXPECT_EQ(ventana.hechos.back(), "comandos si");
+    EXPECT_EQ(ventana.barra.back(), 0);
     EsperarAnterioresIntactos();
 }
 
@@ -370,19 +398,22 @@ TEST_F(CorridaExportacion, UnaCarpetaLlamadaBLtxtDetieneSinTocarLosOtros) {
     EXPECT_TRUE(fs::is_directory(dir.Ruta() / "BL.txt"));
 }
 
-TEST_F(CorridaExportacion, UnErrorDeLaListaRehabilitaLosBotones) {
-    class ListaQueFalla : public ListaGuiasEnMemoria {
+TEST_F(CorridaExportacion, UnErrorAlArmarLasLineasRehabilitaLosBotonesSinDejarArchivos) {
+    // A code page that fails on the first text it must convert.
+    class PaginaQueFalla : public PaginaCodigosAnsi {
       public:
-        bool Marcada(int) const override { throw Error("lista rota"); }
-    };
-    class VentanaConListaQueFalla : public VentanaDePrueba {
-      public:
-        ListaQueFalla rota;
-        const ListaGuias& Lista() const override { return rota; }
-    } conFalla;
-    conFalla.rota.AgregarFila();
-    EXPECT_THROW(EjecutarExportacion(conFalla, Entorno()), Error);
-    EXPECT_EQ(conFalla.hechos, kBotonesIdaYVuelta);
+        std::string DesdeUtf8(std::string_view) const override { throw Error("página rota"); }
+        std::string HaciaUtf8(std::string_view bytes) const override { return std::string(bytes); }
+        bool EsUtf8() const override { return false; }
+    } rota;
+    ventana.Agregar("1", {"CL", "SCL", "", "\xC3\x91", "1", "1", "", ""});
+    auto entorno = Entorno();
+    EntornoExportacion conFalla{.directorioImportacion = entorno.directorioImportacion,
+                                .regional = entorno.regional,
+                                .ansi = rota};
+    EXPECT_THROW(Ejecutar(conFalla), Error);
+    EXPECT_EQ(ventana.hechos, kBotonesIdaYVuelta);
+    EXPECT_EQ(ventana.barra.back(), 0);
     EXPECT_TRUE(dir.Nombres().empty());
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/lista_guias.h"
+#include "apoyo/filas.h"
 #include "import/hoja_en_memoria.h"
 
 namespace manifiesto {
@@ -35,10 +35,11 @@ HojaEnMemoria Hoja(const std::vector<FilaHoja>& filas) {
 }
 
 // Caption and master of each row appended.
-std::vector<std::string> Guias(const ListaGuiasEnMemoria& lista) {
+std::vector<std::string> Guias(const FilasEnMemoria& lista) {
     std::vector<std::string> guias;
-    for (const auto& f : lista.Filas()) {
-        guias.push_back(f.titulo + "|" + (f.subItems.size() > 2 ? f.subItems[2] : "?"));
+    for (const auto& f : lista.filas) {
+        guias.push_back(std::string(f.Titulo()) + "|" +
+                        (f.CantidadSubItems() > 2 ? std::string(f.SubItem(2)) : "?"));
     }
     return guias;
 }
@@ -61,15 +62,15 @@ std::vector<FilaHoja> Unir(std::initializer_list<std::vector<FilaHoja>> partes) 
 
 TEST(LeerManifiesto, FilaCompletaEnElOrdenDeLasColumnas) {
     auto hoja = Hoja({{"045", "123-4567 8901", "ROPA"}});
-    ListaGuiasEnMemoria lista;
+    FilasEnMemoria lista;
     LeerManifiesto(hoja, lista);
-    ASSERT_EQ(lista.Cantidad(), 1);
-    const auto& f = lista.Filas()[0];
-    EXPECT_EQ(f.titulo, "0451234567 8901");  // only hyphens go
+    ASSERT_EQ(lista.filas.size(), 1u);
+    const auto& f = lista.filas[0];
+    EXPECT_EQ(f.Titulo(), "0451234567 8901");  // only hyphens go
     const std::vector<std::string> esperado{"15@5", "6@5", "0451234567 8901", "9@5", "11@5", "12@5",
                                             "ROPA", "14@5"};
-    EXPECT_EQ(f.subItems, esperado);
-    EXPECT_TRUE(f.marcada);
+    EXPECT_EQ(prueba::SubItems(f), esperado);
+    EXPECT_TRUE(f.Marcada());
 }
 
 TEST(LeerManifiesto, ReglasDeLasFilas) {
@@ -153,7 +154,7 @@ TEST(LeerManifiesto, ReglasDeLasFilas) {
     };
     for (const auto& c : casos) {
         auto hoja = Hoja(c.filas);
-        ListaGuiasEnMemoria lista;
+        FilasEnMemoria lista;
         LeerManifiesto(hoja, lista);
         EXPECT_EQ(Guias(lista), c.esperado) << c.nombre;
     }
@@ -165,9 +166,9 @@ TEST(LeerManifiesto, FilasUnoACuatroNoSeLeen) {
         for (std::int32_t columna = 1; columna <= 20; ++columna)
             hoja.PonerError(fila, columna);
     }
-    ListaGuiasEnMemoria lista;
+    FilasEnMemoria lista;
     LeerManifiesto(hoja, lista);
-    EXPECT_EQ(lista.Cantidad(), 1);
+    EXPECT_EQ(lista.filas.size(), 1u);
     for (const auto& [fila, columna] : hoja.Lecturas()) {
         EXPECT_GE(fila, 5);
         EXPECT_TRUE(columna == 1 || columna == 4 || columna == 6 ||
@@ -178,7 +179,7 @@ TEST(LeerManifiesto, FilasUnoACuatroNoSeLeen) {
 
 TEST(LeerManifiesto, HojaVaciaLeeDeD5aD11) {
     HojaEnMemoria hoja;
-    ListaGuiasEnMemoria lista;
+    FilasEnMemoria lista;
     LeerManifiesto(hoja, lista);
     std::vector<std::pair<std::int32_t, std::int32_t>> esperado;
     for (std::int32_t fila = 5; fila <= 11; ++fila)
@@ -200,13 +201,14 @@ TEST(LeerManifiesto, UnErrorTerminaElRecorridoYConservaLoAgregado) {
     for (const auto& c : casos) {
         auto hoja = Hoja({Directa("1"), Directa("2"), Directa("3")});
         hoja.PonerError(6, c.columna);
-        ListaGuiasEnMemoria lista;
+        FilasEnMemoria lista;
         EXPECT_THROW(LeerManifiesto(hoja, lista), Error) << c.columna;
-        ASSERT_EQ(lista.Filas().size(), c.filas) << c.columna;
-        EXPECT_EQ(lista.Filas().back().subItems.size(), c.subItemsUltima) << c.columna;
-        EXPECT_EQ(lista.Filas().back().marcada, c.ultimaMarcada) << c.columna;
+        ASSERT_EQ(lista.filas.size(), c.filas) << c.columna;
+        EXPECT_EQ(lista.filas.back().CantidadSubItems(), static_cast<int>(c.subItemsUltima))
+            << c.columna;
+        EXPECT_EQ(lista.filas.back().Marcada(), c.ultimaMarcada) << c.columna;
         if (c.filas == 2) {
-            EXPECT_EQ(lista.Filas().back().titulo, "PFX2");
+            EXPECT_EQ(lista.filas.back().Titulo(), "PFX2");
         }
     }
 }
@@ -214,18 +216,18 @@ TEST(LeerManifiesto, UnErrorTerminaElRecorridoYConservaLoAgregado) {
 TEST(LeerManifiesto, ErrorEnLaFilaQueSigueAUnaBlancaTambienCorta) {
     auto hoja = Hoja({Directa("1"), kBlanca, Directa("2")});
     hoja.PonerError(7, 4);
-    ListaGuiasEnMemoria lista;
+    FilasEnMemoria lista;
     EXPECT_THROW(LeerManifiesto(hoja, lista), Error);
-    EXPECT_EQ(lista.Cantidad(), 1);
+    EXPECT_EQ(lista.filas.size(), 1u);
 }
 
 TEST(LeerManifiesto, TextosLargosEnteros) {
     const std::string largo(100000, 'x');
     auto hoja = Hoja({{"", "1", largo}});
-    ListaGuiasEnMemoria lista;
+    FilasEnMemoria lista;
     LeerManifiesto(hoja, lista);
-    ASSERT_EQ(lista.Cantidad(), 1);
-    EXPECT_EQ(lista.Filas()[0].subItems[6], largo);
+    ASSERT_EQ(lista.filas.size(), 1u);
+    EXPECT_EQ(lista.filas[0].SubItem(6), largo);
 }
 
 }  // namespace

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "apoyo/directorio_temporal.h"
+#include "apoyo/filas.h"
 #include "base/error.h"
-#include "config/lista_guias.h"
 #include "import/abrir_libro.h"
 #include "import/leer_manifiesto.h"
+#include "import/sumidero_guias.h"
 #include "import/valor_celda.h"
 #include "xls/biff_prueba.h"
 
@@ -229,44 +230,42 @@ TEST_F(LibroConvertido, MismosTextosYMismaListaQueElLectorDeXlsx) {
         }
     }
     auto lista = [](const std::string& ruta) {
-        ListaGuiasEnMemoria l;
+        FilasEnMemoria l;
         try {
             LeerManifiesto(*AbrirLibro(ruta, ConfiguracionRegional{}), l);
         } catch (const Error&) {
         }
-        return l.Filas();
+        return l.filas;
     };
     const auto filasXls = lista(xls_);
     const auto filasXlsx = lista(recalculado);
     ASSERT_EQ(filasXls.size(), filasXlsx.size());
     for (std::size_t i = 0; i < filasXls.size(); ++i) {
-        EXPECT_EQ(filasXls[i].titulo, filasXlsx[i].titulo);
-        EXPECT_EQ(filasXls[i].subItems, filasXlsx[i].subItems);
-        EXPECT_EQ(filasXls[i].marcada, filasXlsx[i].marcada);
+        EXPECT_EQ(filasXls[i], filasXlsx[i]) << i;
     }
 }
 
 TEST_F(LibroConvertido, ElRecorridoDelManifiesto) {
     auto fuente = AbrirLibroXls(xls_, ConfiguracionRegional{});
-    ListaGuiasEnMemoria lista;
+    FilasEnMemoria lista;
     EXPECT_THROW(LeerManifiesto(*fuente, lista), Error);
     // Row 5 direct; row 6 a consolidation; row 7 a house row whose column I holds an error:
     // the walk stops there with the row unticked.
-    ASSERT_EQ(lista.Cantidad(), 2);
-    EXPECT_EQ(lista.Titulo(0), "0571234567 8");
-    EXPECT_TRUE(lista.Marcada(0));
-    EXPECT_EQ(lista.SubItem(0, 0), "15/03/2023");
-    EXPECT_EQ(lista.SubItem(0, 1), "7");
-    EXPECT_EQ(lista.SubItem(0, 2), "0571234567 8");
-    EXPECT_EQ(lista.SubItem(0, 4), "1E+15");
-    EXPECT_EQ(lista.SubItem(0, 5), "0.00001");
-    EXPECT_EQ(lista.SubItem(0, 6), "ZAPATOS ñandú € Ωmega 日本 \U0001F600");
-    EXPECT_EQ(lista.SubItem(0, 7), "-1.23456789012346E+17");
-    EXPECT_EQ(lista.Titulo(1), "H0001");
-    EXPECT_FALSE(lista.Marcada(1));
-    EXPECT_EQ(lista.CantidadSubItems(1), 3);
-    EXPECT_EQ(lista.SubItem(1, 1), "CL-SCL");
-    EXPECT_EQ(lista.SubItem(1, 2), "045999111");
+    ASSERT_EQ(lista.filas.size(), 2u);
+    EXPECT_EQ(lista.filas[0].Titulo(), "0571234567 8");
+    EXPECT_TRUE(lista.filas[0].Marcada());
+    EXPECT_EQ(lista.filas[0].SubItem(0), "15/03/2023");
+    EXPECT_EQ(lista.filas[0].SubItem(1), "7");
+    EXPECT_EQ(lista.filas[0].SubItem(2), "0571234567 8");
+    EXPECT_EQ(lista.filas[0].SubItem(4), "1E+15");
+    EXPECT_EQ(lista.filas[0].SubItem(5), "0.00001");
+    EXPECT_EQ(lista.filas[0].SubItem(6), "ZAPATOS ñandú € Ωmega 日本 \U0001F600");
+    EXPECT_EQ(lista.filas[0].SubItem(7), "-1.23456789012346E+17");
+    EXPECT_EQ(lista.filas[1].Titulo(), "H0001");
+    EXPECT_FALSE(lista.filas[1].Marcada());
+    EXPECT_EQ(lista.filas[1].CantidadSubItems(), 3);
+    EXPECT_EQ(lista.filas[1].SubItem(1), "CL-SCL");
+    EXPECT_EQ(lista.filas[1].SubItem(2), "045999111");
 }
 
 TEST_F(LibroConvertido, ArchivosDanadosSoloDanErroresConElNombreDelLibro) {

@@ -4,10 +4,11 @@
 #include <map>
 #include <string>
 
+#include "apoyo/filas.h"
 #include "base/error.h"
-#include "config/lista_guias.h"
 #include "import/abrir_libro.h"
 #include "import/leer_manifiesto.h"
+#include "import/sumidero_guias.h"
 #include "import/xlsx/lector_xlsx.h"
 #include "libro_prueba.h"
 
@@ -400,13 +401,13 @@ TEST(LectorXlsx, ElRecorridoSobreUnLibroConErrorConservaLasFilas) {
     const auto ruta = CarpetaTemporal("recorrido") / "libro.xlsx";
     EscribirZip(ruta, LibroMinimo(filas));
     auto fuente = AbrirLibro(ruta.string(), kRegional);
-    ListaGuiasEnMemoria lista;
+    FilasEnMemoria lista;
     EXPECT_THROW(LeerManifiesto(*fuente, lista), Error);
-    ASSERT_EQ(lista.Cantidad(), 2);
-    EXPECT_TRUE(lista.Filas()[0].marcada);
-    EXPECT_EQ(lista.Filas()[1].titulo, "2");
-    EXPECT_EQ(lista.Filas()[1].subItems, (std::vector<std::string>{"", "SCL", "0451"}));
-    EXPECT_FALSE(lista.Filas()[1].marcada);
+    ASSERT_EQ(lista.filas.size(), 2u);
+    EXPECT_TRUE(lista.filas[0].Marcada());
+    EXPECT_EQ(lista.filas[1].Titulo(), "2");
+    EXPECT_EQ(prueba::SubItems(lista.filas[1]), (std::vector<std::string>{"", "SCL", "0451"}));
+    EXPECT_FALSE(lista.filas[1].Marcada());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app-qt/cliente_correo_global.h"
+#include "arranque/cliente_correo_global.h"
 
 #include "base/registry.h"
 #include "base/sistema.h"

@@ -1,0 +1,26 @@
+#include "arranque/servicios_sistema.h"
+
+#include "base/sistema.h"
+#include "import/importar_manifiesto.h"
+
+namespace manifiesto {
+ServiciosVentana ServiciosDelSistema() {
+    ServiciosVentana servicios;
+    servicios.registro = [] { return RegistroDelSistema(); };
+    servicios.paginaCodigos = [] { return PaginaCodigosDelSistema(); };
+    servicios.directorioWindows = [] { return DirectorioWindowsDelSistema(); };
+    servicios.nombreBaseEjecutable = [] { return NombreBaseEjecutable(); };
+    servicios.regional = [] { return LeerConfiguracionRegional(); };
+    servicios.hoy = HoyDelSistema;
+    servicios.importar = [](const std::string& ruta, SumideroGuias& filas,
+                            const ConfiguracionRegional& regional) {
+        ImportarManifiesto(ruta, filas, regional);
+    };
+    servicios.exportar = [](const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
+                            AvisosExportacion& avisos, const EntornoExportacion& entorno) {
+        return EjecutarExportacion(vuelo, filas, avisos, entorno);
+    };
+    return servicios;
+}
+
+}  // namespace manifiesto

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace manifiesto {
+
+// One waybill row of the list: a caption (the waybill number), up to eight sub-item texts
+// (0 Pais, 1 Ciudad, 2 Master, 3 Consignatario, 4 Bultos, 5 Kilos, 6 Descripcion,
+// 7 Embarcador) and a tick. Texts are UTF-8, held exactly as written.
+//
+// A manifest has tens or hundreds of thousands of rows, so the nine texts share one buffer:
+// a row costs one allocation and about a hundred bytes besides its text.
+class FilaGuia {
+  public:
+    static constexpr int kSubItems = 8;
+
+    FilaGuia() = default;
+    // A new row as the reader adds it: the caption, no sub-items, no tick.
+    explicit FilaGuia(std::string_view titulo) { PonerTitulo(titulo); }
+
+    std::string_view Titulo() const { return std::string_view(textos_).substr(0, fines_[0]); }
+    void PonerTitulo(std::string_view texto) { Reemplazar(0, texto); }
+
+    // A row left short by an interrupted read has fewer than eight.
+    int CantidadSubItems() const { return cantidad_; }
+    // Both throw ErrorIndiceLista with the index asked for when the row lacks it.
+    std::string_view SubItem(int indice) const;
+    void ReemplazarSubItem(int indice, std::string_view texto);
+    // Appends at the next index; a row takes eight at most (Error past that).
+    void AgregarSubItem(std::string_view texto);
+
+    bool Marcada() const { return marcada_; }
+    void Marcar(bool marcada) { marcada_ = marcada; }
+
+    friend bool operator==(const FilaGuia&, const FilaGuia&) = default;
+
+  private:
+    // Text number 0 is the caption, number i + 1 sub-item i.
+    std::string_view Texto(int numero) const;
+    void Reemplazar(int numero, std::string_view texto);
+
+    std::string textos_;
+    std::array<std::uint32_t, kSubItems + 1> fines_{};  // where each text ends in textos_
+    std::uint8_t cantidad_ = 0;
+    bool marcada_ = false;
+};
+
+}  // namespace manifiesto

@@ -1,0 +1,242 @@
+#include "ventana/logica_principal.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "apoyo/directorio_temporal.h"
+#include "apoyo/filas.h"
+#include "apoyo/registro_memoria.h"
+#include "base/error.h"
+#include "vista_de_prueba.h"
+
+namespace manifiesto {
+namespace {
+
+constexpr auto kRutaImportar = "Software\\Talvenor\\DOMIRA\\Ini\\VAN";
+
+// The logic over the toolkit-free view, an in-memory registry, fixed settings and a fixed day.
+class LogicaPrincipalTest : public testing::Test {
+  protected:
+    LogicaPrincipalTest() {
+        servicios.registro = [this] { return std::make_unique<RegistroPrestado>(registro); };
+        servicios.paginaCodigos = [] { return PaginaWindows1252(); };
+        servicios.directorioWindows = [this] { return sinIni.Texto(); };
+        servicios.nombreBaseEjecutable = [] { return std::string("manifiesto"); };
+        servicios.regional = [this] { return regional; };
+        servicios.hoy = [] { return FechaVuelo{2026, 3, 5}; };
+        servicios.importar = [](const std::string&, SumideroGuias&, const ConfiguracionRegional&) {
+        };
+        servicios.exportar = EjecutarExportacion;
+    }
+
+    LogicaPrincipal& Crear() {
+        logica = std::make_unique<LogicaPrincipal>(vista, servicios);
+        logica->FormCreate();
+        return *logica;
+    }
+    void PonerDirectorio(const std::string& directorio) {
+        registro.PonerTexto(RaizRegistro::UsuarioActual, kRutaImportar, "IMPORTAR", directorio);
+    }
+    void Llenar(std::vector<FilaGuia> filas) { logica->Lista().Reemplazar(std::move(filas)); }
+
+    prueba::DirectorioTemporal sinIni;
+    RegistroEnMemoria registro;
+    ConfiguracionRegional regional;
+    ServiciosVentana servicios;
+    prueba::VistaDePrueba vista;
+    std::unique_ptr<LogicaPrincipal> logica;
+};
+
+const std::vector<std::string> kCompleta = {"CL", "SCL", "M1", "ACME", "3", "12.5", "ROPA", "EXP"};
+
+TEST_F(LogicaPrincipalTest, FormCreatePoneLaFechaDeHoyYElDirectorio) {
+    PonerDirectorio("/srv/importar");
+    Crear();
+    EXPECT_EQ(vista.TextoFecha(), "05/03/2026");
+    EXPECT_EQ(vista.directorio, "/srv/importar");
+    EXPECT_TRUE(vista.cajas.empty());
+}
+
+TEST_F(LogicaPrincipalTest, SinDirectorioDiceNoDefinidoYUnFalloSeInformaConElTituloDelPrograma) {
+    Crear();
+    EXPECT_EQ(vista.directorio, "No definido");
+
+    prueba::VistaDePrueba otra;
+    servicios.registro = []() -> std::unique_ptr<Registry> { throw Error("Registro roto"); };
+    LogicaPrincipal conFallo(otra, servicios);
+    conFallo.FormCreate();
+    ASSERT_EQ(otra.cajas.size(), 1u);
+    EXPECT_EQ(otra.cajas[0].titulo, "Manifiesto");
+    EXPECT_EQ(otra.cajas[0].texto, "Registro roto.");
+    EXPECT_EQ(otra.directorio, "label");
+    EXPECT_EQ(otra.TextoFecha(), "05/03/2026");
+}
+
+TEST_F(LogicaPrincipalTest, ExcelCanceladoNoTocaLaLista) {
+    int lecturas = 0;
+    servicios.importar = [&](const std::string&, SumideroGuias&, const ConfiguracionRegional&) {
+        ++lecturas;
+    };
+    Crear();
+    Llenar({prueba::Fila("viejo", kCompleta, false)});
+    logica->btnExcelClick();
+    EXPECT_EQ(lecturas, 0);
+    ASSERT_EQ(logica->Lista().Cantidad(), 1);
+    EXPECT_FALSE(logica->Lista().Fila(0).Marcada());
+}
+
+TEST_F(LogicaPrincipalTest, ExcelReemplazaLaListaConLoLeidoAunSiLaLecturaFalla) {
+    vista.libro = "/datos/Manifiesto Año.xlsx";
+    regional.separadorDecimal = ",";
+    std::string leido;
+    servicios.importar = [&](const std::string& ruta, SumideroGuias& filas,
+                             const ConfiguracionRegional& r) {
+        leido = ruta;
+        filas.NuevaFila("045-1");
+        for (const std::string& texto : kCompleta)
+            filas.AgregarSubItem(texto);
+        filas.MarcarUltima();
+        filas.NuevaFila("045-2");
+        filas.AgregarSubItem(r.separadorDecimal);
+        throw Error("Could not convert variant of type (Dispatch) into type (OleStr)");
+    };
+    Crear();
+    Llenar({prueba::Fila("viejo", kCompleta)});
+
+    logica->btnExcelClick();
+
+    EXPECT_EQ(leido, "/datos/Manifiesto Año.xlsx");
+    const ListaGuias& lista = logica->Lista();
+    ASSERT_EQ(lista.Cantidad(), 2);
+    EXPECT_EQ(lista.Fila(0), prueba::Fila("045-1", kCompleta));
+    EXPECT_EQ(lista.Fila(1), prueba::Fila("045-2", {","}, false));
+    ASSERT_EQ(vista.cajas.size(), 1u);
+    EXPECT_EQ(vista.cajas[0].titulo, "Manifiesto");
+    EXPECT_EQ(vista.cajas[0].texto,
+              "Could not convert variant of type (Dispatch) into type (OleStr)");
+}
+
+TEST_F(LogicaPrincipalTest, ProcesarEscribeLosArchivosConLosCamposDeLaVentana) {
+    prueba::DirectorioTemporal importar;
+    PonerDirectorio(importar.Texto());
+    Crear();
+    vista.vuelo = "XX1234";
+    vista.PonerTextoFecha("15/01/2024");
+    vista.tipo = 1;
+    Llenar({prueba::Fila("12345678901", {"CL", "SCL", "99987654321", "IMPORTADORA DEL SUR SA", "12",
+                                         "345.5", "REPUESTOS", "EXPORTADORA ANDINA LTDA"}),
+            prueba::Fila("2", kCompleta, false)});
+
+    logica->btnProcesarClick();
+
+    EXPECT_TRUE(vista.cajas.empty());
+    EXPECT_EQ(importar.Leer("Manifest.txt"),
+              "\"XX1234\",\"12\",\"XX1234\",\"\",\"\",\"UY MVD\",\"CL SCL\",\"UY "
+              "MVD\",\"0\",\"20240115\"\r\n");
+    EXPECT_EQ(importar.Leer("BLLine.txt"),
+              "\"XX1234\",\"12345678901\",\"1\",12.000,\"PCS\",\"KGM\",345.500,\"REPUESTOS\",\"\","
+              "\"\",\"S/M\",\"\",\"\",\"\",\"2089\"\r\n");
+    EXPECT_EQ(vista.barra, 100);
+    EXPECT_TRUE(vista.excel);
+    EXPECT_TRUE(vista.procesar);
+}
+
+TEST_F(LogicaPrincipalTest, LosMensajesDeProcesarVanALaCajaErrorYElFocoAlCampo) {
+    PonerDirectorio("/srv/importar");
+    Crear();
+    vista.vuelo = "";
+    logica->btnProcesarClick();
+    ASSERT_EQ(vista.cajas.size(), 1u);
+    EXPECT_EQ(vista.cajas[0].titulo, "Error");
+    EXPECT_EQ(vista.cajas[0].texto, "Es necesario ingresar el numero del vuelo");
+    EXPECT_EQ(vista.focos, std::vector<std::string>{"vuelo"});
+
+    vista.vuelo = "XX1";
+    vista.PonerTextoFecha("31/02/2024");
+    logica->btnProcesarClick();
+    EXPECT_EQ(vista.cajas.back().texto, "Formato de fecha incorrecta");
+    EXPECT_EQ(vista.focos.back(), "fecha");
+}
+
+TEST_F(LogicaPrincipalTest, SinDirectorioElMensajeNombraElAlmacenDelRegistro) {
+    class RegistroEnArchivoSimulado : public RegistroPrestado {
+      public:
+        using RegistroPrestado::RegistroPrestado;
+        std::string UbicacionUsuario() const override { return "/home/u/registry.reg"; }
+    };
+    servicios.registro = [this] { return std::make_unique<RegistroEnArchivoSimulado>(registro); };
+    Crear();
+    vista.vuelo = "XX1";
+    logica->btnProcesarClick();
+    ASSERT_EQ(vista.cajas.size(), 1u);
+    EXPECT_EQ(vista.cajas[0].texto,
+              "No se ha definido Directorio de Importacion\n"
+              " Ayudar: HKEY_CURRENT_USER\\Software\\Talvenor\\DOMIRA\\Ini\\VAN, valor IMPORTAR"
+              " (guardado en /home/u/registry.reg)");
+}
+
+TEST_F(LogicaPrincipalTest, DobleClicEditaLaFilaElegidaYGuardarLaEscribe) {
+    Crear();
+    Llenar({prueba::Fila("045-1", kCompleta, false), prueba::Fila("045-2", kCompleta)});
+    // Nothing selected: nothing happens.
+    logica->listaDblClick();
+    EXPECT_TRUE(vista.editadas.empty());
+
+    vista.seleccionada = 0;
+    vista.alEditar = [](std::array<std::string, 9>& textos) {
+        textos[0] = "045-9";
+        textos[5] = "";
+        return true;
+    };
+    logica->listaDblClick();
+    ASSERT_EQ(vista.editadas.size(), 1u);
+    EXPECT_EQ(vista.editadas[0][0], "045-1");
+    EXPECT_EQ(vista.editadas[0][8], "EXP");
+    std::vector<std::string> esperados = kCompleta;
+    esperados[4] = "";
+    EXPECT_EQ(logica->Lista().Fila(0), prueba::Fila("045-9", esperados, false));
+    EXPECT_EQ(logica->Lista().Fila(1), prueba::Fila("045-2", kCompleta));
+
+    // Closed without saving: the row stays as it was.
+    vista.alEditar = [](std::array<std::string, 9>& textos) {
+        textos[0] = "otro";
+        return false;
+    };
+    logica->listaDblClick();
+    EXPECT_EQ(logica->Lista().Fila(0).Titulo(), "045-9");
+}
+
+TEST_F(LogicaPrincipalTest, DobleClicEnUnaFilaCortaInformaElIndiceSinAbrirElDialogo) {
+    Crear();
+    Llenar({prueba::Fila("045-3", {"AR", "EZE", "M", "C", "5"}, false)});
+    vista.seleccionada = 0;
+    logica->listaDblClick();
+    EXPECT_TRUE(vista.editadas.empty());
+    ASSERT_EQ(vista.cajas.size(), 1u);
+    EXPECT_EQ(vista.cajas[0].titulo, "Manifiesto");
+    EXPECT_EQ(vista.cajas[0].texto, "List index out of bounds (5)");
+}
+
+TEST_F(LogicaPrincipalTest, MarcarYDesmarcarTodosCambianSoloLasMarcas) {
+    Crear();
+    logica->Marcartodos1Click();  // an empty list: nothing to do
+    Llenar({prueba::Fila("1", kCompleta, false), prueba::Fila("2", {"CL"}, false)});
+    logica->Marcartodos1Click();
+    EXPECT_TRUE(logica->Lista().Fila(0).Marcada());
+    EXPECT_TRUE(logica->Lista().Fila(1).Marcada());
+    logica->Desmarcartodos1Click();
+    EXPECT_EQ(logica->Lista().Fila(1), prueba::Fila("2", {"CL"}, false));
+    EXPECT_TRUE(vista.cajas.empty());
+}
+
+TEST_F(LogicaPrincipalTest, LaFechaInvalidaSeInformaConElInformePorDefecto) {
+    Crear();
+    logica->FechaInvalida();
+    ASSERT_EQ(vista.cajas.size(), 1u);
+    EXPECT_EQ(vista.cajas[0].titulo, "Manifiesto");
+    EXPECT_EQ(vista.cajas[0].texto, "Invalid input value.  Use escape key to abandon changes.");
+}
+
+}  // namespace
+}  // namespace manifiesto

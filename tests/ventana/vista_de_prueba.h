@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ventana/lista_guias.h"
+#include "ventana/mascara_fecha.h"
+#include "ventana/vista_principal.h"
+
+namespace manifiesto::prueba {
+
+struct CajaMostrada {
+    std::string titulo;
+    std::string texto;
+    std::string detalles;
+};
+
+// The main window without a toolkit: boxes that hold texts, and a record of everything the
+// logic did to it. Modal windows answer what the test says.
+class VistaDePrueba : public VistaPrincipal {
+  public:
+    std::string vuelo;
+    MascaraFecha fecha{"/"};
+    int tipo = 0;
+    std::string lugar = "CL SCL";
+    std::string directorio = "label";
+    int barra = 0;
+    bool excel = true;
+    bool procesar = true;
+    std::optional<int> seleccionada;
+    std::vector<std::string> focos;
+    std::vector<CajaMostrada> cajas;
+    // What the open dialog answers; nothing is a cancel.
+    std::optional<std::string> libro;
+    // What the "Datos" dialog does with the texts; nothing closes it without saving.
+    std::function<bool(std::array<std::string, 9>&)> alEditar;
+    std::vector<std::array<std::string, 9>> editadas;
+
+    std::string TextoVuelo() const override { return vuelo; }
+    std::string TextoFecha() const override { return fecha.Texto(); }
+    void PonerTextoFecha(std::string_view texto) override { fecha.PonerTexto(texto); }
+    int IndiceTipo() const override { return tipo; }
+    std::string TextoLugar() const override { return lugar; }
+    void Enfocar(Caja caja) override {
+        focos.push_back(caja == Caja::Vuelo ? "vuelo" : caja == Caja::Fecha ? "fecha" : "lugar");
+    }
+    void PonerDirectorio(std::string_view texto) override { directorio = texto; }
+    void PonerBarra(int posicion) override { barra = posicion; }
+    void HabilitarExcel(bool habilitado) override { excel = habilitado; }
+    void HabilitarProcesar(bool habilitado) override { procesar = habilitado; }
+    std::optional<int> FilaSeleccionada() const override { return seleccionada; }
+    void CajaError(const std::string& titulo, const std::string& texto,
+                   const std::string& detalles) override {
+        cajas.push_back({titulo, texto, detalles});
+    }
+    std::optional<std::string> ElegirLibro() override { return libro; }
+    bool EditarGuia(std::array<std::string, 9>& textos) override {
+        editadas.push_back(textos);
+        return alEditar ? alEditar(textos) : false;
+    }
+};
+
+}  // namespace manifiesto::prueba

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "base/fila_guia.h"
+
+namespace manifiesto {
+
+// What a view of the list hears about changes it did not make itself.
+class ObservadorLista {
+  public:
+    virtual ~ObservadorLista() = default;
+    // The rows are about to be replaced all at once (cleared, or filled by a read), and have
+    // been.
+    virtual void AntesDeReiniciar() = 0;
+    virtual void ListaReiniciada() = 0;
+    // One row's caption, sub-items or tick changed.
+    virtual void FilaCambiada(int fila) = 0;
+    // Every row's tick may have changed.
+    virtual void MarcasCambiadas() = 0;
+};
+
+// The waybill list: the only store of waybill data. The reader fills it, the user ticks and
+// corrects rows, the export reads the ticked ones. Rows keep the order they were added in and
+// are numbered from 0. The view that shows it registers as its observer; the list knows
+// nothing else of it, not even which row is selected.
+class ListaGuias {
+  public:
+    int Cantidad() const { return static_cast<int>(filas_.size()); }
+    // Throws Error for a row that does not exist.
+    const FilaGuia& Fila(int fila) const;
+    std::span<const FilaGuia> Filas() const { return filas_; }
+
+    void Limpiar();
+    // The rows of a read, put in at once.
+    void Reemplazar(std::vector<FilaGuia> filas);
+
+    // The edits of the dialog and of the list itself. A missing sub-item throws
+    // ErrorIndiceLista and changes nothing.
+    void PonerTitulo(int fila, std::string_view texto);
+    void ReemplazarSubItem(int fila, int indice, std::string_view texto);
+    void Marcar(int fila, bool marcada);
+    void MarcarTodas(bool marcada);
+
+    // One observer at a time; nullptr for none. It must outlive its registration.
+    void Observar(ObservadorLista* observador) { observador_ = observador; }
+
+  private:
+    FilaGuia& FilaEditable(int fila);
+
+    std::vector<FilaGuia> filas_;
+    ObservadorLista* observador_ = nullptr;
+};
+
+}  // namespace manifiesto

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "base/fila_guia.h"
+#include "base/pagina_codigos.h"
+#include "base/regional.h"
+#include "base/registry.h"
+#include "export/corrida_exportacion.h"
+#include "export/fecha_vuelo.h"
+#include "import/sumidero_guias.h"
+
+namespace manifiesto {
+
+// What the window's logic needs of the machine and of the rest of the program. The program
+// wires the real ones at start-up; the tests give an in-memory registry, fixed settings, a
+// fixed day and recorders. Each call is made afresh when it is needed.
+struct ServiciosVentana {
+    std::function<std::unique_ptr<Registry>()> registro;
+    std::function<std::unique_ptr<PaginaCodigosAnsi>()> paginaCodigos;
+    std::function<std::string()> directorioWindows;
+    std::function<std::string()> nombreBaseEjecutable;
+    std::function<ConfiguracionRegional()> regional;
+    // Today's local date.
+    std::function<FechaVuelo()> hoy;
+    // "Excel" once a workbook is chosen: its first sheet's rows into the sink.
+    std::function<void(const std::string& ruta, SumideroGuias& filas,
+                       const ConfiguracionRegional& regional)>
+        importar;
+    // "Procesar" after reading the window.
+    std::function<bool(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
+                       AvisosExportacion& avisos, const EntornoExportacion& entorno)>
+        exportar;
+};
+
+}  // namespace manifiesto
