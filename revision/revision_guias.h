@@ -48,8 +48,9 @@ struct TotalesRevision {
     bool operator==(const TotalesRevision&) const = default;
 };
 
-// Rows, other than the one updated, whose warnings changed with an update: the rows that
-// shared its number and gained or lost GuiaRepetida. At most two (one left, one joined).
+// Rows, other than the one updated, that gained or lost a kind of warning with an update: the
+// rows that shared its number and gained or lost GuiaRepetida. At most two (one left alone by
+// the row, one no longer alone). Their colour may change; redraw them.
 class FilasCambiadas {
   public:
     void Agregar(int fila) { filas_[static_cast<std::size_t>(cantidad_++)] = fila; }
@@ -75,7 +76,9 @@ class FilasCambiadas {
 //   with the row's whole current content;
 // - after each of these, redraw the row itself and every row in the returned FilasCambiadas,
 //   and the status line from Totales();
-// - to draw a row: TieneAvisos(fila) for its colour, TextoAvisos(fila) for its tooltip.
+// - to draw a row: TieneAvisos(fila) for its colour; for its tooltip, TextoAvisos(fila) when
+//   the tooltip is shown. Do not keep the texts: the reason for a repeated number names the
+//   other rows that have it, and changes when a third one joins without being reported.
 // Row indices out of range throw ErrorIndiceLista.
 class RevisionGuias {
   public:
