@@ -53,10 +53,11 @@ struct TotalesRevision {
 // the row, one no longer alone). Their colour may change; redraw them.
 class FilasCambiadas {
   public:
-    void Agregar(int fila) { filas_[static_cast<std::size_t>(cantidad_++)] = fila; }
     const int* begin() const { return filas_.data(); }
     const int* end() const { return filas_.data() + cantidad_; }
     int Cantidad() const { return cantidad_; }
+    // For RevisionGuias, which fills it.
+    void Agregar(int fila) { filas_[static_cast<std::size_t>(cantidad_++)] = fila; }
 
   private:
     std::array<int, 2> filas_{};
@@ -76,9 +77,10 @@ class FilasCambiadas {
 //   with the row's whole current content;
 // - after each of these, redraw the row itself and every row in the returned FilasCambiadas,
 //   and the status line from Totales();
-// - to draw a row: TieneAvisos(fila) for its colour; for its tooltip, TextoAvisos(fila) when
-//   the tooltip is shown. Do not keep the texts: the reason for a repeated number names the
-//   other rows that have it, and changes when a third one joins without being reported.
+// - to draw a row: TieneAvisos(fila) for its colour; TextoAvisos(fila) for its tooltip, asked
+//   when the tooltip is shown rather than kept: the reason for a repeated number names the
+//   other rows that have it, and that text also changes when a third row takes the number,
+//   which FilasCambiadas does not report.
 // Row indices out of range throw ErrorIndiceLista.
 class RevisionGuias {
   public:
