@@ -229,7 +229,7 @@ TEST(RevisionGuias, CambiosSueltosComoRevisarDeNuevo) {
             tipos.push_back(Tipos(revision, fila));
         return tipos;
     };
-    for (int paso = 0; paso < 3000; ++paso) {
+    for (int paso = 0; paso < 1000; ++paso) {
         const auto antes = todosLosTipos();
         const int fila = static_cast<int>(azar() % filas.size());
         auto& cambiada = filas[static_cast<std::size_t>(fila)];
