@@ -9,7 +9,7 @@ namespace manifiesto {
 // How many digits the suite's Bultos and Kilos fields show: 18, three of them after the point.
 // The goods line writes both numbers with three decimals, which is how the suite shows
 // weights, and never shows more than 18 significant digits: any later place is written as a
-// zero. A value needing more than 18 digits in that form (1e16 kg and up) therefore reaches the
+// zero. A value needing more than 18 digits in that form (10^15 kg and up) therefore reaches the
 // suite as another number, and one written in exponent form ("1.000000E+0040") or as "+Inf" is
 // no weight the field can hold at all. Eighteen digits with three decimals is also what a
 // fixed-point field of that width keeps (15 before the point), so whatever fits reaches the
