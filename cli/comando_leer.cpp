@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/regional.h"
 #include "cli/comandos.h"
+#include "cli/json.h"
 #include "import/importar_manifiesto.h"
 
 namespace manifiesto::cli {
@@ -24,46 +25,6 @@ constexpr std::string_view kAyuda =
     "Si el libro no se puede leer, muestra las guias agregadas hasta ese punto y el mensaje\n"
     "en la salida de errores.\n"
     "Estado de salida: 0 leido, 1 error de lectura, 2 linea de comandos incorrecta.\n";
-
-bool NecesitaEscape(char c) {
-    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-}
-
-void AgregarJson(std::string& salida, std::string_view texto) {
-    salida += '"';
-    std::size_t desde = 0;
-    for (std::size_t i = 0; i < texto.size(); ++i) {
-        const char c = texto[i];
-        if (!NecesitaEscape(c))
-            continue;
-        salida.append(texto, desde, i - desde);
-        desde = i + 1;
-        switch (c) {
-            case '"':
-                salida += "\\\"";
-                break;
-            case '\\':
-                salida += "\\\\";
-                break;
-            case '\n':
-                salida += "\\n";
-                break;
-            case '\r':
-                salida += "\\r";
-                break;
-            case '\t':
-                salida += "\\t";
-                break;
-            default: {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(c));
-                salida += escape;
-            }
-        }
-    }
-    salida.append(texto, desde, std::string_view::npos);
-    salida += '"';
-}
 
 std::string Json(const FilaGuia& fila) {
     std::string linea = "{\"awb\": ";

@@ -9,5 +9,6 @@ namespace manifiesto::cli {
 // 0 done, 1 stopped with a message, 2 wrong command line.
 int ComandoLeer(std::span<const std::string_view> argumentos);
 int ComandoExportar(std::span<const std::string_view> argumentos);
+int ComandoRevisar(std::span<const std::string_view> argumentos);
 
 }  // namespace manifiesto::cli

@@ -13,7 +13,9 @@ constexpr std::string_view kUso =
     "Comandos:\n"
     "  leer LIBRO        muestra las guias que \"Excel\" pondria en la lista, una por linea "
     "(JSON)\n"
-    "  exportar LIBRO    escribe Manifest.txt, BL.txt y BLLine.txt (ver 'exportar --help')\n";
+    "  exportar LIBRO    escribe Manifest.txt, BL.txt y BLLine.txt (ver 'exportar --help')\n"
+    "  revisar LIBRO     avisa de las guías que probablemente están mal, sin escribir nada\n"
+    "                    (ver 'revisar --help')\n";
 
 }  // namespace
 
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
         return manifiesto::cli::ComandoLeer(resto);
     if (comando == "exportar")
         return manifiesto::cli::ComandoExportar(resto);
+    if (comando == "revisar")
+        return manifiesto::cli::ComandoRevisar(resto);
     if (comando == "--help" || comando == "-h" || comando == "ayuda") {
         std::cout << kUso;
         return 0;

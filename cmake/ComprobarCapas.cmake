@@ -1,6 +1,6 @@
 cmake_minimum_required(VERSION 3.25)
 # Checks that includes only point down the layers:
-#   app-qt, app-win32, cli -> ventana -> config, import, export, mail -> base <- platform
+#   app-qt, app-win32, cli -> ventana -> config, import, export, mail, revision -> base <- platform
 # Run as: cmake -DRAIZ=<source folder> -P ComprobarCapas.cmake
 # Fails with the offending lines listed when a folder includes a header it must not see.
 if(NOT RAIZ)
@@ -13,15 +13,17 @@ set(permitidas_config base config)
 set(permitidas_import base config import)
 set(permitidas_export base config export)
 set(permitidas_mail base config mail)
+set(permitidas_revision base config export revision)
 set(permitidas_platform base platform)
-set(permitidas_ventana base config import export mail ventana)
-set(permitidas_arranque base config import export mail platform ventana arranque)
+set(permitidas_ventana base config import export mail revision ventana)
+set(permitidas_arranque base config import export mail revision platform ventana arranque)
 # Folders that must build without any toolkit.
-set(sin_toolkit base config import export mail ventana)
-set(nuestras base config import export mail platform ventana arranque app-qt app-win32 cli)
+set(sin_toolkit base config import export mail revision ventana)
+set(nuestras base config import export mail revision platform ventana arranque app-qt app-win32
+    cli)
 
 set(faltas "")
-foreach(carpeta base config import export mail platform ventana arranque)
+foreach(carpeta base config import export mail revision platform ventana arranque)
     file(GLOB_RECURSE archivos "${RAIZ}/${carpeta}/*.h" "${RAIZ}/${carpeta}/*.cpp")
     foreach(archivo IN LISTS archivos)
         file(STRINGS "${archivo}" lineas REGEX "^[ \t]*#[ \t]*include")
