@@ -1,9 +1,11 @@
 #include "app-qt/frm_principal.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -48,10 +50,14 @@ TfrmPrincipal::TfrmPrincipal(ServiciosVentana servicios, Modales modales, QWidge
 }
 
 TfrmPrincipal::~TfrmPrincipal() {
+    // A read under way ends before anything it reports to goes.
+    logica_->DetenerLectura();
+    logica_->EsperarLectura();
+    if (leyendo_)
+        QApplication::restoreOverrideCursor();
     // The list view reads the rows while it is hidden and torn down, and the rows belong to the
     // logic, a member: the controls go first.
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    delete modelo_;
 }
 
 void TfrmPrincipal::CrearControles() {
@@ -101,11 +107,12 @@ void TfrmPrincipal::CrearControles() {
     barra->setTextVisible(false);
     barra->setFocusPolicy(Qt::NoFocus);
 
-    modelo_ = new ModeloGuias(logica_->Lista(), this);
+    modelo_ = std::make_unique<ModeloGuias>(logica_->Lista());
+    modelo_->UsarAnotaciones(logica_.get());
     lista = new VistaGuias(this);
     lista->setObjectName(QStringLiteral("lista"));
     lista->setGeometry(0, 45, kAncho, 287);
-    lista->setModel(modelo_);
+    lista->setModel(modelo_.get());
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -127,6 +134,8 @@ void TfrmPrincipal::CrearControles() {
     Label1 = NuevaEtiqueta(Panel1, QStringLiteral("Directorio de archivos:"), 16, 16);
     labDirectorio = NuevaEtiqueta(Panel1, QStringLiteral("label"), 136, 16);
     labDirectorio->setObjectName(QStringLiteral("labDirectorio"));
+    labEstado = NuevaEtiqueta(Panel1, QString(), 16, 2);
+    labEstado->setObjectName(QStringLiteral("labEstado"));
     btnExcel = NuevoBotonRapido(Panel1, QStringLiteral("Excel"), QStringLiteral("btnExcel"), 784);
     btnProcesar =
         NuevoBotonRapido(Panel1, QStringLiteral("Procesar"), QStringLiteral("btnProcesar"), 873);
@@ -196,6 +205,64 @@ void TfrmPrincipal::HabilitarProcesar(bool habilitado) {
 
 std::optional<int> TfrmPrincipal::FilaSeleccionada() const {
     return modelo_->FilaSeleccionada();
+}
+
+void TfrmPrincipal::MostrarFila(int fila) {
+    const QModelIndex indice = modelo_->index(fila, 0);
+    lista->setCurrentIndex(indice);
+    lista->scrollTo(indice);
+}
+
+void TfrmPrincipal::PonerEstado(std::string_view texto) {
+    labEstado->setText(DesdeUtf8(texto));
+    AjustarEtiqueta(*labEstado);
+}
+
+void TfrmPrincipal::Leyendo(bool leyendo) {
+    if (leyendo == leyendo_)
+        return;
+    leyendo_ = leyendo;
+    btnExcel->setText(leyendo ? QStringLiteral("Detener") : QStringLiteral("Excel"));
+    if (leyendo) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TfrmPrincipal::EnHiloDeVentana(std::function<void()> tarea) {
+    // Queued to the window: run by its event loop, dropped if the window is gone first.
+    QMetaObject::invokeMethod(
+        this, [tarea = std::move(tarea)] { tarea(); }, Qt::QueuedConnection);
+}
+
+void TfrmPrincipal::AntesDeReiniciar() {
+    if (modelo_)
+        modelo_->AntesDeReiniciar();
+}
+
+void TfrmPrincipal::ListaReiniciada() {
+    if (modelo_)
+        modelo_->ListaReiniciada();
+}
+
+void TfrmPrincipal::FilaCambiada(int fila) {
+    if (modelo_)
+        modelo_->FilaCambiada(fila);
+}
+
+void TfrmPrincipal::MarcasCambiadas() {
+    if (modelo_)
+        modelo_->MarcasCambiadas();
+}
+
+void TfrmPrincipal::keyPressEvent(QKeyEvent* evento) {
+    if (evento->key() == Qt::Key_Escape && logica_->Leyendo()) {
+        logica_->DetenerLectura();
+        evento->accept();
+        return;
+    }
+    QWidget::keyPressEvent(evento);
 }
 
 void TfrmPrincipal::CajaError(const std::string& titulo, const std::string& texto,

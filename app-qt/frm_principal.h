@@ -49,6 +49,8 @@ class TfrmPrincipal : public QWidget, public VistaPrincipal {
     QFrame* Panel1;
     QLabel* Label1;
     QLabel* labDirectorio;
+    // The waybills' counts and totals and the last export's result.
+    QLabel* labEstado;
     QToolButton* btnExcel;
     QToolButton* btnProcesar;
     QMenu* PopupMenu1;
@@ -79,17 +81,33 @@ class TfrmPrincipal : public QWidget, public VistaPrincipal {
     void HabilitarExcel(bool habilitado) override;
     void HabilitarProcesar(bool habilitado) override;
     std::optional<int> FilaSeleccionada() const override;
+    void MostrarFila(int fila) override;
+    void PonerEstado(std::string_view texto) override;
+    void Leyendo(bool leyendo) override;
+    void EnHiloDeVentana(std::function<void()> tarea) override;
     void CajaError(const std::string& titulo, const std::string& texto,
                    const std::string& detalles) override;
     std::optional<std::string> ElegirLibro() override;
     bool EditarGuia(std::array<std::string, 9>& textos) override;
+
+    // ObservadorLista: the list's changes, as the logic passes them on.
+    void AntesDeReiniciar() override;
+    void ListaReiniciada() override;
+    void FilaCambiada(int fila) override;
+    void MarcasCambiadas() override;
+
+  protected:
+    // Escape stops a read under way.
+    void keyPressEvent(QKeyEvent* evento) override;
 
   private:
     void CrearControles();
 
     Modales modales_;
     std::unique_ptr<LogicaPrincipal> logica_;
-    ModeloGuias* modelo_ = nullptr;
+    // Declared after the logic, so that it goes before the rows it reads.
+    std::unique_ptr<ModeloGuias> modelo_;
+    bool leyendo_ = false;
 };
 
 }  // namespace manifiesto

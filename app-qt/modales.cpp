@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "ventana/vista_principal.h"
 
@@ -14,6 +15,8 @@ std::unique_ptr<QMessageBox> NuevaCajaError(QWidget* padre, const QString& titul
         std::make_unique<QMessageBox>(QMessageBox::Critical, titulo, texto, QMessageBox::Ok, padre);
     // A path or a cell can hold "<b>": it is shown as it is, never as markup.
     caja->setTextFormat(Qt::PlainText);
+    // The button says "OK" whatever language Qt's own texts are in.
+    caja->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     if (!detalles.isEmpty())
         caja->setDetailedText(detalles);
     return caja;

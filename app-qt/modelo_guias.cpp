@@ -3,18 +3,14 @@
 #include <array>
 #include <string_view>
 
+#include <QColor>
+
 namespace manifiesto {
 namespace {
 
 const std::array<const char*, ModeloGuias::kColumnas> kEncabezados = {
     "AWB",    "Pais",  "Ciudad",      "Master",    "Consignatario",
     "Bultos", "Kilos", "Descripción", "Embarcador"};
-
-// Built once: a redraw asks for many cells.
-const QList<int>& RolesMarca() {
-    static const QList<int> roles = {Qt::CheckStateRole};
-    return roles;
-}
 
 QString DesdeUtf8(std::string_view texto) {
     return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
@@ -23,13 +19,7 @@ QString DesdeUtf8(std::string_view texto) {
 }  // namespace
 
 ModeloGuias::ModeloGuias(ListaGuias& lista, QObject* padre)
-    : QAbstractTableModel(padre), lista_(lista) {
-    lista_.Observar(this);
-}
-
-ModeloGuias::~ModeloGuias() {
-    lista_.Observar(nullptr);
-}
+    : QAbstractTableModel(padre), lista_(lista) {}
 
 std::optional<int> ModeloGuias::FilaSeleccionada() const {
     if (seleccion_ == nullptr)
@@ -53,8 +43,9 @@ void ModeloGuias::FilaCambiada(int fila) {
 }
 
 void ModeloGuias::MarcasCambiadas() {
+    // Ticks change the checks of many rows, so their colours too.
     if (lista_.Cantidad() > 0)
-        emit dataChanged(index(0, 0), index(lista_.Cantidad() - 1, 0), RolesMarca());
+        emit dataChanged(index(0, 0), index(lista_.Cantidad() - 1, kColumnas - 1));
 }
 
 int ModeloGuias::rowCount(const QModelIndex& padre) const {
@@ -81,6 +72,25 @@ QVariant ModeloGuias::data(const QModelIndex& indice, int rol) const {
         case Qt::CheckStateRole:
             if (columna == 0)
                 return fila.Marcada() ? Qt::Checked : Qt::Unchecked;
+            return {};
+        case Qt::BackgroundRole:
+            if (anotaciones_ != nullptr) {
+                switch (anotaciones_->MarcaDeFila(indice.row())) {
+                    case AnotacionesFilas::Marca::Rechazo:
+                        return QColor(255, 205, 205);
+                    case AnotacionesFilas::Marca::Aviso:
+                        return QColor(255, 240, 180);
+                    case AnotacionesFilas::Marca::Ninguna:
+                        break;
+                }
+            }
+            return {};
+        case Qt::ToolTipRole:
+            if (anotaciones_ != nullptr) {
+                const std::string texto = anotaciones_->TextoDeFila(indice.row());
+                if (!texto.empty())
+                    return DesdeUtf8(texto);
+            }
             return {};
         default:
             return {};

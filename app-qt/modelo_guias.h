@@ -6,21 +6,27 @@
 #include <QItemSelectionModel>
 #include <QPointer>
 
+#include "ventana/anotaciones_filas.h"
 #include "ventana/lista_guias.h"
 
 namespace manifiesto {
 
 // The waybill list as Qt's views see it: column 0 shows the caption and the tick, column n + 1
-// shows sub-item n, empty where a short row lacks it. The rows live in ListaGuias; a tick or a
-// caption edited in the view goes there, and every change there comes back as Qt's signals.
+// shows sub-item n, empty where a short row lacks it; a row to look at again gets a colour and
+// its reasons as tooltip. The rows live in ListaGuias; a tick or a caption edited in the view
+// goes there, and every change there must come back through the ObservadorLista calls, which
+// turn into Qt's signals.
 class ModeloGuias : public QAbstractTableModel, public ObservadorLista {
     Q_OBJECT
   public:
     static constexpr int kColumnas = 9;
 
-    // The list must outlive the model.
+    // The list must outlive the model. The model reads it; whoever observes the list passes its
+    // changes on here.
     explicit ModeloGuias(ListaGuias& lista, QObject* padre = nullptr);
-    ~ModeloGuias() override;
+
+    // Where a row's colour and tooltip come from; nullptr for none. Must outlive the model.
+    void UsarAnotaciones(const AnotacionesFilas* anotaciones) { anotaciones_ = anotaciones; }
 
     ListaGuias& Lista() { return lista_; }
     // Where the selected row is read from: the view's selection.
@@ -44,6 +50,7 @@ class ModeloGuias : public QAbstractTableModel, public ObservadorLista {
 
   private:
     ListaGuias& lista_;
+    const AnotacionesFilas* anotaciones_ = nullptr;
     QPointer<QItemSelectionModel> seleccion_;
 };
 

@@ -13,9 +13,10 @@ ServiciosVentana ServiciosDelSistema() {
     servicios.regional = [] { return LeerConfiguracionRegional(); };
     servicios.hoy = HoyDelSistema;
     servicios.importar = [](const std::string& ruta, SumideroGuias& filas,
-                            const ConfiguracionRegional& regional) {
-        ImportarManifiesto(ruta, filas, regional);
+                            const ConfiguracionRegional& regional, ProgresoLectura* progreso) {
+        ImportarManifiesto(ruta, filas, regional, progreso);
     };
+    servicios.hora = HoraDelSistema;
     servicios.exportar = [](const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
                             AvisosExportacion& avisos, const EntornoExportacion& entorno) {
         return EjecutarExportacion(vuelo, filas, avisos, entorno);

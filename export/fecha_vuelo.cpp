@@ -176,7 +176,9 @@ std::string TextoFechaArchivo(const FechaVuelo& fecha) {
     return Cifras(fecha.anio, 4) + Cifras(fecha.mes, 2) + Cifras(fecha.dia, 2);
 }
 
-FechaVuelo HoyDelSistema() {
+namespace {
+
+std::tm Ahora() {
     const std::time_t ahora = std::time(nullptr);
     std::tm local{};
 #ifdef _WIN32
@@ -184,7 +186,19 @@ FechaVuelo HoyDelSistema() {
 #else
     localtime_r(&ahora, &local);
 #endif
+    return local;
+}
+
+}  // namespace
+
+FechaVuelo HoyDelSistema() {
+    const std::tm local = Ahora();
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+std::pair<int, int> HoraDelSistema() {
+    const std::tm local = Ahora();
+    return {local.tm_hour, local.tm_min};
 }
 
 int AnioActualDelSistema() {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/regional.h"
 
@@ -35,6 +36,8 @@ std::string TextoFechaArchivo(const FechaVuelo& fecha);
 
 // Today in the machine's local calendar.
 FechaVuelo HoyDelSistema();
+// The local time of day: hours and minutes.
+std::pair<int, int> HoraDelSistema();
 // The current year of the machine's local calendar.
 int AnioActualDelSistema();
 

@@ -6,7 +6,9 @@
 namespace manifiesto {
 
 void ImportarManifiesto(const std::string& ruta, SumideroGuias& lista,
-                        const ConfiguracionRegional& regional) {
+                        const ConfiguracionRegional& regional, ProgresoLectura* progreso) {
+    if (progreso != nullptr && progreso->Cancelado())
+        throw LecturaCancelada();
     auto fuente = AbrirLibro(ruta, regional);
     LeerManifiesto(*fuente, lista);
 }

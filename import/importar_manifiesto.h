@@ -3,14 +3,16 @@
 #include <string>
 
 #include "base/regional.h"
+#include "import/progreso_lectura.h"
 #include "import/sumidero_guias.h"
 
 namespace manifiesto {
 
 // The "Excel" command once a workbook has been chosen and the list cleared: opens the workbook
 // and walks its first worksheet into the sink. Errors propagate with the rows appended so far
-// kept.
+// kept; a stop asked through `progreso` ends the walk the same way, with LecturaCancelada.
+// `progreso` (optional) is called on the calling thread, which may be a worker of the window's.
 void ImportarManifiesto(const std::string& ruta, SumideroGuias& lista,
-                        const ConfiguracionRegional& regional);
+                        const ConfiguracionRegional& regional, ProgresoLectura* progreso = nullptr);
 
 }  // namespace manifiesto

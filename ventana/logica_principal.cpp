@@ -1,11 +1,16 @@
 #include "ventana/logica_principal.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdio>
+#include <thread>
 #include <utility>
 
 #include "config/directorio_importacion.h"
 #include "config/fecha_regional.h"
 #include "ventana/informe_errores.h"
+#include "ventana/texto_estado.h"
 
 namespace manifiesto {
 namespace {
@@ -42,6 +47,9 @@ class AvisosVentana : public AvisosExportacion {
     void MensajeError(const std::string& mensaje, const std::string& detalles) override {
         logica_.MensajeError(mensaje, detalles);
     }
+    void FilasObservadas(std::span<const FilaObservada> filas) override {
+        logica_.MarcarRechazadas(filas);
+    }
     void EnfocarVuelo() override { vista_.Enfocar(VistaPrincipal::Caja::Vuelo); }
     void EnfocarFecha() override { vista_.Enfocar(VistaPrincipal::Caja::Fecha); }
     void EnfocarLugar() override { vista_.Enfocar(VistaPrincipal::Caja::Lugar); }
@@ -58,6 +66,68 @@ class AvisosVentana : public AvisosExportacion {
 
 }  // namespace
 
+// One read of a workbook on its own thread. The worker owns the rows and their checks until it
+// posts the end to the window's thread; the window then takes them.
+class LogicaPrincipal::Lectura : public ProgresoLectura {
+  public:
+    explicit Lectura(VistaPrincipal& vista) : vista_(vista) {}
+    ~Lectura() override {
+        cancelada_ = true;
+        if (hilo_.joinable())
+            hilo_.join();
+    }
+
+    void Iniciar(LogicaPrincipal& logica, const ServiciosVentana& servicios, std::string ruta,
+                 ConfiguracionRegional regional) {
+        hilo_ = std::thread([this, &logica, importar = servicios.importar, ruta = std::move(ruta),
+                             regional = std::move(regional)] {
+            try {
+                importar(ruta, filas_, regional, this);
+            } catch (...) {
+                error_ = std::current_exception();
+            }
+            // The checks of 100,000 rows cost a tenth of a second: here, not on the window.
+            try {
+                revision_.emplace(regional.separadorDecimal);
+                revision_->Reservar(static_cast<int>(filas_.filas.size()));
+                for (const FilaGuia& fila : filas_.filas)
+                    revision_->Agregar(FilaRevision(fila));
+            } catch (...) {
+                revision_.reset();
+                if (!error_)
+                    error_ = std::current_exception();
+            }
+            vista_.EnHiloDeVentana([&logica] { logica.TerminarLectura(); });
+        });
+    }
+
+    void Avance(std::uint64_t hecho, std::uint64_t total) override {
+        if (total == 0)
+            return;
+        const int porcentaje =
+            static_cast<int>(std::min<std::uint64_t>(hecho, total) * 100 / total);
+        if (porcentaje != porcentaje_.exchange(porcentaje))
+            vista_.EnHiloDeVentana([&vista = vista_, porcentaje] { vista.PonerBarra(porcentaje); });
+    }
+    bool Cancelado() const override { return cancelada_; }
+
+    void Detener() { cancelada_ = true; }
+    void Esperar() {
+        if (hilo_.joinable())
+            hilo_.join();
+    }
+
+    FilasEnMemoria filas_;
+    std::optional<RevisionGuias> revision_;
+    std::exception_ptr error_;
+
+  private:
+    VistaPrincipal& vista_;
+    std::atomic<bool> cancelada_ = false;
+    std::atomic<int> porcentaje_ = -1;
+    std::thread hilo_;
+};
+
 LogicaPrincipal::LogicaPrincipal(VistaPrincipal& vista, ServiciosVentana servicios)
     : vista_(vista), servicios_(std::move(servicios)) {
     try {
@@ -65,6 +135,12 @@ LogicaPrincipal::LogicaPrincipal(VistaPrincipal& vista, ServiciosVentana servici
     } catch (const std::exception&) {
         titulo_ = "Manifiesto";
     }
+    lista_.Observar(this);
+}
+
+LogicaPrincipal::~LogicaPrincipal() {
+    lista_.Observar(nullptr);
+    lectura_.reset();
 }
 
 std::string LogicaPrincipal::SeparadorFecha() const {
@@ -94,6 +170,8 @@ void LogicaPrincipal::MensajeError(const std::string& mensaje, const std::string
 void LogicaPrincipal::FormCreate() {
     Protegido([this] {
         ConfiguracionRegional regional = servicios_.regional();
+        separadorDecimal_ = regional.separadorDecimal;
+        revision_ = RevisionGuias(separadorDecimal_);
         regional.patronFechaCorta = PatronConAnioCompleto(regional.patronFechaCorta);
         const FechaVuelo hoy = servicios_.hoy();
         vista_.PonerTextoFecha(FechaCorta(regional, hoy.anio, hoy.mes, hoy.dia));
@@ -105,21 +183,64 @@ void LogicaPrincipal::FormCreate() {
 
 void LogicaPrincipal::btnExcelClick() {
     Protegido([this] {
+        if (Leyendo()) {
+            DetenerLectura();
+            return;
+        }
         const std::optional<std::string> ruta = vista_.ElegirLibro();
         if (!ruta)
             return;
-        // The earlier rows go once a workbook is chosen; the read's rows come in at once at its
-        // end, also the ones read before a failure.
-        lista_.Limpiar();
-        FilasEnMemoria leidas;
-        try {
-            servicios_.importar(*ruta, leidas, servicios_.regional());
-        } catch (...) {
-            lista_.Reemplazar(std::move(leidas.filas));
-            throw;
-        }
-        lista_.Reemplazar(std::move(leidas.filas));
+        IniciarLectura(*ruta);
     });
+}
+
+void LogicaPrincipal::IniciarLectura(const std::string& ruta) {
+    // The earlier rows go once a workbook is chosen; the read's rows come in at once at its end,
+    // also the ones read before a failure.
+    lista_.Limpiar();
+    resultado_.clear();
+    ConfiguracionRegional regional = servicios_.regional();
+    separadorDecimal_ = regional.separadorDecimal;
+    ActualizarEstado();
+    lectura_ = std::make_unique<Lectura>(vista_);
+    vista_.HabilitarProcesar(false);
+    vista_.PonerBarra(0);
+    vista_.Leyendo(true);
+    lectura_->Iniciar(*this, servicios_, ruta, std::move(regional));
+}
+
+void LogicaPrincipal::TerminarLectura() {
+    if (!lectura_)
+        return;
+    lectura_->Esperar();
+    const std::unique_ptr<Lectura> lectura = std::move(lectura_);
+    revisionLeida_ = std::move(lectura->revision_);
+    lista_.Reemplazar(std::move(lectura->filas_.filas));
+    vista_.Leyendo(false);
+    vista_.PonerBarra(0);
+    vista_.HabilitarProcesar(true);
+    if (lectura->error_) {
+        try {
+            std::rethrow_exception(lectura->error_);
+        } catch (const LecturaCancelada&) {
+            resultado_ = "lectura detenida";
+        } catch (const std::exception& error) {
+            InformarError(error.what());
+        } catch (...) {
+            InformarError("Error inesperado");
+        }
+    }
+    ActualizarEstado();
+}
+
+void LogicaPrincipal::DetenerLectura() {
+    if (lectura_)
+        lectura_->Detener();
+}
+
+void LogicaPrincipal::EsperarLectura() {
+    if (lectura_)
+        lectura_->Esperar();
 }
 
 void LogicaPrincipal::btnProcesarClick() {
@@ -129,13 +250,31 @@ void LogicaPrincipal::btnProcesarClick() {
         const std::unique_ptr<PaginaCodigosAnsi> ansi = servicios_.paginaCodigos();
         AvisosVentana avisos(*this, vista_);
         const EntornoExportacion entorno{
-            .directorioImportacion = [this] { return DirectorioImportacion(); },
+            // The line at the bottom shows the directory the run uses, not the one of start-up.
+            .directorioImportacion =
+                [this] {
+                    const std::string directorio = DirectorioImportacion();
+                    vista_.PonerDirectorio(directorio.empty() ? "No definido" : directorio);
+                    return directorio;
+                },
             .regional = servicios_.regional,
             .ansi = *ansi,
             .almacenRegistro = servicios_.registro()->UbicacionUsuario(),
             .anioActual = [this] { return servicios_.hoy().anio; },
         };
-        servicios_.exportar(vuelo, lista_.Filas(), avisos, entorno);
+        QuitarRechazos();
+        resultado_.clear();
+        ActualizarEstado();
+        if (servicios_.exportar(vuelo, lista_.Filas(), avisos, entorno)) {
+            const auto [hora, minuto] = servicios_.hora();
+            char reloj[8];
+            std::snprintf(reloj, sizeof reloj, "%02d:%02d", hora % 100, minuto % 100);
+            const auto marcadas = revision_.Totales().guias;
+            resultado_ = EnteroAgrupado(marcadas) +
+                         (marcadas == 1 ? " guía exportada" : " guías exportadas") + " a las " +
+                         reloj;
+        }
+        ActualizarEstado();
     });
 }
 
@@ -168,6 +307,86 @@ void LogicaPrincipal::Desmarcartodos1Click() {
 
 void LogicaPrincipal::FechaInvalida() {
     InformarError(kMensajeFechaInvalida);
+}
+
+void LogicaPrincipal::MarcarRechazadas(std::span<const FilaObservada> filas) {
+    QuitarRechazos();
+    for (const FilaObservada& observada : filas) {
+        std::string& motivo = rechazadas_[observada.fila];
+        motivo += (motivo.empty() ? "" : "\n") + observada.motivo;
+    }
+    for (const auto& [fila, motivo] : rechazadas_)
+        vista_.FilaCambiada(fila);
+    if (!rechazadas_.empty())
+        vista_.MostrarFila(rechazadas_.begin()->first);
+}
+
+void LogicaPrincipal::QuitarRechazos() {
+    const std::map<int, std::string> antes = std::move(rechazadas_);
+    rechazadas_.clear();
+    for (const auto& [fila, motivo] : antes)
+        vista_.FilaCambiada(fila);
+}
+
+AnotacionesFilas::Marca LogicaPrincipal::MarcaDeFila(int fila) const {
+    if (rechazadas_.contains(fila))
+        return Marca::Rechazo;
+    if (fila >= 0 && fila < revision_.Cantidad() && revision_.TieneAvisos(fila))
+        return Marca::Aviso;
+    return Marca::Ninguna;
+}
+
+std::string LogicaPrincipal::TextoDeFila(int fila) const {
+    std::string texto;
+    if (const auto rechazo = rechazadas_.find(fila); rechazo != rechazadas_.end())
+        texto = rechazo->second;
+    if (fila >= 0 && fila < revision_.Cantidad()) {
+        const std::string avisos = revision_.TextoAvisos(fila);
+        if (!avisos.empty())
+            texto += (texto.empty() ? "" : "\n") + avisos;
+    }
+    return texto;
+}
+
+void LogicaPrincipal::AntesDeReiniciar() {
+    vista_.AntesDeReiniciar();
+}
+
+void LogicaPrincipal::ListaReiniciada() {
+    rechazadas_.clear();
+    if (revisionLeida_) {
+        revision_ = std::move(*revisionLeida_);
+        revisionLeida_.reset();
+    } else {
+        revision_ = RevisionGuias(separadorDecimal_);
+        revision_.Reservar(lista_.Cantidad());
+        for (const FilaGuia& fila : lista_.Filas())
+            revision_.Agregar(FilaRevision(fila));
+    }
+    vista_.ListaReiniciada();
+    ActualizarEstado();
+}
+
+void LogicaPrincipal::FilaCambiada(int fila) {
+    rechazadas_.erase(fila);
+    const FilasCambiadas otras = revision_.Actualizar(fila, FilaRevision(lista_.Fila(fila)));
+    vista_.FilaCambiada(fila);
+    for (const int otra : otras)
+        vista_.FilaCambiada(otra);
+    ActualizarEstado();
+}
+
+void LogicaPrincipal::MarcasCambiadas() {
+    rechazadas_.clear();
+    for (int fila = 0; fila < lista_.Cantidad(); ++fila)
+        revision_.Marcar(fila, lista_.Fila(fila).Marcada());
+    vista_.MarcasCambiadas();
+    ActualizarEstado();
+}
+
+void LogicaPrincipal::ActualizarEstado() {
+    vista_.PonerEstado(
+        TextoEstado(lista_.Cantidad(), revision_.Totales(), separadorDecimal_, resultado_));
 }
 
 }  // namespace manifiesto

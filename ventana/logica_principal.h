@@ -1,8 +1,13 @@
 #pragma once
 
 #include <exception>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "revision/revision_guias.h"
+#include "ventana/anotaciones_filas.h"
 #include "ventana/lista_guias.h"
 #include "ventana/servicios_ventana.h"
 #include "ventana/vista_principal.h"
@@ -12,11 +17,18 @@ namespace manifiesto {
 // The main window's behaviour, written once for every front end: start-up (FormCreate), the
 // two commands, the dialog, the pop-up menu's two items and the default error report. The
 // front end builds its controls, implements VistaPrincipal over them and calls the handlers
-// from their events; the logic owns the waybill list.
-class LogicaPrincipal {
+// from their events; the logic owns the waybill list, keeps the checks of its rows current and
+// tells the view what changed.
+//
+// "Excel" reads on a worker thread: the window stays alive, shows the progress on the bar and
+// can stop the read; the rows come into the list at once when it ends, however it ends. Every
+// other call runs on the window's thread.
+class LogicaPrincipal : public ObservadorLista, public AnotacionesFilas {
   public:
     // Both must outlive the logic.
     LogicaPrincipal(VistaPrincipal& vista, ServiciosVentana servicios);
+    // A read under way is stopped and waited for.
+    ~LogicaPrincipal() override;
     LogicaPrincipal(const LogicaPrincipal&) = delete;
     LogicaPrincipal& operator=(const LogicaPrincipal&) = delete;
 
@@ -30,6 +42,7 @@ class LogicaPrincipal {
     // The handlers. Each runs to its end; what it does not catch itself goes to the default
     // error report and the window stays usable.
     void FormCreate();
+    // Chooses a workbook and starts reading it; while a read is under way, stops it.
     void btnExcelClick();
     void btnProcesarClick();
     void listaDblClick();
@@ -37,6 +50,13 @@ class LogicaPrincipal {
     void Desmarcartodos1Click();
     // The date box refused to be left: the box has taken the focus back.
     void FechaInvalida();
+
+    bool Leyendo() const { return lectura_ != nullptr; }
+    // Asks a read under way to stop (Escape, or "Excel" while it reads); its rows so far stay.
+    void DetenerLectura();
+    // Waits until the worker has finished and posted its result to the window's thread. For
+    // tests and for closing; the result still has to be run there.
+    void EsperarLectura();
 
     // The import directory, looked up afresh: IMPORTAR of section VAN of DOMIRA.
     std::string DirectorioImportacion() const;
@@ -47,6 +67,20 @@ class LogicaPrincipal {
     // The system's own checks: a box captioned "Error".
     void MensajeError(const std::string& mensaje, const std::string& detalles = {});
     const std::string& TituloInformes() const { return titulo_; }
+
+    // Rows the last export refused, with the reason, shown until they change or a new export or
+    // read starts. The first is brought into view.
+    void MarcarRechazadas(std::span<const FilaObservada> filas);
+
+    // AnotacionesFilas
+    Marca MarcaDeFila(int fila) const override;
+    std::string TextoDeFila(int fila) const override;
+
+    // ObservadorLista: every change of the list passes here, and on to the view.
+    void AntesDeReiniciar() override;
+    void ListaReiniciada() override;
+    void FilaCambiada(int fila) override;
+    void MarcasCambiadas() override;
 
     // Runs a handler's body; what escapes it goes to the default error report.
     template <typename Cuerpo>
@@ -61,10 +95,23 @@ class LogicaPrincipal {
     }
 
   private:
+    class Lectura;
+    void IniciarLectura(const std::string& ruta);
+    void TerminarLectura();
+    void ActualizarEstado();
+    void QuitarRechazos();
+
     VistaPrincipal& vista_;
     ServiciosVentana servicios_;
     ListaGuias lista_;
     std::string titulo_;
+    RevisionGuias revision_;
+    std::string separadorDecimal_ = ".";
+    // A read's checks, built on the worker, taken when its rows come in.
+    std::optional<RevisionGuias> revisionLeida_;
+    std::map<int, std::string> rechazadas_;
+    std::string resultado_;
+    std::unique_ptr<Lectura> lectura_;
 };
 
 // The message the date box shows when it is left with a blank year position.

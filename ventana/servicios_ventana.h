@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "base/fila_guia.h"
 #include "base/pagina_codigos.h"
@@ -11,6 +12,7 @@
 #include "base/registry.h"
 #include "export/corrida_exportacion.h"
 #include "export/fecha_vuelo.h"
+#include "import/progreso_lectura.h"
 #include "import/sumidero_guias.h"
 
 namespace manifiesto {
@@ -26,10 +28,13 @@ struct ServiciosVentana {
     std::function<ConfiguracionRegional()> regional;
     // Today's local date.
     std::function<FechaVuelo()> hoy;
-    // "Excel" once a workbook is chosen: its first sheet's rows into the sink.
+    // "Excel" once a workbook is chosen: its first sheet's rows into the sink. Runs on a worker
+    // thread of the window's; `progreso` tells how far it went and asks it to stop.
     std::function<void(const std::string& ruta, SumideroGuias& filas,
-                       const ConfiguracionRegional& regional)>
+                       const ConfiguracionRegional& regional, ProgresoLectura* progreso)>
         importar;
+    // The local time of day, for the result of the last export: hours and minutes.
+    std::function<std::pair<int, int>()> hora;
     // "Procesar" after reading the window.
     std::function<bool(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
                        AvisosExportacion& avisos, const EntornoExportacion& entorno)>

@@ -1,16 +1,21 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "ventana/lista_guias.h"
+
 namespace manifiesto {
 
 // What the window's logic needs of the main window on screen, whatever toolkit draws it. Each
-// front end implements it over its own controls; the logic calls it from the window's thread.
-// Texts are UTF-8. The list is not here: the view shows ListaGuias, whose observer it is.
-class VistaPrincipal {
+// front end implements it over its own controls; the logic calls it from the window's thread,
+// except EnHiloDeVentana. Texts are UTF-8. The list's rows are in ListaGuias: the logic tells
+// the view of their changes through ObservadorLista, and what marks a row through
+// AnotacionesFilas.
+class VistaPrincipal : public ObservadorLista {
   public:
     enum class Caja { Vuelo, Fecha, Lugar };
 
@@ -33,6 +38,17 @@ class VistaPrincipal {
     virtual void HabilitarProcesar(bool habilitado) = 0;
     // The list's selected row, if any.
     virtual std::optional<int> FilaSeleccionada() const = 0;
+    // Selects a row and scrolls it into view.
+    virtual void MostrarFila(int fila) = 0;
+    // The line in Panel1 with the waybills' counts and totals and the last export's result.
+    virtual void PonerEstado(std::string_view texto) = 0;
+
+    // A workbook is being read on another thread: a busy cursor over the window, and "Excel"
+    // offers to stop the read ("Detener") until it ends.
+    virtual void Leyendo(bool leyendo) = 0;
+    // Runs the task on the window's thread, after what is already waiting there. Called from
+    // any thread; a task posted to a window that is gone is dropped.
+    virtual void EnHiloDeVentana(std::function<void()> tarea) = 0;
 
     // The modal windows; each returns when the user closes it.
     //

@@ -39,7 +39,9 @@ ServiciosVentana ServiciosDeBanco(RegistroEnMemoria& registro) {
     s.nombreBaseEjecutable = [] { return std::string("manifiesto"); };
     s.regional = [] { return ConfiguracionRegional{}; };
     s.hoy = [] { return FechaVuelo{2026, 3, 5}; };
-    s.importar = [](const std::string&, SumideroGuias&, const ConfiguracionRegional&) {};
+    s.importar = [](const std::string&, SumideroGuias&, const ConfiguracionRegional&,
+                    ProgresoLectura*) {};
+    s.hora = [] { return std::pair(12, 0); };
     s.exportar = [](const DatosVuelo&, std::span<const FilaGuia>, AvisosExportacion&,
                     const EntornoExportacion&) { return false; };
     return s;

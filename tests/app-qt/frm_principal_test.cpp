@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include <stdexcept>
+#include <thread>
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -232,7 +233,8 @@ TEST(FrmPrincipalTest, ExcelCanceladoNoTocaLaLista) {
     EntornoVentana entorno;
     int importaciones = 0;
     entorno.dependencias.importar = [&](const std::string&, SumideroGuias&,
-                                        const ConfiguracionRegional&) { ++importaciones; };
+                                        const ConfiguracionRegional&,
+                                        ProgresoLectura*) { ++importaciones; };
     TfrmPrincipal& v = entorno.Crear();
     AgregarFilaCompleta(v.Guias(), "X", {"CL", "SCL", "", "", "", "", "", ""}, false);
 
@@ -255,7 +257,7 @@ TEST(FrmPrincipalTest, ExcelImportaElLibroElegidoEnLaListaConLaConfiguracionRegi
     };
     std::string ruta;
     entorno.dependencias.importar = [&](const std::string& elegida, SumideroGuias& filas,
-                                        const ConfiguracionRegional& regional) {
+                                        const ConfiguracionRegional& regional, ProgresoLectura*) {
         ruta = elegida;
         filas.NuevaFila("045-1");
         for (const std::string_view texto :
@@ -267,6 +269,8 @@ TEST(FrmPrincipalTest, ExcelImportaElLibroElegidoEnLaListaConLaConfiguracionRegi
     AgregarFilaCompleta(v.Guias(), "viejo", {}, false);
 
     v.btnExcel->click();
+    // The read runs on another thread; its rows come in through the event loop.
+    ASSERT_TRUE(prueba::EsperarQue([&] { return !v.Logica().Leyendo(); }));
 
     EXPECT_EQ(ruta, "/datos/Manifiesto Año.xlsx");
     ASSERT_EQ(v.Guias().Cantidad(), 1);
@@ -352,6 +356,90 @@ TEST(FrmPrincipalTest, LaFechaInvalidaSeInformaConElInformePorDefecto) {
               QStringLiteral("Invalid input value.  Use escape key to abandon changes."));
     EXPECT_TRUE(v.txtFecha->hasFocus());
     EXPECT_EQ(v.txtFecha->cursorPosition(), 7);
+}
+
+}  // namespace
+}  // namespace manifiesto
+
+namespace manifiesto {
+namespace {
+
+TEST(FrmPrincipalTest, ElDirectorioYLaLineaDeEstadoSonTextoLlano) {
+    EntornoVentana entorno;
+    entorno.PonerDirectorio("/srv/<b>imp</b>");
+    TfrmPrincipal& v = entorno.Crear();
+    EXPECT_EQ(v.labDirectorio->textFormat(), Qt::PlainText);
+    EXPECT_EQ(v.labDirectorio->text(), QStringLiteral("/srv/<b>imp</b>"));
+    EXPECT_EQ(v.labEstado->textFormat(), Qt::PlainText);
+    EXPECT_EQ(v.labEstado->parentWidget(), v.Panel1);
+    EXPECT_EQ(v.labEstado->pos(), QPoint(16, 2));
+    EXPECT_TRUE(v.labEstado->text().isEmpty());
+}
+
+TEST(FrmPrincipalTest, LasFilasConAvisosTienenColorYMotivoYLaLineaDeEstadoLosTotales) {
+    EntornoVentana entorno;
+    TfrmPrincipal& v = entorno.Crear();
+    // 045-1234567-4: 1234567 mod 7 is 5, so the last digit should be 5.
+    AgregarFilaCompleta(v.Guias(), "04512345674", {"CL", "SCL", "", "A", "2", "10.5", "R", "E"});
+    AgregarFilaCompleta(v.Guias(), "04512345675", {"CL", "SCL", "", "B", "1", "2", "R", "E"});
+    EXPECT_TRUE(v.Modelo().data(v.Modelo().index(0, 4), Qt::BackgroundRole).isValid());
+    EXPECT_EQ(v.Modelo().data(v.Modelo().index(0, 0), Qt::ToolTipRole).toString(),
+              QString::fromUtf8(
+                  "Dígito de control incorrecto en la guía: debería terminar en 5, no en 4"));
+    EXPECT_FALSE(v.Modelo().data(v.Modelo().index(1, 4), Qt::BackgroundRole).isValid());
+    EXPECT_EQ(v.labEstado->text(),
+              QString::fromUtf8("2 guías, 2 marcadas: 3 bultos, 12.5 kg; 1 con avisos"));
+    v.Desmarcartodos1->trigger();
+    EXPECT_EQ(v.labEstado->text(), QString::fromUtf8("2 guías, 0 marcadas; 1 con avisos"));
+}
+
+TEST(FrmPrincipalTest, MientrasLeeElBotonExcelDiceDetenerYEscapeDetieneLaLectura) {
+    EntornoVentana entorno;
+    entorno.dependencias.modales.abrir = [](QWidget*) {
+        return std::optional<QString>(QStringLiteral("/datos/grande.xlsx"));
+    };
+    entorno.dependencias.importar = [](const std::string&, SumideroGuias& filas,
+                                       const ConfiguracionRegional&, ProgresoLectura* progreso) {
+        filas.NuevaFila("045-1");
+        progreso->Avance(40, 100);
+        while (!progreso->Cancelado())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        throw LecturaCancelada();
+    };
+    TfrmPrincipal& v = entorno.Crear();
+    v.show();
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+
+    v.btnExcel->click();
+    ASSERT_TRUE(prueba::EsperarQue([&] { return v.barra->value() == 40; }));
+    EXPECT_EQ(v.btnExcel->text(), QStringLiteral("Detener"));
+    EXPECT_FALSE(v.btnProcesar->isEnabled());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+
+    QTest::keyClick(&v, Qt::Key_Escape);
+    ASSERT_TRUE(prueba::EsperarQue([&] { return !v.Logica().Leyendo(); }));
+    EXPECT_EQ(v.btnExcel->text(), QStringLiteral("Excel"));
+    EXPECT_TRUE(v.btnProcesar->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(v.barra->value(), 0);
+    EXPECT_EQ(v.Guias().Cantidad(), 1);  // what was read before the stop
+    EXPECT_TRUE(entorno.cajas.empty());
+}
+
+}  // namespace
+}  // namespace manifiesto
+
+namespace manifiesto {
+namespace {
+
+TEST(FrmPrincipalTest, LosDialogosDeQtHablanEspanol) {
+    const auto abrir = NuevoDialogoAbrir(nullptr);
+    abrir->setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(abrir->labelText(QFileDialog::LookIn), QStringLiteral("Ver en:"));
+    EXPECT_EQ(abrir->labelText(QFileDialog::Reject), QStringLiteral("Cancelar"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
 }
 
 }  // namespace

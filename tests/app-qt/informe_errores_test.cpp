@@ -21,7 +21,7 @@ namespace {
 TEST(InformeErroresTest, UnErrorEnUnManejadorSeInformaYLaVentanaSigueUsable) {
     prueba::EntornoVentana entorno;
     entorno.dependencias.importar = [](const std::string&, SumideroGuias& filas,
-                                       const ConfiguracionRegional&) {
+                                       const ConfiguracionRegional&, ProgresoLectura*) {
         filas.NuevaFila("045-1");
         throw std::runtime_error("No se pudo abrir el libro");
     };
@@ -31,6 +31,7 @@ TEST(InformeErroresTest, UnErrorEnUnManejadorSeInformaYLaVentanaSigueUsable) {
     TfrmPrincipal& ventana = entorno.Crear();
 
     ventana.btnExcelClick();
+    ASSERT_TRUE(prueba::EsperarQue([&] { return !ventana.Logica().Leyendo(); }));
 
     ASSERT_EQ(entorno.cajas.size(), 1u);
     EXPECT_EQ(entorno.cajas[0].titulo, QStringLiteral("Manifiesto"));

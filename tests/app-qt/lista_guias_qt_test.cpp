@@ -24,6 +24,7 @@ const std::vector<std::string> kCompleta = {"cl", "scl",  "045-111", "Acme S.A."
 TEST(ModeloGuiasTest, MuestraLosTextosYLasMarcasDeLaListaYSigueSusCambios) {
     ListaGuias lista;
     ModeloGuias modelo(lista);
+    lista.Observar(&modelo);
     QSignalSpy reinicios(&modelo, &QAbstractItemModel::modelReset);
     QSignalSpy cambios(&modelo, &QAbstractItemModel::dataChanged);
     lista.Reemplazar({prueba::Fila(" 045-1 ", kCompleta, true), prueba::Fila("045-2", {}, false)});
@@ -55,6 +56,7 @@ TEST(ModeloGuiasTest, MuestraLosTextosYLasMarcasDeLaListaYSigueSusCambios) {
 TEST(ModeloGuiasTest, UnaFilaCortaMuestraLoQueTieneYCeldasVacias) {
     ListaGuias lista;
     ModeloGuias modelo(lista);
+    lista.Observar(&modelo);
     AgregarFilaCompleta(lista, "045-9", {"CL", "SCL"}, false);
     EXPECT_EQ(modelo.data(modelo.index(0, 0)).toString(), QStringLiteral("045-9"));
     EXPECT_EQ(modelo.data(modelo.index(0, 2)).toString(), QStringLiteral("SCL"));
@@ -66,6 +68,7 @@ TEST(ModeloGuiasTest, UnaFilaCortaMuestraLoQueTieneYCeldasVacias) {
 TEST(ModeloGuiasTest, SoloElTituloSeEditaYSoloElTituloLlevaMarca) {
     ListaGuias lista;
     ModeloGuias modelo(lista);
+    lista.Observar(&modelo);
     AgregarFilaCompleta(lista, "1", {});
     EXPECT_TRUE(modelo.flags(modelo.index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_TRUE(modelo.flags(modelo.index(0, 0)) & Qt::ItemIsUserCheckable);

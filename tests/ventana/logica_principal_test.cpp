@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/filas.h"
@@ -25,9 +27,10 @@ class LogicaPrincipalTest : public testing::Test {
         servicios.nombreBaseEjecutable = [] { return std::string("manifiesto"); };
         servicios.regional = [this] { return regional; };
         servicios.hoy = [] { return FechaVuelo{2026, 3, 5}; };
-        servicios.importar = [](const std::string&, SumideroGuias&, const ConfiguracionRegional&) {
-        };
+        servicios.importar = [](const std::string&, SumideroGuias&, const ConfiguracionRegional&,
+                                ProgresoLectura*) {};
         servicios.exportar = EjecutarExportacion;
+        servicios.hora = [] { return std::pair(14, 5); };
     }
 
     LogicaPrincipal& Crear() {
@@ -39,6 +42,12 @@ class LogicaPrincipalTest : public testing::Test {
         registro.PonerTexto(RaizRegistro::UsuarioActual, kRutaImportar, "IMPORTAR", directorio);
     }
     void Llenar(std::vector<FilaGuia> filas) { logica->Lista().Reemplazar(std::move(filas)); }
+    // "Excel" to its end: the worker finishes, then the window's thread takes its rows.
+    void LeerHastaElFinal() {
+        logica->btnExcelClick();
+        logica->EsperarLectura();
+        vista.EjecutarPendientes();
+    }
 
     prueba::DirectorioTemporal sinIni;
     RegistroEnMemoria registro;
@@ -75,9 +84,8 @@ TEST_F(LogicaPrincipalTest, SinDirectorioDiceNoDefinidoYUnFalloSeInformaConElTit
 
 TEST_F(LogicaPrincipalTest, ExcelCanceladoNoTocaLaLista) {
     int lecturas = 0;
-    servicios.importar = [&](const std::string&, SumideroGuias&, const ConfiguracionRegional&) {
-        ++lecturas;
-    };
+    servicios.importar = [&](const std::string&, SumideroGuias&, const ConfiguracionRegional&,
+                             ProgresoLectura*) { ++lecturas; };
     Crear();
     Llenar({prueba::Fila("viejo", kCompleta, false)});
     logica->btnExcelClick();
@@ -91,7 +99,7 @@ TEST_F(LogicaPrincipalTest, ExcelReemplazaLaListaConLoLeidoAunSiLaLecturaFalla) 
     regional.separadorDecimal = ",";
     std::string leido;
     servicios.importar = [&](const std::string& ruta, SumideroGuias& filas,
-                             const ConfiguracionRegional& r) {
+                             const ConfiguracionRegional& r, ProgresoLectura*) {
         leido = ruta;
         filas.NuevaFila("045-1");
         for (const std::string& texto : kCompleta)
@@ -104,7 +112,7 @@ TEST_F(LogicaPrincipalTest, ExcelReemplazaLaListaConLoLeidoAunSiLaLecturaFalla) 
     Crear();
     Llenar({prueba::Fila("viejo", kCompleta)});
 
-    logica->btnExcelClick();
+    LeerHastaElFinal();
 
     EXPECT_EQ(leido, "/datos/Manifiesto Año.xlsx");
     const ListaGuias& lista = logica->Lista();
@@ -115,6 +123,104 @@ TEST_F(LogicaPrincipalTest, ExcelReemplazaLaListaConLoLeidoAunSiLaLecturaFalla) 
     EXPECT_EQ(vista.cajas[0].titulo, "Manifiesto");
     EXPECT_EQ(vista.cajas[0].texto,
               "Could not convert variant of type (Dispatch) into type (OleStr)");
+}
+
+TEST_F(LogicaPrincipalTest, LaLecturaVaEnOtroHiloMuestraElAvanceYSePuedeDetener) {
+    vista.libro = "/datos/grande.xlsx";
+    std::atomic<bool> empezada = false;
+    servicios.importar = [&](const std::string&, SumideroGuias& filas, const ConfiguracionRegional&,
+                             ProgresoLectura* progreso) {
+        filas.NuevaFila("045-1");
+        for (const std::string& texto : kCompleta)
+            filas.AgregarSubItem(texto);
+        filas.MarcarUltima();
+        progreso->Avance(25, 100);
+        progreso->Avance(25, 100);  // the same percentage is not posted twice
+        empezada = true;
+        while (!progreso->Cancelado())
+            std::this_thread::yield();
+        throw LecturaCancelada();
+    };
+    Crear();
+    Llenar({prueba::Fila("viejo", kCompleta)});
+
+    logica->btnExcelClick();
+    while (!empezada)
+        std::this_thread::yield();
+    // The window stays in its hands meanwhile: the list is empty, "Procesar" waits.
+    EXPECT_TRUE(logica->Leyendo());
+    EXPECT_TRUE(vista.leyendo);
+    EXPECT_FALSE(vista.procesar);
+    EXPECT_EQ(logica->Lista().Cantidad(), 0);
+
+    logica->btnExcelClick();  // "Detener"
+    logica->EsperarLectura();
+    ASSERT_EQ(vista.pendientes.size(), 2u);  // the bar at 25, then the end
+    vista.EjecutarPendientes();
+
+    EXPECT_FALSE(logica->Leyendo());
+    EXPECT_FALSE(vista.leyendo);
+    EXPECT_TRUE(vista.procesar);
+    EXPECT_EQ(vista.barra, 0);
+    ASSERT_EQ(logica->Lista().Cantidad(), 1);
+    EXPECT_EQ(logica->Lista().Fila(0).Titulo(), "045-1");
+    EXPECT_TRUE(vista.cajas.empty());  // a stop asked for is no error
+    EXPECT_EQ(vista.estado, "1 guía, 1 marcada: 3 bultos, 12.5 kg · lectura detenida");
+}
+
+TEST_F(LogicaPrincipalTest, LasFilasDudosasSeMarcanYLaLineaDeEstadoSigueLasMarcas) {
+    regional.separadorDecimal = ",";
+    Crear();
+    // 045-1234567-5: 1234567 mod 7 is 5, right; 045-1234567-4 is wrong.
+    Llenar({prueba::Fila("04512345675", {"CL", "SCL", "", "A", "2", "10,5", "ROPA", "E"}),
+            prueba::Fila("04512345674", {"CL", "SCL", "", "B", "1", "1000", "ROPA", "E"}),
+            prueba::Fila("SCL1", {"CL", "SCL", "", "C", "3", "1,25", "ROPA", "E"}, false)});
+    EXPECT_EQ(logica->MarcaDeFila(0), AnotacionesFilas::Marca::Ninguna);
+    EXPECT_EQ(logica->MarcaDeFila(1), AnotacionesFilas::Marca::Aviso);
+    EXPECT_EQ(logica->TextoDeFila(1),
+              "Dígito de control incorrecto en la guía: debería terminar en 5, no en 4");
+    EXPECT_EQ(vista.estado, "3 guías, 2 marcadas: 3 bultos, 1.010,5 kg; 1 con avisos");
+
+    vista.cambios.clear();
+    logica->Lista().Marcar(2, true);
+    EXPECT_EQ(vista.cambios, std::vector<std::string>{"fila 2"});
+    EXPECT_EQ(vista.estado, "3 guías, 3 marcadas: 6 bultos, 1.011,75 kg; 1 con avisos");
+    logica->Lista().PonerTitulo(1, "04512345675");  // now the same number as row 0
+    EXPECT_EQ(logica->MarcaDeFila(0), AnotacionesFilas::Marca::Aviso);
+    EXPECT_EQ(logica->MarcaDeFila(1), AnotacionesFilas::Marca::Aviso);
+    EXPECT_EQ(vista.cambios.back(), "fila 0");
+}
+
+TEST_F(LogicaPrincipalTest, UnaExportacionRechazadaMarcaLasFilasYMuestraLaPrimera) {
+    prueba::DirectorioTemporal importar;
+    PonerDirectorio(importar.Texto());
+    Crear();
+    vista.vuelo = "XX1";
+    vista.PonerTextoFecha("15/01/2024");
+    Llenar({prueba::Fila("04512345675", kCompleta), prueba::Fila("2", kCompleta),
+            prueba::Fila("3", {"CL", "SCL", "", "A", "x", "1", "R", "E"})});
+    logica->btnProcesarClick();
+    ASSERT_EQ(vista.cajas.size(), 1u);
+    EXPECT_EQ(vista.barra, 0);
+    EXPECT_TRUE(importar.Nombres().empty());
+    EXPECT_EQ(logica->MarcaDeFila(2), AnotacionesFilas::Marca::Rechazo);
+    EXPECT_EQ(logica->TextoDeFila(2).substr(0, 14), "3: Bultos \"x\"\n");
+    EXPECT_EQ(vista.mostradas, std::vector<int>{2});
+    // Corrected in the dialog: the mark goes, and the export goes through.
+    logica->Lista().ReemplazarSubItem(2, 4, "1");
+    EXPECT_NE(logica->MarcaDeFila(2), AnotacionesFilas::Marca::Rechazo);
+    logica->btnProcesarClick();
+    EXPECT_EQ(vista.cajas.size(), 1u);
+    EXPECT_EQ(importar.Nombres().size(), 3u);
+    EXPECT_EQ(vista.estado,
+              "3 guías, 3 marcadas: 7 bultos, 26 kg · 3 guías exportadas a las 14:05");
+    EXPECT_EQ(vista.directorio, importar.Texto());
+
+    // A run that writes nothing leaves no sign of success.
+    registro.PonerTexto(RaizRegistro::UsuarioActual, kRutaImportar, "IMPORTAR", "");
+    logica->btnProcesarClick();
+    EXPECT_EQ(vista.estado, "3 guías, 3 marcadas: 7 bultos, 26 kg");
+    EXPECT_EQ(vista.directorio, "No definido");
 }
 
 TEST_F(LogicaPrincipalTest, ProcesarEscribeLosArchivosConLosCamposDeLaVentana) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,22 @@ class VistaDePrueba : public VistaPrincipal {
     // What the "Datos" dialog does with the texts; nothing closes it without saving.
     std::function<bool(std::array<std::string, 9>&)> alEditar;
     std::vector<std::array<std::string, 9>> editadas;
+    std::string estado;
+    bool leyendo = false;
+    std::vector<int> mostradas;
+    // What the list's observer heard: "reiniciada", "fila N", "marcas".
+    std::vector<std::string> cambios;
+    // Work posted to the window's thread, run when the test says.
+    std::vector<std::function<void()>> pendientes;
+
+    // Runs what was posted, in order, also what those tasks post.
+    void EjecutarPendientes() {
+        for (std::size_t i = 0; i < pendientes.size(); ++i) {
+            auto tarea = std::move(pendientes[i]);
+            tarea();
+        }
+        pendientes.clear();
+    }
 
     std::string TextoVuelo() const override { return vuelo; }
     std::string TextoFecha() const override { return fecha.Texto(); }
@@ -60,6 +77,20 @@ class VistaDePrueba : public VistaPrincipal {
         editadas.push_back(textos);
         return alEditar ? alEditar(textos) : false;
     }
+    void MostrarFila(int fila) override { mostradas.push_back(fila); }
+    void PonerEstado(std::string_view texto) override { estado = texto; }
+    void Leyendo(bool si) override { leyendo = si; }
+    void EnHiloDeVentana(std::function<void()> tarea) override {
+        const std::lock_guard<std::mutex> cerrojo(mutex_);
+        pendientes.push_back(std::move(tarea));
+    }
+    void AntesDeReiniciar() override {}
+    void ListaReiniciada() override { cambios.push_back("reiniciada"); }
+    void FilaCambiada(int fila) override { cambios.push_back("fila " + std::to_string(fila)); }
+    void MarcasCambiadas() override { cambios.push_back("marcas"); }
+
+  private:
+    std::mutex mutex_;
 };
 
 }  // namespace manifiesto::prueba
