@@ -59,6 +59,11 @@ void TerminarLinea(std::string& bytes, std::size_t inicioLinea, const PaginaCodi
     const std::string_view linea = std::string_view(bytes).substr(inicioLinea);
     std::uint64_t bits = 0;
     std::size_t i = 0;
+    for (; i + 32 <= linea.size(); i += 32) {
+        std::uint64_t cuatro[4];
+        std::memcpy(cuatro, linea.data() + i, 32);
+        bits |= cuatro[0] | cuatro[1] | cuatro[2] | cuatro[3];
+    }
     for (; i + 8 <= linea.size(); i += 8) {
         std::uint64_t ocho;
         std::memcpy(&ocho, linea.data() + i, 8);
@@ -331,6 +336,8 @@ GuardadoImportacion::GuardadoImportacion(const std::string& directorio,
         a.nombre = nombres[i];
         a.destino = directorio + kSeparadorRuta + nombres[i];
         a.temporal = rutas.Temporal(nombres[i]);
+        // Room for a block and the line that passes it, so that the buffer never grows.
+        a.pendiente.reserve(kBloque + kBloque / 4);
     }
     // A folder or device in a file's place would be moved aside and lost among the backups.
     for (const auto& a : archivos_) {
