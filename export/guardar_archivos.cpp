@@ -21,6 +21,13 @@ fs::path Ruta(const std::string& utf8) {
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+// A path as UTF-8 text, whatever the system's code page (Windows names may hold characters
+// that the ANSI code page lacks).
+std::string Texto(const fs::path& ruta) {
+    const std::u8string texto = ruta.u8string();
+    return std::string(texto.begin(), texto.end());
+}
+
 std::string Motivo(const std::string& ruta, const std::error_code& codigo) {
     return ruta + ": " + codigo.message();
 }
@@ -116,7 +123,6 @@ class Rutas {
     fs::path Anterior(const std::string& nombre) const { return Oculto(nombre, kAnterior); }
     fs::path Diario() const { return Oculto("guardado", kDiario); }
     fs::path Deshacer() const { return Oculto("guardado", kDeshacer); }
-    const std::string& Directorio() const { return directorio_; }
 
   private:
     fs::path En(const std::string& nombre) const {
@@ -190,8 +196,8 @@ std::string Restaurar(const OperacionesArchivo& op, const Rutas& rutas,
                 op.borrar(destino);
             }
         } catch (const std::exception& error) {
-            sinRestaurar += "\nNo se pudo restaurar " + destino.string() + " (" + Razon(error) +
-                            "); su versión anterior quedó en " + anterior.string();
+            sinRestaurar += "\nNo se pudo restaurar " + Texto(destino) + " (" + Razon(error) +
+                            "); su versión anterior quedó en " + Texto(anterior);
         }
     }
     if (sinRestaurar.empty()) {
@@ -261,7 +267,7 @@ void RecuperarUno(const OperacionesArchivo& op, const std::string& directorio,
                                     directorio + ":" + sinRestaurar);
             return;
         }
-        throw ErrorGuardado("No se puede leer " + rutas.Deshacer().string() +
+        throw ErrorGuardado("No se puede leer " + Texto(rutas.Deshacer()) +
                             ", que dice cómo deshacer un guardado interrumpido");
     }
     // Died before its journal was whole: no file was replaced yet.
@@ -279,7 +285,7 @@ void RecuperarGuardados(const std::string& directorio, const OperacionesArchivo&
     fs::directory_iterator carpeta(Ruta(directorio), codigo);
     std::map<std::string, Restos> porId;
     for (; !codigo && carpeta != fs::directory_iterator(); carpeta.increment(codigo)) {
-        const std::string nombre = carpeta->path().filename().string();
+        const std::string nombre = Texto(carpeta->path().filename());
         if (nombre.empty() || nombre[0] != '.')
             continue;
         for (const std::string_view tipo : {kNuevo, kDiario, kDeshacer}) {
@@ -308,7 +314,7 @@ void RecuperarGuardados(const std::string& directorio, const OperacionesArchivo&
             RecuperarUno(operaciones, directorio, id, restos);
         } catch (const fs::filesystem_error& error) {
             throw ErrorGuardado("No se pudo terminar un guardado interrumpido en " + directorio +
-                                ": " + Motivo(error.path1().string(), error.code()));
+                                ": " + Motivo(Texto(error.path1()), error.code()));
         }
     }
 }
