@@ -4,18 +4,18 @@
 #include <cstdint>
 
 #include "base/error.h"
-#include "config/lista_guias.h"
 #include "fuzz/archivo_entrada.h"
 #include "import/leer_manifiesto.h"
+#include "import/sumidero_guias.h"
 #include "import/xlsx/lector_xlsx.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tamano) {
     static manifiesto::fuzz::ArchivoEntrada archivo(".xlsx");
     const std::string& ruta = archivo.Escribir(datos, tamano);
-    manifiesto::ListaGuiasEnMemoria lista;
+    manifiesto::FilasEnMemoria filas;
     try {
         auto fuente = manifiesto::AbrirLibroXlsx(ruta, manifiesto::ConfiguracionRegional{});
-        manifiesto::LeerManifiesto(*fuente, lista);
+        manifiesto::LeerManifiesto(*fuente, filas);
     } catch (const manifiesto::Error&) {
     }
     return 0;
