@@ -13,10 +13,16 @@ enum Sub { kPais, kCiudad, kMaster, kConsignatario, kBultos, kKilos, kDescripcio
 constexpr std::uint64_t kUnos = 0x0101010101010101ULL;
 constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
 
-// Whether any of the eight bytes is c.
-constexpr bool HayByte(std::uint64_t ocho, char c) {
-    const std::uint64_t y = ocho ^ (kUnos * static_cast<unsigned char>(c));
-    return ((y - kUnos) & ~y & kAltos) != 0;
+// Whether any of the eight bytes is a double quote, a CR or a LF: a byte that equals one of
+// them turns to zero under its XOR, and a zero byte sets its high bit in (y - 1) & ~y. The
+// three tests are one expression, without a branch between them.
+constexpr bool HayEspecial(std::uint64_t ocho) {
+    const std::uint64_t comillas = ocho ^ (kUnos * '"');
+    const std::uint64_t retornos = ocho ^ (kUnos * '\r');
+    const std::uint64_t saltos = ocho ^ (kUnos * '\n');
+    return (((comillas - kUnos) & ~comillas) | ((retornos - kUnos) & ~retornos) |
+            ((saltos - kUnos) & ~saltos)) &
+           kAltos;
 }
 
 // The room a quoted value can take at most: each byte doubled, its quotes and its comma.
@@ -96,7 +102,7 @@ class Linea {
         while (fin - origen >= 8) {
             std::uint64_t ocho;
             std::memcpy(&ocho, origen, 8);
-            if (HayByte(ocho, '"') || HayByte(ocho, '\r') || HayByte(ocho, '\n'))
+            if (HayEspecial(ocho))
                 break;
             std::memcpy(p_, &ocho, 8);
             p_ += 8;
@@ -106,7 +112,7 @@ class Linea {
             // The last bytes: the word that ends with the value, over bytes already copied.
             std::uint64_t ocho;
             std::memcpy(&ocho, fin - 8, 8);
-            if (!HayByte(ocho, '"') && !HayByte(ocho, '\r') && !HayByte(ocho, '\n')) {
+            if (!HayEspecial(ocho)) {
                 p_ += fin - origen;
                 std::memcpy(p_ - 8, &ocho, 8);
                 return;
