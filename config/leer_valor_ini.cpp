@@ -103,6 +103,7 @@ std::string LeerValorIni(const EntornoConfiguracion& entorno, std::string_view a
     std::unique_ptr<RegistryKey> registro =
         entorno.registro.Abrir(RaizRegistro::UsuarioActual, rutaClave, Registry::Modo::Crear);
     std::string resultado;
+    bool ausente = false;
     if (registro) {
         const ValorRegistro valor = registro->Leer(clave);
         switch (valor.tipo) {
@@ -110,7 +111,7 @@ std::string LeerValorIni(const EntornoConfiguracion& entorno, std::string_view a
                 resultado = valor.texto;
                 break;
             case ValorRegistro::Tipo::Ausente:
-                registro->Escribir(clave, "");
+                ausente = true;
                 break;
             case ValorRegistro::Tipo::NoTexto:
                 throw Error("Invalid data type for '" + std::string(clave) + "'");
@@ -119,18 +120,32 @@ std::string LeerValorIni(const EntornoConfiguracion& entorno, std::string_view a
     if (!resultado.empty())
         return resultado;
 
-    const std::string archivo = ElegirArchivo(entorno, archivoIni);
-    if (archivo.empty())
+    // A missing value is created empty and then, when the INI file has it, set to its text.
+    // Where the registry is a file each write replaces it, so the two writes become one with
+    // the same outcome: the INI value under the name as asked for, or the empty value on every
+    // other way out.
+    const auto crearVacio = [&] {
+        if (ausente)
+            registro->Escribir(clave, "");
+    };
+    std::optional<std::string> valor;
+    try {
+        const std::string archivo = ElegirArchivo(entorno, archivoIni);
+        if (!archivo.empty()) {
+            valor = BuscarEnIni(LineasDeTexto(LeerArchivo(archivo), entorno.ansi),
+                                MayusculasAscii("[" + std::string(seccion) + "]"),
+                                MayusculasAscii(clave));
+        }
+    } catch (...) {
+        crearVacio();
+        throw;
+    }
+    if (!valor) {
+        crearVacio();
         return {};
-
-    const std::string claveMayusculas = MayusculasAscii(clave);
-    const auto valor =
-        BuscarEnIni(LineasDeTexto(LeerArchivo(archivo), entorno.ansi),
-                    MayusculasAscii("[" + std::string(seccion) + "]"), claveMayusculas);
-    if (!valor)
-        return {};
+    }
     if (registro)
-        registro->Escribir(claveMayusculas, *valor);
+        registro->Escribir(ausente ? std::string(clave) : MayusculasAscii(clave), *valor);
     return *valor;
 }
 

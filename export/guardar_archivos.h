@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/archivos_duraderos.h"
 #include "base/error.h"
 #include "base/pagina_codigos.h"
 
@@ -23,12 +24,18 @@ class ErrorGuardado : public Error {
     using Error::Error;
 };
 
-// The one file operation that can fail half-way through a replacement; tests replace it.
+// The file operations of a save, each of which a crash can interrupt; tests replace them.
+// Each throws std::filesystem::filesystem_error when the system refuses.
 struct OperacionesArchivo {
     std::function<void(const std::filesystem::path& desde, const std::filesystem::path& hacia)>
-        renombrar = [](const std::filesystem::path& desde, const std::filesystem::path& hacia) {
-            std::filesystem::rename(desde, hacia);
-        };
+        renombrar = RenombrarArchivo;
+    std::function<void(const std::filesystem::path& archivo)> sincronizarArchivo =
+        SincronizarArchivo;
+    std::function<void(const std::filesystem::path& carpeta)> sincronizarCarpeta =
+        SincronizarCarpeta;
+    std::function<void(const std::filesystem::path& archivo)> borrar =
+        [](const std::filesystem::path& archivo) { std::filesystem::remove(archivo); };
+    std::function<bool(long id)> procesoVivo = ProcesoVivo;
 };
 
 // The form of the files: every line in the ANSI code page followed by CR LF; UTF-8 with a
@@ -42,13 +49,26 @@ void TerminarLinea(std::string& bytes, std::size_t inicioLinea, const PaginaCodi
 // A whole file from its lines.
 std::string ContenidoArchivo(const std::vector<std::string>& lineas, const PaginaCodigosAnsi& ansi);
 
-// Saves files into a directory (directory text, the path separator, the name) all or nothing.
-// Building: the checks that no folder stands in a file's place, and an empty temporary file
-// beside each. The caller appends each file's bytes to Bytes() and calls Avanzar() now and then,
-// which writes what has gathered to the temporary file. Confirmar() then replaces the earlier
-// files in the given order. When any step fails, ErrorGuardado is thrown, the files already
-// replaced get their earlier contents back, and the temporary files are removed (at the latest
-// when the object is destroyed without a confirmation).
+// Saves files into a directory (directory text, the path separator, the name) all or nothing,
+// even when the process dies half-way: afterwards the files are all the earlier ones or all
+// the new ones, once the next save or RecuperarGuardados() has run.
+//
+// Building: what an interrupted save of a process that is gone left in the directory is
+// finished or undone, the checks that no folder stands in a file's place are made, and an
+// empty temporary file is made beside each file. The caller appends each file's bytes to
+// Bytes() and calls Avanzar() now and then, which writes what has gathered to the temporary
+// file. Confirmar() then replaces the earlier files in the given order. When any step fails,
+// ErrorGuardado is thrown, the files already replaced get their earlier contents back, and the
+// temporary files are removed (at the latest when the object is destroyed without a
+// confirmation).
+//
+// On disk, for a save whose id is <proceso>-<azar>: the temporary files ".<name>.<id>.nuevo",
+// the earlier files set aside as ".<name>.<id>.anterior", and the journal ".guardado.<id>.diario"
+// that lists the names and which of them had an earlier file, ending in "fin". The journal is
+// written and sent to the disk once every temporary file is there and before the first rename;
+// from then on the save goes forward. A rename that fails turns the journal into
+// ".guardado.<id>.deshacer" before anything is undone; from then on it goes back. The journal is
+// removed last. What is found after a crash therefore tells which way to go.
 class GuardadoImportacion {
   public:
     GuardadoImportacion(const std::string& directorio, const std::vector<std::string>& nombres,
@@ -64,11 +84,20 @@ class GuardadoImportacion {
   private:
     struct Archivo;
     void Escribir(Archivo& archivo);
-    std::string Deshacer();
+    void Descartar();
 
+    std::string directorio_;
+    std::string id_;
     std::vector<Archivo> archivos_;
     OperacionesArchivo operaciones_;
+    bool confirmado_ = false;
 };
+
+// Finishes or undoes the saves into the directory that processes now gone left interrupted,
+// and removes their temporary files; for the program's start-up, before the user sees the
+// files. A directory that does not exist holds nothing to do. Throws ErrorGuardado when a
+// save cannot be finished nor undone; its journal then stays for the next try.
+void RecuperarGuardados(const std::string& directorio, const OperacionesArchivo& operaciones = {});
 
 // The same for files whose bytes are at hand.
 void GuardarArchivosImportacion(const std::string& directorio,

@@ -4,8 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -125,6 +127,36 @@ void AgregarFijo(std::string& destino, bool negativo, const Expansion& expansion
     }
 }
 
+// A sign, then up to 15 digits with a point among them or after them (nearly every count and
+// weight): the digits as a whole number and the power of ten are both exact doubles, so one
+// division gives the correctly rounded value, the one from_chars gives.
+std::optional<double> LecturaSimple(std::string_view texto) {
+    static constexpr double kPotencias[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = texto[0] == '-' ? 1 : 0;
+    std::uint64_t mantisa = 0;
+    int cifras = 0;
+    int decimales = 0;
+    bool punto = false;
+    for (; i < texto.size(); ++i) {
+        const char c = texto[i];
+        if (EsDigito(c)) {
+            if (++cifras > 15)
+                return std::nullopt;
+            mantisa = mantisa * 10 + static_cast<std::uint64_t>(c - '0');
+            decimales += punto ? 1 : 0;
+        } else if (c == '.' && !punto) {
+            punto = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (cifras == 0)
+        return std::nullopt;
+    const double valor = static_cast<double>(mantisa) / kPotencias[decimales];
+    return texto[0] == '-' ? -valor : valor;
+}
+
 std::optional<double> LecturaDirecta(std::string_view texto) {
     const std::size_t inicio = texto[0] == '-' ? 1 : 0;
     if (inicio >= texto.size() || !(EsDigito(texto[inicio]) || texto[inicio] == '.'))
@@ -160,6 +192,43 @@ bool AgregarMilesimasExactas(std::string& destino, bool negativo, double magnitu
     return true;
 }
 
+// The thousandths nearest to a magnitude from 1e-35 up to 1e11, when it lies well away from
+// a half: the rule's 18-digit expansion is then within 1e-4 thousandths of the magnitude, and
+// the product computed here within 0.02, so both round to the same whole number. Nothing
+// near a half, where the expansion decides.
+bool MilesimasCercanas(double magnitud, std::uint64_t& milesimas) {
+    if (!(magnitud >= 1e-35 && magnitud < 1e11))
+        return false;
+    const double producto = magnitud * 1000;
+    const double entero = std::floor(producto + 0.5);
+    if (std::fabs(producto - entero) > 0.25)
+        return false;
+    milesimas = static_cast<std::uint64_t>(entero);
+    return true;
+}
+
+// Whole thousandths with three decimals, the sign before them.
+char* EscribirMilesimas(char* destino, bool negativo, std::uint64_t milesimas) {
+    char cifras[24];
+    const auto fin = std::to_chars(cifras, cifras + sizeof cifras, milesimas).ptr;
+    const auto largo = static_cast<std::size_t>(fin - cifras);
+    if (negativo)
+        *destino++ = '-';
+    if (largo <= 3) {
+        *destino++ = '0';
+        *destino++ = '.';
+        for (std::size_t i = largo; i < 3; ++i)
+            *destino++ = '0';
+        std::memcpy(destino, cifras, largo);
+        return destino + largo;
+    }
+    std::memcpy(destino, cifras, largo - 3);
+    destino += largo - 3;
+    *destino++ = '.';
+    std::memcpy(destino, fin - 3, 3);
+    return destino + 3;
+}
+
 }  // namespace
 
 std::optional<double> LeerNumero(std::string_view textoOriginal,
@@ -171,6 +240,8 @@ std::optional<double> LeerNumero(std::string_view textoOriginal,
         recortado.remove_suffix(1);
     if (recortado.empty())
         return 0.0;
+    if (const auto simple = LecturaSimple(recortado))
+        return simple;
     // The usual text (digits, a point, an exponent) is what from_chars reads whole; what it
     // reads whole is also in the form above, and reads to the same value.
     if (const auto directo = LecturaDirecta(recortado))
@@ -233,6 +304,16 @@ std::optional<double> LeerNumero(std::string_view textoOriginal,
     if (resultado.ec != std::errc{} || resultado.ptr != normal.data() + normal.size())
         return std::nullopt;
     return valor;
+}
+
+char* EscribirNumero(char* destino, double valor) {
+    std::uint64_t milesimas = 0;
+    if (MilesimasCercanas(std::fabs(valor), milesimas))
+        return EscribirMilesimas(destino, std::signbit(valor), milesimas);
+    std::string texto;
+    AgregarNumero(texto, valor);
+    std::memcpy(destino, texto.data(), texto.size());
+    return destino + texto.size();
 }
 
 void AgregarNumero(std::string& destino, double valor) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,5 +22,8 @@ std::optional<double> LeerNumero(std::string_view texto, std::string_view separa
 std::string EscribirNumero(double valor);
 // The same, appended to destino.
 void AgregarNumero(std::string& destino, double valor);
+// The same, written at destino, which has room for kLargoMaximoNumero bytes; returns the end.
+inline constexpr std::size_t kLargoMaximoNumero = 48;
+char* EscribirNumero(char* destino, double valor);
 
 }  // namespace manifiesto

@@ -211,6 +211,7 @@ DocumentoReg DocumentoReg::Interpretar(std::string_view bytes, std::string_view 
                     throw FalloLinea{n + 1, "falta la línea \"" + std::string(kVersion) + "\""};
                 }
                 versionVista = true;
+                documento.conVersion_ = true;
                 documento.preambulo_.push_back(linea);
                 continue;
             }
@@ -254,11 +255,21 @@ DocumentoReg DocumentoReg::Interpretar(std::string_view bytes, std::string_view 
             } else {
                 // Binary and other data: a line ending in "\" goes on in the next one.
                 std::string datos(resto);
-                while (!SinBlancosFinales(datos).empty() &&
-                       SinBlancosFinales(datos).back() == '\\' && n + 1 < lineas.size()) {
+                auto sigue = [&] {
+                    return !SinBlancosFinales(datos).empty() &&
+                           SinBlancosFinales(datos).back() == '\\';
+                };
+                while (sigue() && n + 1 < lineas.size()) {
                     ++n;
                     valor.crudo += "\n" + lineas[n];
                     datos += "\n" + lineas[n];
+                }
+                // A value that goes on past the end of the file would take in whatever line is
+                // written after it; an empty line ends it where the file ended, and the value
+                // reads the same.
+                if (sigue()) {
+                    valor.crudo += "\n";
+                    datos += "\n";
                 }
                 valor.valor = {ValorRegistro::Tipo::NoTexto, {}};
                 const std::string minusculas = [&] {
@@ -297,9 +308,12 @@ std::string DocumentoReg::Bytes() const {
             inicio = corte + 1;
         }
     };
-    if (preambulo_.empty()) {
+    // Without its version line the file could never be read again: a file that held only
+    // blank lines or comments gets it.
+    if (!conVersion_) {
         anadir(kVersion);
-        anadir("");
+        if (preambulo_.empty() || !SinBlancosIniciales(preambulo_.front()).empty())
+            anadir("");
     }
     for (const auto& linea : preambulo_)
         anadir(linea);
@@ -434,6 +448,60 @@ std::vector<std::string> DocumentoReg::SubClaves(std::string_view ruta) const {
             nombres.push_back(std::move(nombre));
     }
     return nombres;
+}
+
+std::string DocumentoReg::NombreClave(std::string_view ruta) {
+    return MayusculasAscii(Normalizar(ruta));
+}
+
+std::string DocumentoReg::NombreValor(std::string_view nombre) {
+    return MayusculasAscii(nombre);
+}
+
+DocumentoReg::Contenido DocumentoReg::Valores() const {
+    Contenido contenido;
+    for (const auto& seccion : secciones_) {
+        const auto [clave, nueva] = contenido.try_emplace(NombreClave(seccion.ruta));
+        if (!nueva)
+            continue;
+        for (const auto& linea : seccion.lineas) {
+            if (linea.nombre) {
+                clave->second.try_emplace(NombreValor(*linea.nombre), linea.valor.tipo,
+                                          linea.valor.texto);
+            }
+        }
+    }
+    return contenido;
+}
+
+std::optional<std::string> BytesConCambio(DocumentoReg& documento, const CambioReg& cambio,
+                                          std::string_view nombreArchivo) {
+    DocumentoReg::Contenido esperado = documento.Valores();
+    const bool cambiado = cambio.nombre
+                              ? documento.PonerTexto(cambio.ruta, *cambio.nombre, cambio.texto)
+                              : documento.Crear(cambio.ruta);
+    if (!cambiado)
+        return std::nullopt;
+    auto& clave = esperado[DocumentoReg::NombreClave(cambio.ruta)];
+    if (cambio.nombre) {
+        clave[DocumentoReg::NombreValor(*cambio.nombre)] = {ValorRegistro::Tipo::Texto,
+                                                            std::string(cambio.texto)};
+    }
+    std::string bytes = documento.Bytes();
+    bool igual = false;
+    try {
+        igual = DocumentoReg::Interpretar(bytes, nombreArchivo).Valores() == esperado;
+    } catch (const Error&) {
+    }
+    if (!igual) {
+        const std::string que =
+            cambio.nombre ? "el valor \"" + std::string(*cambio.nombre) + "\" de la clave \""
+                          : "la clave \"";
+        throw Error("No se puede guardar " + que + std::string(cambio.ruta) +
+                    "\" en el registro \"" + std::string(nombreArchivo) +
+                    "\" sin alterar otros valores. El archivo no se ha modificado.");
+    }
+    return bytes;
 }
 
 }  // namespace manifiesto

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,16 @@ class DocumentoReg {
     // The names of the keys one level below, in the order they first appear.
     std::vector<std::string> SubClaves(std::string_view ruta) const;
 
+    // What a reader of the document sees: for each key that has a section, its values by
+    // name (paths and names upper-cased, the first section of a key and the first value of a
+    // name winning, as the lookups above find them).
+    using Contenido =
+        std::map<std::string, std::map<std::string, std::pair<ValorRegistro::Tipo, std::string>>>;
+    Contenido Valores() const;
+    // The form in which Valores() names a key or a value.
+    static std::string NombreClave(std::string_view ruta);
+    static std::string NombreValor(std::string_view nombre);
+
   private:
     struct Linea {
         std::string crudo;  // as read: one line, or several joined by "\n" for a continued value
@@ -55,7 +66,23 @@ class DocumentoReg {
     Codificacion codificacion_ = Codificacion::Utf8;
     std::string finDeLinea_ = "\n";
     std::vector<std::string> preambulo_;  // the version line and what stands before any key
+    bool conVersion_ = false;             // whether the preamble holds the version line
     std::vector<Seccion> secciones_;
 };
+
+// One change to a settings file: the key is created, and when there is a name the text value
+// is set in it.
+struct CambioReg {
+    std::string_view ruta;
+    std::optional<std::string_view> nombre;
+    std::string_view texto;
+};
+
+// The bytes of `documento` once the change is made, read back before they are handed out:
+// every other key and value must read as before and the new text as given. Nothing when the
+// document already held the change. Throws Error naming `nombreArchivo` when the bytes would
+// read otherwise (a name or key the format cannot hold, say), so that the file is not written.
+std::optional<std::string> BytesConCambio(DocumentoReg& documento, const CambioReg& cambio,
+                                          std::string_view nombreArchivo);
 
 }  // namespace manifiesto

@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -26,6 +27,17 @@ constexpr std::string_view kRaizMaquina = "HKEY_LOCAL_MACHINE";
 std::string Motivo(int codigo) {
     return std::strerror(codigo);
 }
+
+// The file or its folder cannot be written: a key then cannot be created, while a text that
+// cannot be read, or a change that would alter other values, is the user's to see.
+class ErrorEscritura : public Error {
+  public:
+    using Error::Error;
+};
+
+// Where a replacement is written before it takes the file's place: the file's name, this
+// marker and mkostemp's six characters.
+constexpr std::string_view kMarcaTemporal = ".nuevo-";
 
 // A file descriptor that is closed when it goes.
 class Descriptor {
@@ -82,7 +94,8 @@ void EscribirTodo(int fd, std::string_view bytes, const std::string& ruta) {
         if (escritos < 0) {
             if (errno == EINTR)
                 continue;
-            throw Error("No se puede guardar el registro \"" + ruta + "\": " + Motivo(errno));
+            throw ErrorEscritura("No se puede guardar el registro \"" + ruta +
+                                 "\": " + Motivo(errno));
         }
         bytes.remove_prefix(static_cast<std::size_t>(escritos));
     }
@@ -91,16 +104,17 @@ void EscribirTodo(int fd, std::string_view bytes, const std::string& ruta) {
 // Replaces the file whole: a reader sees the old text or the new, never a mix, and a failure
 // half-way leaves the old file as it was.
 void ReemplazarArchivo(const std::string& ruta, std::string_view bytes, mode_t modo) {
-    std::string plantilla = ruta + ".XXXXXX";
+    std::string plantilla = ruta + std::string(kMarcaTemporal) + "XXXXXX";
     Descriptor fd(mkostemp(plantilla.data(), O_CLOEXEC));
     if (fd.Fd() < 0) {
-        throw Error("No se puede guardar el registro \"" + ruta + "\": " + Motivo(errno));
+        throw ErrorEscritura("No se puede guardar el registro \"" + ruta + "\": " + Motivo(errno));
     }
     try {
         EscribirTodo(fd.Fd(), bytes, ruta);
         if (fchmod(fd.Fd(), modo) != 0 || fsync(fd.Fd()) != 0 || close(fd.Soltar()) != 0 ||
             rename(plantilla.c_str(), ruta.c_str()) != 0) {
-            throw Error("No se puede guardar el registro \"" + ruta + "\": " + Motivo(errno));
+            throw ErrorEscritura("No se puede guardar el registro \"" + ruta +
+                                 "\": " + Motivo(errno));
         }
     } catch (...) {
         unlink(plantilla.c_str());
@@ -114,9 +128,45 @@ void ReemplazarArchivo(const std::string& ruta, std::string_view bytes, mode_t m
         fsync(dir.Fd());
 }
 
-// Applies `cambio` to the file's latest text under an exclusive lock, and writes the result
-// when it changed something. A text that cannot be read throws before anything is written.
-void Modificar(const std::string& archivo, const std::function<bool(DocumentoReg&)>& cambio) {
+// mkostemp's six characters.
+bool SufijoTemporal(std::string_view sufijo) {
+    return sufijo.size() == 6 && std::all_of(sufijo.begin(), sufijo.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) != 0;
+           });
+}
+
+// Replacements left by writers that died before their rename. Every writer makes its
+// temporary file while it holds the lock, so under the lock no other writer has one.
+// Earlier versions named them the file's name, a point and the six characters alone; of
+// those, a name whose six characters are all small letters is left, as it may be a copy
+// the user made ("registry.reg.backup").
+void BorrarTemporalesHuerfanos(const std::string& ruta) {
+    const std::filesystem::path camino(ruta);
+    const std::string nombre = camino.filename().string();
+    std::error_code error;
+    std::filesystem::directory_iterator carpeta(
+        camino.has_parent_path() ? camino.parent_path() : std::filesystem::path("."), error);
+    for (; !error && carpeta != std::filesystem::directory_iterator(); carpeta.increment(error)) {
+        const std::string otro = carpeta->path().filename().string();
+        if (otro.size() <= nombre.size() || otro.compare(0, nombre.size(), nombre) != 0)
+            continue;
+        const std::string_view resto = std::string_view(otro).substr(nombre.size());
+        const bool propio = resto.starts_with(kMarcaTemporal) &&
+                            SufijoTemporal(resto.substr(kMarcaTemporal.size()));
+        const bool anterior = resto.size() == 7 && resto[0] == '.' &&
+                              SufijoTemporal(resto.substr(1)) &&
+                              !std::all_of(resto.begin() + 1, resto.end(),
+                                           [](char c) { return c >= 'a' && c <= 'z'; });
+        std::error_code tipo;
+        if ((propio || anterior) && carpeta->is_regular_file(tipo) && !carpeta->is_symlink(tipo))
+            unlink(carpeta->path().c_str());
+    }
+}
+
+// Makes the change to the file's latest text under an exclusive lock, and writes the result
+// when it changed something. A text that cannot be read, or a result that would read back
+// otherwise than meant, throws before anything is written.
+void Modificar(const std::string& archivo, const CambioReg& cambio) {
     // A link to the file is followed, so the link stays and its target is updated.
     std::string ruta = archivo;
     std::error_code error;
@@ -129,8 +179,8 @@ void Modificar(const std::string& archivo, const std::function<bool(DocumentoReg
     if (!carpeta.empty()) {
         std::filesystem::create_directories(carpeta, error);
         if (error) {
-            throw Error("No se puede crear la carpeta del registro \"" + carpeta.string() +
-                        "\": " + error.message());
+            throw ErrorEscritura("No se puede crear la carpeta del registro \"" + carpeta.string() +
+                                 "\": " + error.message());
         }
     }
     // The lock is on a file of its own: the registry file is replaced, not rewritten, and a
@@ -138,19 +188,22 @@ void Modificar(const std::string& archivo, const std::function<bool(DocumentoReg
     const std::string rutaCandado = ruta + ".lock";
     Descriptor candado(open(rutaCandado.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (candado.Fd() < 0) {
-        throw Error("No se puede bloquear el registro \"" + ruta + "\": " + Motivo(errno));
+        throw ErrorEscritura("No se puede bloquear el registro \"" + ruta + "\": " + Motivo(errno));
     }
     while (flock(candado.Fd(), LOCK_EX) != 0) {
         if (errno != EINTR) {
-            throw Error("No se puede bloquear el registro \"" + ruta + "\": " + Motivo(errno));
+            throw ErrorEscritura("No se puede bloquear el registro \"" + ruta +
+                                 "\": " + Motivo(errno));
         }
     }
+    BorrarTemporalesHuerfanos(ruta);
     DocumentoReg documento = LeerDocumento(ruta);
-    if (!cambio(documento))
+    const auto bytes = BytesConCambio(documento, cambio, ruta);
+    if (!bytes)
         return;
     struct stat datos {};
     const mode_t modo = stat(ruta.c_str(), &datos) == 0 ? (datos.st_mode & 07777) : 0600;
-    ReemplazarArchivo(ruta, documento.Bytes(), modo);
+    ReemplazarArchivo(ruta, *bytes, modo);
 }  // the lock goes with its descriptor
 
 std::string Completa(std::string_view raiz, std::string_view ruta) {
@@ -169,9 +222,7 @@ class ClaveEnArchivo : public RegistryKey {
         if (soloLectura_) {
             throw Error("El registro \"" + archivo_ + "\" es de solo lectura");
         }
-        Modificar(archivo_, [&](DocumentoReg& documento) {
-            return documento.PonerTexto(ruta_, nombre, texto);
-        });
+        Modificar(archivo_, {ruta_, nombre, texto});
     }
     std::vector<std::string> SubClaves() const override {
         return LeerDocumento(archivo_).SubClaves(ruta_);
@@ -202,11 +253,9 @@ std::unique_ptr<RegistryKey> RegistroEnArchivo::Abrir(RaizRegistro raiz, std::st
         return std::make_unique<ClaveEnArchivo>(archivo, completa, !usuario);
     }
     try {
-        Modificar(archivo, [&](DocumentoReg& documento) { return documento.Crear(completa); });
-    } catch (const Error&) {
-        // A text that cannot be read is the user's to see; a file that cannot be written
-        // only means the key cannot be created.
-        LeerDocumento(archivo);
+        Modificar(archivo, {completa, std::nullopt, {}});
+    } catch (const ErrorEscritura&) {
+        // A file that cannot be written only means the key cannot be created.
         return nullptr;
     }
     return std::make_unique<ClaveEnArchivo>(archivo, completa, false);

@@ -9,6 +9,7 @@
 
 #include "config/directorio_importacion.h"
 #include "config/fecha_regional.h"
+#include "export/guardar_archivos.h"
 #include "ventana/informe_errores.h"
 #include "ventana/texto_estado.h"
 
@@ -178,6 +179,10 @@ void LogicaPrincipal::FormCreate() {
 
         const std::string directorio = DirectorioImportacion();
         vista_.PonerDirectorio(directorio.empty() ? "No definido" : directorio);
+        // A save cut short by a crash or a power cut is finished or undone before the user, or
+        // the suite, looks at the files.
+        if (!directorio.empty())
+            RecuperarGuardados(directorio);
     });
 }
 

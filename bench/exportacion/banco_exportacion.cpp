@@ -1,8 +1,17 @@
 // Times "Procesar" over 100,000 ticked rows (building the lines and saving the three files all
 // or nothing) against the floor: writing the same bytes to three files and nothing else.
 // Usage: banco_exportacion [ROWS] [REPETITIONS]
+//
+// Other programs share the machine, so wall-clock times vary several-fold from run to run. The
+// figure compared is the process's CPU time (user and system: building the lines, and the
+// kernel's copying into the page cache), the median of the repetitions, the two sides taken in
+// turns so that a disturbance falls on both. Wall-clock medians are printed beside it.
+// Sending the files to the disk (fsync) is waiting, not work: it is measured apart, the save
+// as the program makes it against writing the same bytes and syncing them.
+#include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "base/archivos_duraderos.h"
 #include "export/corrida_exportacion.h"
 
 namespace {
@@ -28,19 +38,36 @@ class AvisosQueTerminan : public manifiesto::AvisosExportacion {
     }
 };
 
-double Segundos(Reloj::duration duracion) {
-    return std::chrono::duration<double>(duracion).count();
+struct Tiempo {
+    double reloj = 0;  // wall-clock seconds
+    double cpu = 0;    // this process's CPU seconds
+};
+
+double CpuAhora() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+template <typename F>
+Tiempo Medir(F&& hacer) {
+    const auto inicio = Reloj::now();
+    const double cpu = CpuAhora();
+    hacer();
+    return {std::chrono::duration<double>(Reloj::now() - inicio).count(), CpuAhora() - cpu};
 }
 
 double Mediana(std::vector<double> valores) {
     std::sort(valores.begin(), valores.end());
-    return valores[valores.size() / 2];
+    const std::size_t n = valores.size();
+    return n % 2 == 1 ? valores[n / 2] : (valores[n / 2 - 1] + valores[n / 2]) / 2;
 }
 
-// On a shared machine the quickest of several runs is the one least disturbed by the others;
-// the median is printed beside it.
-double Minimo(const std::vector<double>& valores) {
-    return *std::min_element(valores.begin(), valores.end());
+double MedianaDe(const std::vector<Tiempo>& tiempos, double Tiempo::*campo) {
+    std::vector<double> valores;
+    for (const auto& t : tiempos)
+        valores.push_back(t.*campo);
+    return Mediana(valores);
 }
 
 std::string Leer(const fs::path& ruta) {
@@ -52,7 +79,7 @@ std::string Leer(const fs::path& ruta) {
 
 int main(int argc, char** argv) {
     const int filas = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int repeticiones = argc > 2 ? std::atoi(argv[2]) : 7;
+    const int repeticiones = argc > 2 ? std::atoi(argv[2]) : 15;
 
     std::vector<manifiesto::FilaGuia> lista;
     for (int i = 0; i < filas; ++i) {
@@ -72,41 +99,21 @@ int main(int argc, char** argv) {
     fs::create_directories(exportados);
     fs::create_directories(copias);
     const auto ansi = manifiesto::PaginaCodigosDelSistema();
-    const manifiesto::EntornoExportacion entorno{
+    manifiesto::EntornoExportacion durable{
         .directorioImportacion = [&] { return exportados.string(); },
         .regional = [] { return manifiesto::ConfiguracionRegional{}; },
         .ansi = *ansi,
     };
+    manifiesto::EntornoExportacion sinSincronizar{
+        .directorioImportacion = [&] { return exportados.string(); },
+        .regional = [] { return manifiesto::ConfiguracionRegional{}; },
+        .ansi = *ansi,
+    };
+    sinSincronizar.operaciones.sincronizarArchivo = [](const fs::path&) {};
+    sinSincronizar.operaciones.sincronizarCarpeta = [](const fs::path&) {};
     const manifiesto::DatosVuelo vuelo{"XX1234", "15/01/2024", 0, "CL SCL"};
     AvisosQueTerminan avisos;
-
-    // What no export can do without: reading every ticked row's texts.
-    std::vector<double> leer;
-    for (int r = 0; r < repeticiones; ++r) {
-        const auto inicio = Reloj::now();
-        std::size_t suma = 0;
-        std::string texto;
-        for (const manifiesto::FilaGuia& fila : lista) {
-            if (!fila.Marcada())
-                continue;
-            texto = fila.Titulo();
-            suma += texto.size();
-            for (int i = 0; i < 8; ++i) {
-                texto = fila.SubItem(i);
-                suma += texto.size();
-            }
-        }
-        leer.push_back(Segundos(Reloj::now() - inicio));
-        if (suma == 0)
-            std::printf("lista vacia\n");
-    }
-
-    std::vector<double> exportar, escribir;
-    for (int r = 0; r < repeticiones; ++r) {
-        const auto inicio = Reloj::now();
-        manifiesto::EjecutarExportacion(vuelo, lista, avisos, entorno);
-        exportar.push_back(Segundos(Reloj::now() - inicio));
-    }
+    manifiesto::EjecutarExportacion(vuelo, lista, avisos, sinSincronizar);
 
     const char* nombres[] = {"Manifest.txt", "BL.txt", "BLLine.txt"};
     std::vector<std::string> bytes;
@@ -115,27 +122,65 @@ int main(int argc, char** argv) {
         bytes.push_back(Leer(exportados / nombre));
         total += bytes.back().size();
     }
-    for (int r = 0; r < repeticiones; ++r) {
-        const auto inicio = Reloj::now();
+    const auto escribir = [&](bool sincronizar) {
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             std::ofstream archivo(copias / nombres[i], std::ios::binary | std::ios::trunc);
             archivo.write(bytes[i].data(), static_cast<std::streamsize>(bytes[i].size()));
+            archivo.close();
+            if (sincronizar)
+                manifiesto::SincronizarArchivo(copias / nombres[i]);
         }
-        escribir.push_back(Segundos(Reloj::now() - inicio));
+        if (sincronizar)
+            manifiesto::SincronizarCarpeta(copias);
+    };
+
+    // What no export can do without: copying every ticked row's texts out of the list.
+    std::string titulo;
+    std::array<std::string, 8> subItems;
+    std::size_t suma = 0;
+    const auto leer = [&] {
+        for (const manifiesto::FilaGuia& fila : lista) {
+            if (!fila.Marcada())
+                continue;
+            titulo.assign(fila.Titulo());
+            for (int i = 0; i < 8; ++i)
+                subItems[static_cast<std::size_t>(i)].assign(fila.SubItem(i));
+            suma += titulo.size() + subItems[7].size();
+        }
+    };
+
+    std::vector<Tiempo> exportar, piso, lectura, exportarDurable, pisoDurable;
+    for (int r = 0; r < repeticiones; ++r) {
+        exportar.push_back(
+            Medir([&] { manifiesto::EjecutarExportacion(vuelo, lista, avisos, sinSincronizar); }));
+        piso.push_back(Medir([&] { escribir(false); }));
+        lectura.push_back(Medir(leer));
+    }
+    const int durables = std::max(1, repeticiones / 3);
+    for (int r = 0; r < durables; ++r) {
+        exportarDurable.push_back(
+            Medir([&] { manifiesto::EjecutarExportacion(vuelo, lista, avisos, durable); }));
+        pisoDurable.push_back(Medir([&] { escribir(true); }));
     }
     fs::remove_all(base);
+    if (suma == 0)
+        std::printf("lista vacia\n");
 
     std::printf("filas marcadas:             %d\n", filas);
     std::printf("bytes de los tres archivos: %zu\n", total);
-    std::printf("                            la menor   mediana  (de %d)\n", repeticiones);
-    const auto fila = [](const char* nombre, const std::vector<double>& tiempos) {
-        std::printf("%-27s %7.1f ms %7.1f ms\n", nombre, Minimo(tiempos) * 1000,
-                    Mediana(tiempos) * 1000);
+    std::printf("medianas de %d repeticiones:     CPU        reloj\n", repeticiones);
+    const auto fila = [](const char* nombre, const std::vector<Tiempo>& tiempos) {
+        std::printf("%-30s %7.1f ms %9.1f ms\n", nombre, MedianaDe(tiempos, &Tiempo::cpu) * 1000,
+                    MedianaDe(tiempos, &Tiempo::reloj) * 1000);
     };
     fila("construir y guardar:", exportar);
-    fila("solo escribir los bytes:", escribir);
-    fila("solo leer la lista:", leer);
-    std::printf("relacion (piso = escribir): %7.2fx %7.2fx  (objetivo: 3x o menos)\n",
-                Minimo(exportar) / Minimo(escribir), Mediana(exportar) / Mediana(escribir));
+    fila("solo escribir los bytes:", piso);
+    fila("solo leer la lista:", lectura);
+    std::printf("relacion (piso = escribir):    %6.2fx %8.2fx  (objetivo: 2x o menos en CPU)\n",
+                MedianaDe(exportar, &Tiempo::cpu) / MedianaDe(piso, &Tiempo::cpu),
+                MedianaDe(exportar, &Tiempo::reloj) / MedianaDe(piso, &Tiempo::reloj));
+    std::printf("con fsync, medianas de %d:\n", durables);
+    fila("  construir y guardar:", exportarDurable);
+    fila("  escribir y sincronizar:", pisoDurable);
     return 0;
 }

@@ -69,5 +69,64 @@ TEST(DocumentoReg, UnTextoQueNoEsUnaExportacionNombraArchivoYLinea) {
     }
 }
 
+// Setting a value, written out and read back, changes nothing but that value; the text read
+// back always begins with the version line, without which it could not be read again.
+TEST(DocumentoReg, EscribirUnValorNoCambiaNingunOtro) {
+    const std::string van = "HKEY_CURRENT_USER\\Software\\Talvenor\\DOMIRA\\Ini\\VAN";
+    const std::string textos[] = {
+        "",
+        "\n",
+        "; solo un comentario\r\n",
+        "Windows Registry Editor Version 5.00\n\n[" + van + "]\n\"\"=\\",
+        "Windows Registry Editor Version 5.00\n\n[" + van + "]\n\"\"=\\\n",
+        "Windows Registry Editor Version 5.00\n\n[" + van + "]\n\"H\"=hex(1):41,00,\\  ",
+        "Windows Registry Editor Version 5.00\n\n[" + van + "]\n@=hex(2):41,00,\\\n" +
+            "\n[HKEY_CURRENT_USER\\Otra]\n\"v\"=hex:00,\\",
+    };
+    for (const auto& texto : textos) {
+        auto documento = DocumentoReg::Interpretar(texto, "r.reg");
+        auto esperado = documento.Valores();
+        for (const std::string valor : {"", "C:\\Importar"}) {
+            ASSERT_TRUE(BytesConCambio(documento, {van, "IMPORTAR", valor}, "r.reg")) << texto;
+            esperado[DocumentoReg::NombreClave(van)]["IMPORTAR"] = {ValorRegistro::Tipo::Texto,
+                                                                    valor};
+            const std::string bytes = documento.Bytes();
+            EXPECT_TRUE(bytes.starts_with("Windows Registry Editor Version 5.00")) << bytes;
+            const auto releido = DocumentoReg::Interpretar(bytes, "r.reg");
+            EXPECT_EQ(releido.Valores(), esperado) << texto;
+            EXPECT_EQ(releido.Bytes(), bytes);
+            BytesConCambio(documento, {"HKEY_CURRENT_USER\\Nueva", {}, {}}, "r.reg");
+            esperado[DocumentoReg::NombreClave("HKEY_CURRENT_USER\\Nueva")];
+            EXPECT_EQ(DocumentoReg::Interpretar(documento.Bytes(), "r.reg").Valores(), esperado);
+            documento = DocumentoReg::Interpretar(documento.Bytes(), "r.reg");
+        }
+    }
+}
+
+// What the format cannot hold is refused before anything is written.
+TEST(DocumentoReg, UnNombreQueElFormatoNoAdmiteNoSeGuarda) {
+    struct Caso {
+        CambioReg cambio;
+        std::string mensaje;
+    };
+    const Caso casos[] = {
+        {{"HKEY_CURRENT_USER\\A", "dos\nlineas", "x"},
+         "No se puede guardar el valor \"dos\nlineas\" de la clave \"HKEY_CURRENT_USER\\A\" en "
+         "el registro \"/x/r.reg\" sin alterar otros valores. El archivo no se ha modificado."},
+        {{"HKEY_CURRENT_USER\\A]\n\"v\"=\"1\"\n[B", {}, {}},
+         "No se puede guardar la clave \"HKEY_CURRENT_USER\\A]\n\"v\"=\"1\"\n[B\" en el registro "
+         "\"/x/r.reg\" sin alterar otros valores. El archivo no se ha modificado."},
+    };
+    for (const auto& c : casos) {
+        auto documento = DocumentoReg::Interpretar("", "/x/r.reg");
+        try {
+            BytesConCambio(documento, c.cambio, "/x/r.reg");
+            ADD_FAILURE() << "sin error: " << c.mensaje;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.what(), c.mensaje);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace manifiesto

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/registro_memoria.h"
@@ -210,20 +211,22 @@ class RegistroQueCuenta : public Registry {
         auto clave = real_.Abrir(raiz, ruta, modo);
         if (!clave)
             return nullptr;
-        return std::make_unique<Clave>(std::move(clave), abiertas_);
+        return std::make_unique<Clave>(std::move(clave), abiertas_, escrituras_);
     }
     int Abiertas() const { return abiertas_; }
+    int Escrituras() const { return escrituras_; }
 
   private:
     class Clave : public RegistryKey {
       public:
-        Clave(std::unique_ptr<RegistryKey> real, int& abiertas)
-            : real_(std::move(real)), abiertas_(abiertas) {
+        Clave(std::unique_ptr<RegistryKey> real, int& abiertas, int& escrituras)
+            : real_(std::move(real)), abiertas_(abiertas), escrituras_(escrituras) {
             ++abiertas_;
         }
         ~Clave() override { --abiertas_; }
         ValorRegistro Leer(std::string_view nombre) const override { return real_->Leer(nombre); }
         void Escribir(std::string_view nombre, std::string_view texto) override {
+            ++escrituras_;
             real_->Escribir(nombre, texto);
         }
         std::vector<std::string> SubClaves() const override { return real_->SubClaves(); }
@@ -231,10 +234,46 @@ class RegistroQueCuenta : public Registry {
       private:
         std::unique_ptr<RegistryKey> real_;
         int& abiertas_;
+        int& escrituras_;
     };
     Registry& real_;
     int abiertas_ = 0;
+    int escrituras_ = 0;
 };
+
+// Where the registry is a file every write replaces it: a lookup writes once at most, and
+// leaves the registry as creating the empty value and then setting it would.
+TEST_F(LeerValorIniTest, UnaConsultaEscribeElRegistroUnaVezComoMucho) {
+    struct Caso {
+        const char* nombre;
+        std::optional<std::string> enRegistro;
+        std::optional<std::string> ini;
+        std::string resultado;
+        int escrituras;
+    };
+    const Caso casos[] = {
+        {"sin valor, el INI lo tiene", {}, "[VAN]\nIMPORTAR=C:\\I\n", "C:\\I", 1},
+        {"sin valor, sin INI", {}, {}, "", 1},
+        {"sin valor, el INI no lo tiene", {}, "[VAN]\nOTRO=x\n", "", 1},
+        {"vacio, el INI lo tiene", "", "[VAN]\nIMPORTAR=C:\\I\n", "C:\\I", 1},
+        {"vacio, sin INI", "", {}, "", 0},
+        {"con texto", "D:\\X", "[VAN]\nIMPORTAR=C:\\I\n", "D:\\X", 0},
+    };
+    for (const auto& c : casos) {
+        registro_ = RegistroEnMemoria();
+        if (c.enRegistro)
+            registro_.PonerTexto(kUsuario, kClaveVan, "IMPORTAR", *c.enRegistro);
+        std::filesystem::remove(actual_.Ruta() / "DOMIRA.INI");
+        if (c.ini)
+            actual_.Escribir("DOMIRA.INI", *c.ini);
+        RegistroQueCuenta registro(registro_);
+        const EntornoConfiguracion entorno{registro, *ansi_, windows_.Texto(), "manifiesto"};
+        EXPECT_EQ(LeerValorIni(entorno, "DOMIRA.INI", "VAN", "IMPORTAR"), c.resultado) << c.nombre;
+        EXPECT_EQ(registro.Escrituras(), c.escrituras) << c.nombre;
+        EXPECT_EQ(EnRegistro().tipo, ValorRegistro::Tipo::Texto) << c.nombre;
+        EXPECT_EQ(EnRegistro().texto, c.resultado) << c.nombre;
+    }
+}
 
 TEST_F(LeerValorIniTest, UnIniIlegibleLlegaAlLlamadorConLaClaveCerrada) {
     const auto ini = actual_.Escribir("DOMIRA.INI", "[VAN]\nIMPORTAR=a\n");

@@ -148,5 +148,35 @@ TEST(LineaDeManifiesto, VueloYLugarSinRecortarConComillasDobladas) {
               R"("V","12","V","","","UY MVD"," AR BUE ","UY MVD","0","20240115")");
 }
 
+// Values are copied several bytes at a time: a quote, CR or LF at any place of a value of any
+// length, alone or with another, must come out as it does one byte at a time.
+TEST(LineaDeGuia, CadaLargoYCadaLugarDeUnaComilla) {
+    const auto unoAUno = [](const std::string& valor) {
+        std::string salida = "\"";
+        for (const char c : valor)
+            salida +=
+                c == '"' ? std::string("\"\"") : std::string(1, c == '\r' || c == '\n' ? ' ' : c);
+        return salida + "\"";
+    };
+    for (std::size_t largo = 0; largo <= 26; ++largo) {
+        for (std::size_t lugar = 0; lugar <= largo; ++lugar) {
+            for (const char especial : {'"', '\r', '\n', 'x'}) {
+                std::string valor(largo, 'a');
+                for (std::size_t i = 0; i < largo; ++i)
+                    valor[i] = static_cast<char>('a' + i);
+                if (lugar < largo)
+                    valor[lugar] = especial;
+                if (largo > 9)
+                    valor[largo - 9] = '"';  // a second one, in another word
+                GuiaExportada guia = GuiaDelEjemplo();
+                guia.subItems[2] = valor;  // Master: written as it is
+                const std::string linea = LineaGuia("XX1234", Direccion::Ingreso, guia);
+                EXPECT_NE(linea.find(R"("","",)" + unoAUno(valor) + R"(,"","")"), std::string::npos)
+                    << largo << " " << lugar << ": " << linea;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace manifiesto

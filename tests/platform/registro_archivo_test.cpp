@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "apoyo/directorio_temporal.h"
@@ -278,6 +279,85 @@ TEST_F(RegistroEnArchivoTest, ElRegistroDelSistemaVaEnXdgConfigHomeYSirveALeerVa
         unsetenv("XDG_CONFIG_HOME");
     }
     unsetenv("MANIFIESTO_REGISTRO_MAQUINA");
+}
+
+// A key whose last value goes on past the end of the file: seeding IMPORTAR after it must
+// leave it as it was, and the file must read the same the next time.
+TEST_F(RegistroEnArchivoTest, SembrarTrasUnValorQueSigueMasAllaDelFinNoLoCambia) {
+    Poner(Usuario(),
+          "Windows Registry Editor Version 5.00\n\n"
+          "[HKEY_CURRENT_USER\\Software\\Talvenor\\DOMIRA\\Ini\\VAN]\n"
+          "\"\"=\\");
+    DirectorioTemporal windows;
+    windows.Escribir("DOMIRA.INI", "[VAN]\r\nIMPORTAR=C:\\Importar\r\n");
+    auto registro = Nuevo();
+    const auto ansi = PaginaWindows1252();
+    const EntornoConfiguracion entorno{registro, *ansi, windows.Texto(), "manifiesto"};
+    const EnDirectorio enOtro(windows.Ruta());
+    EXPECT_EQ(LeerValorIni(entorno, "DOMIRA.INI", "VAN", "IMPORTAR"), "C:\\Importar");
+    auto clave = registro.Abrir(kUsuario, "Software\\Talvenor\\DOMIRA\\Ini\\VAN", kLectura);
+    ASSERT_NE(clave, nullptr);
+    EXPECT_EQ(clave->Leer("").tipo, ValorRegistro::Tipo::NoTexto);
+    EXPECT_EQ(clave->Leer("IMPORTAR").texto, "C:\\Importar");
+    EXPECT_EQ(Texto(Usuario()),
+              "Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Talvenor\\DOMIRA\\Ini\\VAN]\n"
+              "\"\"=\\\n\n\"IMPORTAR\"=\"C:\\\\Importar\"\n");
+}
+
+// A file of blank lines or comments reads as empty; what is written to it gets the version
+// line, and reads back.
+TEST_F(RegistroEnArchivoTest, UnArchivoSinLineaDeVersionLaRecibe) {
+    for (const std::string contenido : {"\n", "; notas\n", "  \r\n\r\n"}) {
+        Poner(Usuario(), contenido);
+        auto registro = Nuevo();
+        auto clave = registro.Abrir(kUsuario, "Software\\Talvenor", kCrear);
+        ASSERT_NE(clave, nullptr);
+        clave->Escribir("A", "1");
+        EXPECT_TRUE(Texto(Usuario()).starts_with("Windows Registry Editor Version 5.00"))
+            << Texto(Usuario());
+        EXPECT_EQ(Nuevo().Abrir(kUsuario, "Software\\Talvenor", kLectura)->Leer("A").texto, "1");
+    }
+}
+
+TEST_F(RegistroEnArchivoTest, UnNombreQueElArchivoNoPuedeGuardarNoLoToca) {
+    auto registro = Nuevo();
+    auto clave = registro.Abrir(kUsuario, "Software\\Talvenor", kCrear);
+    ASSERT_NE(clave, nullptr);
+    clave->Escribir("A", "1");
+    const std::string antes = Texto(Usuario());
+    try {
+        clave->Escribir("B\r\n\"A\"=\"2\"", "x");
+        ADD_FAILURE() << "sin error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "No se puede guardar el valor \"B\r\n\"A\"=\"2\"\" de la clave "
+                  "\"HKEY_CURRENT_USER\\Software\\Talvenor\" en el registro \"" +
+                      Usuario() + "\" sin alterar otros valores. El archivo no se ha modificado.");
+    }
+    EXPECT_EQ(Texto(Usuario()), antes);
+}
+
+// Replacements left by a writer that died before its rename go with the next write; what
+// may be the user's own copies stays.
+TEST_F(RegistroEnArchivoTest, LosTemporalesDeUnEscritorMuertoSeBorranAlEscribir) {
+    auto registro = Nuevo();
+    ASSERT_NE(registro.Abrir(kUsuario, "Software\\Talvenor", kCrear), nullptr);
+    const auto carpeta = dir_.Ruta() / "usuario";
+    for (const char* nombre :
+         {"registry.reg.nuevo-aB3xZq", "registry.reg.Q7tLm2", "registry.reg.backup",
+          "registry.reg.nuevo-corto", "otro.reg.Q7tLm2"})
+        Poner((carpeta / nombre).string(), "Windows Registry Editor Version 5.00\n");
+    std::filesystem::create_directory(carpeta / "registry.reg.nuevo-Carpet");
+    auto clave = registro.Abrir(kUsuario, "Software\\Talvenor", kCrear);
+    ASSERT_NE(clave, nullptr);
+    clave->Escribir("A", "1");
+    std::set<std::string> nombres;
+    for (const auto& entrada : std::filesystem::directory_iterator(carpeta))
+        nombres.insert(entrada.path().filename().string());
+    EXPECT_EQ(nombres, (std::set<std::string>{"registry.reg", "registry.reg.lock",
+                                              "registry.reg.backup", "registry.reg.nuevo-corto",
+                                              "otro.reg.Q7tLm2", "registry.reg.nuevo-Carpet"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -342,6 +343,25 @@ TEST_F(LogicaPrincipalTest, LaFechaInvalidaSeInformaConElInformePorDefecto) {
     ASSERT_EQ(vista.cajas.size(), 1u);
     EXPECT_EQ(vista.cajas[0].titulo, "Manifiesto");
     EXPECT_EQ(vista.cajas[0].texto, "Invalid input value.  Use escape key to abandon changes.");
+}
+
+}  // namespace
+}  // namespace manifiesto
+
+namespace manifiesto {
+namespace {
+
+TEST_F(LogicaPrincipalTest, AlArrancarTerminaUnGuardadoQueQuedoAMedias) {
+    prueba::DirectorioTemporal importar;
+    PonerDirectorio(importar.Texto());
+    // What a save killed before its renames leaves: a temporary file of a process that is gone
+    // and no journal. Nothing was replaced yet, so it goes.
+    importar.Escribir("Manifest.txt", "viejo");
+    importar.Escribir(".Manifest.txt.999999999-0123456789ab.nuevo", "nuevo a medias");
+    Crear();
+    EXPECT_TRUE(vista.cajas.empty());
+    EXPECT_EQ(importar.Nombres(), std::set<std::string>{"Manifest.txt"});
+    EXPECT_EQ(importar.Leer("Manifest.txt"), "viejo");
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include <windows.h>
+
+#include <system_error>
+
+#include "base/archivos_duraderos.h"
+
+namespace manifiesto {
+namespace fs = std::filesystem;
+namespace {
+
+[[noreturn]] void Fallo(const char* que, const fs::path& ruta, DWORD codigo = GetLastError()) {
+    throw fs::filesystem_error(que, ruta,
+                               std::error_code(static_cast<int>(codigo), std::system_category()));
+}
+
+}  // namespace
+
+void SincronizarArchivo(const fs::path& archivo) {
+    // FlushFileBuffers needs a handle that may write; the file is not changed.
+    HANDLE manija = CreateFileW(archivo.c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (manija == INVALID_HANDLE_VALUE)
+        Fallo("CreateFileW", archivo);
+    const BOOL hecho = FlushFileBuffers(manija);
+    const DWORD codigo = GetLastError();
+    CloseHandle(manija);
+    if (!hecho)
+        Fallo("FlushFileBuffers", archivo, codigo);
+}
+
+void SincronizarCarpeta(const fs::path&) {
+    // NTFS journals its names, and every rename below is made with MOVEFILE_WRITE_THROUGH.
+}
+
+void RenombrarArchivo(const fs::path& desde, const fs::path& hacia) {
+    if (!MoveFileExW(desde.c_str(), hacia.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD codigo = GetLastError();
+        throw fs::filesystem_error(
+            "MoveFileExW", desde, hacia,
+            std::error_code(static_cast<int>(codigo), std::system_category()));
+    }
+}
+
+long IdProcesoActual() {
+    return static_cast<long>(GetCurrentProcessId());
+}
+
+bool ProcesoVivo(long id) {
+    if (id <= 0)
+        return false;
+    HANDLE proceso = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    if (proceso == nullptr)
+        return GetLastError() == ERROR_ACCESS_DENIED;  // it runs, under another user
+    DWORD salida = 0;
+    const BOOL leido = GetExitCodeProcess(proceso, &salida);
+    CloseHandle(proceso);
+    return leido && salida == STILL_ACTIVE;
+}
+
+}  // namespace manifiesto

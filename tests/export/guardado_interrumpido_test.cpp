@@ -1,0 +1,220 @@
+// A save killed (SIGKILL) at every step it takes on the disk, then recovered: the three files
+// must be all the earlier ones or all the new ones, with nothing else left in the folder.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <optional>
+
+#include "apoyo/directorio_temporal.h"
+#include "export/guardar_archivos.h"
+
+namespace manifiesto {
+namespace {
+
+using prueba::DirectorioTemporal;
+namespace fs = std::filesystem;
+
+const std::set<std::string> kTres = {"BL.txt", "BLLine.txt", "Manifest.txt"};
+
+std::array<ArchivoImportacion, 3> Nuevos() {
+    return {{{"Manifest.txt", "nuevo Manifest"},
+             {"BL.txt", "nuevo BL"},
+             {"BLLine.txt", std::string(300000, 'n')}}};  // more than one block
+}
+
+void EscribirAnteriores(const DirectorioTemporal& dir) {
+    dir.Escribir("Manifest.txt", "viejo Manifest");
+    dir.Escribir("BL.txt", "viejo BL");
+    dir.Escribir("BLLine.txt", "viejo BLLine");
+}
+
+enum class Estado { Anteriores, Nuevos, Ninguno, Mezcla };
+
+Estado Contenido(const DirectorioTemporal& dir) {
+    const auto nombres = dir.Nombres();
+    if (nombres.empty())
+        return Estado::Ninguno;
+    if (nombres != kTres)
+        return Estado::Mezcla;
+    if (dir.Leer("Manifest.txt") == "viejo Manifest" && dir.Leer("BL.txt") == "viejo BL" &&
+        dir.Leer("BLLine.txt") == "viejo BLLine")
+        return Estado::Anteriores;
+    const auto nuevos = Nuevos();
+    for (const auto& a : nuevos)
+        if (dir.Leer(a.nombre) != a.bytes)
+            return Estado::Mezcla;
+    return Estado::Nuevos;
+}
+
+std::string Listado(const DirectorioTemporal& dir) {
+    std::string texto;
+    for (const auto& n : dir.Nombres())
+        texto += n + " (" + std::to_string(dir.Leer(n).size()) + " bytes)\n";
+    return texto;
+}
+
+// How far the child got before it was killed: the renames it made, and whether it had turned
+// to undoing them.
+struct Muerte {
+    int renombres = 0;
+    bool deshaciendo = false;
+};
+
+// Saves in a child process that is killed just before its k-th operation on the disk
+// (renaming, removing, syncing); the rename numbered `fallar`, when not 0, fails first, so
+// that the child dies while it undoes. Nothing when the save ended before the k-th.
+std::optional<Muerte> GuardarYMorir(const DirectorioTemporal& dir, int k, int fallar = 0) {
+    int tubo[2];
+    if (pipe(tubo) != 0)
+        throw std::runtime_error("pipe");
+    const pid_t hijo = fork();
+    if (hijo < 0)
+        throw std::runtime_error("fork");
+    if (hijo == 0) {
+        close(tubo[0]);
+        int pasos = 0;
+        Muerte hecho;
+        const auto paso = [&] {
+            if (++pasos == k) {
+                if (write(tubo[1], &hecho, sizeof hecho) != sizeof hecho)
+                    _exit(3);
+                for (;;)
+                    pause();  // until the parent's SIGKILL
+            }
+        };
+        OperacionesArchivo op;
+        int intentos = 0;
+        op.renombrar = [&](const fs::path& desde, const fs::path& hacia) {
+            paso();
+            if (++intentos == fallar) {
+                throw fs::filesystem_error(
+                    "rename", desde, hacia,
+                    std::make_error_code(std::errc::device_or_resource_busy));
+            }
+            RenombrarArchivo(desde, hacia);
+            ++hecho.renombres;
+            hecho.deshaciendo = hecho.deshaciendo || hacia.string().ends_with(".deshacer");
+        };
+        op.borrar = [&](const fs::path& archivo) {
+            paso();
+            fs::remove(archivo);
+        };
+        op.sincronizarArchivo = [&](const fs::path& archivo) {
+            paso();
+            SincronizarArchivo(archivo);
+        };
+        op.sincronizarCarpeta = [&](const fs::path& carpeta) {
+            paso();
+            SincronizarCarpeta(carpeta);
+        };
+        try {
+            GuardarArchivosImportacion(dir.Texto(), Nuevos(), op);
+        } catch (const ErrorGuardado&) {
+        }
+        _exit(0);
+    }
+    close(tubo[1]);
+    Muerte muerte;
+    const bool murio = read(tubo[0], &muerte, sizeof muerte) == sizeof muerte;
+    close(tubo[0]);
+    if (murio)
+        kill(hijo, SIGKILL);
+    int estado = 0;
+    waitpid(hijo, &estado, 0);
+    if (!murio)
+        return std::nullopt;
+    EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL);
+    return muerte;
+}
+
+// Every step of a save, over three earlier files and over none; recovered by the program's
+// start-up or by the next save.
+struct Caso {
+    bool conAnteriores;
+    bool porOtroGuardado;
+    int fallar;
+};
+
+class MuerteDuranteElGuardado : public testing::TestWithParam<Caso> {};
+
+TEST_P(MuerteDuranteElGuardado, LaRecuperacionDejaTodoViejoOTodoNuevo) {
+    const Caso caso = GetParam();
+    int muertes = 0;
+    for (int k = 1;; ++k) {
+        const DirectorioTemporal dir;
+        if (caso.conAnteriores)
+            EscribirAnteriores(dir);
+        const auto muerte = GuardarYMorir(dir, k, caso.fallar);
+        if (!muerte)
+            break;
+        ++muertes;
+        if (caso.porOtroGuardado) {
+            // A save of other files into the same folder finishes the interrupted one first.
+            GuardarArchivosImportacion(dir.Texto(),
+                                       std::array<ArchivoImportacion, 1>{{{"otro.txt", "otro"}}});
+            fs::remove(dir.Ruta() / "otro.txt");
+        } else {
+            RecuperarGuardados(dir.Texto());
+        }
+        const Estado estado = Contenido(dir);
+        const Estado anterior = caso.conAnteriores ? Estado::Anteriores : Estado::Ninguno;
+        if (muerte->deshaciendo) {
+            EXPECT_EQ(estado, anterior) << "paso " << k << "\n" << Listado(dir);
+        } else if (muerte->renombres > 0) {
+            EXPECT_EQ(estado, Estado::Nuevos) << "paso " << k << "\n" << Listado(dir);
+        } else {
+            EXPECT_TRUE(estado == anterior || estado == Estado::Nuevos) << "paso " << k << "\n"
+                                                                        << Listado(dir);
+        }
+    }
+    EXPECT_GT(muertes, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(CadaPaso, MuerteDuranteElGuardado,
+                         testing::Values(Caso{true, false, 0}, Caso{false, false, 0},
+                                         Caso{true, true, 0}, Caso{true, false, 1},
+                                         Caso{true, false, 4}, Caso{true, false, 6},
+                                         Caso{false, false, 2}));
+
+TEST(RecuperarGuardados, LoDeUnProcesoVivoNoSeToca) {
+    const DirectorioTemporal dir;
+    EscribirAnteriores(dir);
+    dir.Escribir(".Manifest.txt.4242-0123456789ab.nuevo", "de otro");
+    dir.Escribir(".guardado.4242-0123456789ab.diario",
+                 "guardado de manifiesto\n1 Manifest.txt\nfin\n");
+    const auto antes = dir.Nombres();
+    OperacionesArchivo op;
+    op.procesoVivo = [](long id) { return id == 4242; };
+    RecuperarGuardados(dir.Texto(), op);
+    EXPECT_EQ(dir.Nombres(), antes);
+    EXPECT_EQ(dir.Leer("Manifest.txt"), "viejo Manifest");
+
+    op.procesoVivo = [](long) { return false; };
+    RecuperarGuardados(dir.Texto(), op);
+    EXPECT_EQ(dir.Nombres(), kTres);
+    EXPECT_EQ(dir.Leer("Manifest.txt"), "de otro");
+}
+
+TEST(RecuperarGuardados, SoloBorraLoQueLlevaSuNombre) {
+    const DirectorioTemporal dir;
+    EscribirAnteriores(dir);
+    const std::set<std::string> ajenos = {".Manifest.txt.nuevo", ".BL.txt.12-xyz.nuevo",
+                                          ".guardado.diario", "BL.txt.1-0123456789ab.nuevo",
+                                          ".BL.txt.0123456789ab.anterior"};
+    for (const auto& nombre : ajenos)
+        dir.Escribir(nombre, "ajeno");
+    dir.Escribir(".BL.txt.77-0123456789ab.nuevo", "huerfano");
+    OperacionesArchivo op;
+    op.procesoVivo = [](long) { return false; };
+    RecuperarGuardados(dir.Texto(), op);
+    auto esperado = kTres;
+    esperado.insert(ajenos.begin(), ajenos.end());
+    EXPECT_EQ(dir.Nombres(), esperado);
+}
+
+}  // namespace
+}  // namespace manifiesto
