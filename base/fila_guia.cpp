@@ -6,10 +6,8 @@
 
 namespace manifiesto {
 
-std::string_view FilaGuia::Texto(int numero) const {
-    const std::uint32_t inicio = numero == 0 ? 0 : fines_[static_cast<std::size_t>(numero - 1)];
-    return std::string_view(textos_).substr(inicio,
-                                            fines_[static_cast<std::size_t>(numero)] - inicio);
+void FilaGuia::FaltaSubItem(int indice) {
+    throw ErrorIndiceLista(indice);
 }
 
 void FilaGuia::Reemplazar(int numero, std::string_view texto) {
@@ -23,12 +21,6 @@ void FilaGuia::Reemplazar(int numero, std::string_view texto) {
     const auto diferencia = nuevoFin - fines_[n];  // wraps for shorter texts, as intended
     for (std::size_t i = n; i <= static_cast<std::size_t>(cantidad_); ++i)
         fines_[i] += diferencia;
-}
-
-std::string_view FilaGuia::SubItem(int indice) const {
-    if (indice < 0 || indice >= cantidad_)
-        throw ErrorIndiceLista(indice);
-    return Texto(indice + 1);
 }
 
 void FilaGuia::ReemplazarSubItem(int indice, std::string_view texto) {

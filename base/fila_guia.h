@@ -27,7 +27,11 @@ class FilaGuia {
     // A row left short by an interrupted read has fewer than eight.
     int CantidadSubItems() const { return cantidad_; }
     // Both throw ErrorIndiceLista with the index asked for when the row lacks it.
-    std::string_view SubItem(int indice) const;
+    std::string_view SubItem(int indice) const {
+        if (indice < 0 || indice >= cantidad_) [[unlikely]]
+            FaltaSubItem(indice);
+        return Texto(indice + 1);
+    }
     void ReemplazarSubItem(int indice, std::string_view texto);
     // Appends at the next index; a row takes eight at most (Error past that).
     void AgregarSubItem(std::string_view texto);
@@ -39,7 +43,12 @@ class FilaGuia {
 
   private:
     // Text number 0 is the caption, number i + 1 sub-item i.
-    std::string_view Texto(int numero) const;
+    std::string_view Texto(int numero) const {
+        const std::size_t n = static_cast<std::size_t>(numero);
+        const std::uint32_t inicio = n == 0 ? 0 : fines_[n - 1];
+        return std::string_view(textos_.data() + inicio, fines_[n] - inicio);
+    }
+    [[noreturn]] static void FaltaSubItem(int indice);
     void Reemplazar(int numero, std::string_view texto);
 
     std::string textos_;

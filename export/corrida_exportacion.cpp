@@ -1,5 +1,6 @@
 #include "export/corrida_exportacion.h"
 
+#include <future>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -101,11 +102,13 @@ std::optional<std::vector<Cantidades>> RevisarFilas(std::span<const FilaGuia> fi
     return cantidades;
 }
 
-// Copies a row's texts into the reused buffers the line builders read.
-void Copiar(const FilaGuia& fila, GuiaExportada& guia) {
-    guia.numero.assign(fila.Titulo());
+// The row's texts as the line builders read them, in place.
+GuiaExportada Guia(const FilaGuia& fila) {
+    GuiaExportada guia;
+    guia.numero = fila.Titulo();
     for (int i = 0; i < FilaGuia::kSubItems; ++i)
-        guia.subItems[static_cast<std::size_t>(i)].assign(fila.SubItem(i));
+        guia.subItems[static_cast<std::size_t>(i)] = fila.SubItem(i);
+    return guia;
 }
 
 // Steps from the empty-list check to the saving; the buttons are already disabled.
@@ -139,26 +142,42 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
         guardado.Bytes(1) = InicioArchivo(ansi);
         guardado.Bytes(2) = InicioArchivo(ansi);
         std::string& guias = guardado.Bytes(1);
-        std::string& mercaderias = guardado.Bytes(2);
 
-        GuiaExportada guia;
+        // BLLine.txt is built on the second core while this thread builds BL.txt: each thread
+        // touches only its own file. Declared after `guardado`, the future waits for its thread
+        // before the files go, whichever way this block is left.
+        std::future<void> mercaderiasListas = std::async(std::launch::async, [&] {
+            std::string& mercaderias = guardado.Bytes(2);
+            std::size_t indice = 0;
+            for (const FilaGuia& fila : filas) {
+                if (!fila.Marcada())
+                    continue;
+                const Cantidades& cantidad = (*cantidades)[indice++];
+                const std::size_t inicio = mercaderias.size();
+                AgregarLineaMercaderia(mercaderias, vuelo.vuelo, Guia(fila), cantidad.bultos,
+                                       cantidad.kilos);
+                TerminarLinea(mercaderias, inicio, ansi);
+                guardado.Avanzar(2);
+            }
+        });
+
         long long hechas = 0;
+        int barra = 1;
         for (const FilaGuia& fila : filas) {
             if (!fila.Marcada())
                 continue;
-            const Cantidades& cantidad = (*cantidades)[static_cast<std::size_t>(hechas)];
             ++hechas;
-            avisos.PosicionBarra(static_cast<int>(hechas * 100 / marcadas));
-            Copiar(fila, guia);
-            std::size_t inicio = guias.size();
-            AgregarLineaGuia(guias, vuelo.vuelo, direccion, guia);
+            // The bar moves by whole steps; a list longer than a hundred rows repeats each.
+            if (const int posicion = static_cast<int>(hechas * 100 / marcadas); posicion != barra) {
+                barra = posicion;
+                avisos.PosicionBarra(posicion);
+            }
+            const std::size_t inicio = guias.size();
+            AgregarLineaGuia(guias, vuelo.vuelo, direccion, Guia(fila));
             TerminarLinea(guias, inicio, ansi);
             guardado.Avanzar(1);
-            inicio = mercaderias.size();
-            AgregarLineaMercaderia(mercaderias, vuelo.vuelo, guia, cantidad.bultos, cantidad.kilos);
-            TerminarLinea(mercaderias, inicio, ansi);
-            guardado.Avanzar(2);
         }
+        mercaderiasListas.get();
         guardado.Confirmar();
     } catch (const ErrorGuardado& error) {
         avisos.MensajeError(

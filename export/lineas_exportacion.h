@@ -12,10 +12,11 @@ enum class Direccion { Ingreso, Salida };
 inline constexpr std::string_view kLugarPropio = "UY MVD";
 
 // One ticked waybill row as the lines read it: the caption and sub-items 0..7 (Pais, Ciudad,
-// Master, Consignatario, Bultos, Kilos, Descripcion, Embarcador).
+// Master, Consignatario, Bultos, Kilos, Descripcion, Embarcador). Views of texts that outlive
+// the line being built: the run points them into the list's rows, nothing is copied.
 struct GuiaExportada {
-    std::string numero;
-    std::array<std::string, 8> subItems;
+    std::string_view numero;
+    std::array<std::string_view, 8> subItems;
 };
 
 // The three kinds of line, without their line end. Every quoted value has its inner double

@@ -219,8 +219,7 @@ void LogicaPrincipal::TerminarLectura() {
         return;
     lectura_->Esperar();
     const std::unique_ptr<Lectura> lectura = std::move(lectura_);
-    revisionLeida_ = std::move(lectura->revision_);
-    lista_.Reemplazar(std::move(lectura->filas_.filas));
+    ColocarLectura(std::move(lectura->filas_.filas), std::move(lectura->revision_));
     vista_.Leyendo(false);
     vista_.PonerBarra(0);
     vista_.HabilitarProcesar(true);
@@ -236,6 +235,12 @@ void LogicaPrincipal::TerminarLectura() {
         }
     }
     ActualizarEstado();
+}
+
+void LogicaPrincipal::ColocarLectura(std::vector<FilaGuia> filas,
+                                     std::optional<RevisionGuias> revision) {
+    revisionLeida_ = std::move(revision);
+    lista_.Reemplazar(std::move(filas));
 }
 
 void LogicaPrincipal::DetenerLectura() {

@@ -51,6 +51,10 @@ class LogicaPrincipal : public ObservadorLista, public AnotacionesFilas {
     // The date box refused to be left: the box has taken the focus back.
     void FechaInvalida();
 
+    // The rows of a read and their checks, both made on the reading thread, into the list at
+    // once: the end of every "Excel".
+    void ColocarLectura(std::vector<FilaGuia> filas, std::optional<RevisionGuias> revision);
+
     bool Leyendo() const { return lectura_ != nullptr; }
     // Asks a read under way to stop (Escape, or "Excel" while it reads); its rows so far stay.
     void DetenerLectura();

@@ -92,12 +92,17 @@ Medidas Medir(int filas, const char* captura) {
     QApplication::processEvents();
     Medidas m;
 
-    // What the reader hands over, then the whole read into the window at once.
+    // What the reading thread hands over (the rows and their checks), then the whole read into
+    // the window at once, as the end of "Excel" does on the window's thread.
     auto inicio = Reloj::now();
     std::vector<FilaGuia> leidas = Filas(filas);
+    RevisionGuias revision;
+    revision.Reservar(filas);
+    for (const FilaGuia& fila : leidas)
+        revision.Agregar(FilaRevision(fila));
     m.filas = Milisegundos(inicio);
     inicio = Reloj::now();
-    ventana.Guias().Reemplazar(std::move(leidas));
+    ventana.Logica().ColocarLectura(std::move(leidas), std::move(revision));
     m.llenar = Milisegundos(inicio);
 
     inicio = Reloj::now();
@@ -151,7 +156,8 @@ Medidas Medir(int filas, const char* captura) {
 
 void Imprimir(int filas, const Medidas& m) {
     std::printf(
-        "%7d filas: armar las filas %7.1f ms, ponerlas en la ventana %6.1f ms, primer dibujo "
+        "%7d filas: armar las filas y sus avisos (hilo de lectura) %7.1f ms, ponerlas en la "
+        "ventana %6.1f ms, primer dibujo "
         "%6.1f ms, pagina %5.2f ms, ir al final %5.1f ms, marcar todos %5.1f ms, limpiar %6.1f "
         "ms\n",
         filas, m.filas, m.llenar, m.primerDibujo, m.porPagina, m.alFinal, m.marcarTodos, m.limpiar);

@@ -255,13 +255,25 @@ TEST_F(CorridaExportacion, BarraConCincoDeDiezYLineasEnOrden) {
 }
 
 TEST_F(CorridaExportacion, BarraSinPerderPorRedondeo) {
-    // 29 of 100 is 29: a floating-point 0.29 * 100 would give 28.
+    // 29 of 100 is 29: a floating-point 0.29 * 100 would give 28. The bar is told each
+    // position once: 1 after the header line (also the first row's), then 2 to 100.
     for (int i = 0; i < 100; ++i)
         ventana.AgregarEjemplo();
     EXPECT_TRUE(Ejecutar());
-    ASSERT_EQ(ventana.barra.size(), 101u);
+    ASSERT_EQ(ventana.barra.size(), 100u);
     for (int k = 1; k <= 100; ++k)
-        EXPECT_EQ(ventana.barra[static_cast<std::size_t>(k)], k);
+        EXPECT_EQ(ventana.barra[static_cast<std::size_t>(k - 1)], k);
+}
+
+TEST_F(CorridaExportacion, BarraConMasFilasQuePosiciones) {
+    for (int i = 0; i < 250; ++i)
+        ventana.AgregarEjemplo();
+    EXPECT_TRUE(Ejecutar());
+    // 1 after the header line; the first two rows are 0 % of 250; then each position once.
+    std::vector<int> esperado = {1, 0};
+    for (int k = 1; k <= 100; ++k)
+        esperado.push_back(k);
+    EXPECT_EQ(ventana.barra, esperado);
 }
 
 TEST_F(CorridaExportacion, ComaDecimalRegional) {
