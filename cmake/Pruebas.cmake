@@ -22,6 +22,11 @@ function(manifiesto_prueba nombre)
         GTest::gtest_main)
     target_include_directories(${nombre} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     manifiesto_advertencias(${nombre})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        # GCC 12 at -O3 (the Windows build's Release) sees vectors of string pairs in the
+        # fixtures written out of bounds: a false alarm in the inlined std::vector.
+        target_compile_options(${nombre} PRIVATE -Wno-array-bounds)
+    endif()
     target_compile_definitions(${nombre} PRIVATE
         MANIFIESTO_FUENTES="${MANIFIESTO_UNIDAD_PRUEBAS}${PROJECT_SOURCE_DIR}")
     # gtest_discover_tests flattens its property list, so a list-valued ENVIRONMENT would lose

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "apoyo/regional_usuario.h"
 #include "cli/proceso_hijo.h"
 #include "xlsx/libro_prueba.h"
 
@@ -18,6 +19,10 @@ prueba::ResultadoHijo Leer(const std::vector<std::string>& argumentos,
     const auto carpeta = CarpetaTemporal("cli-leer-ejecucion");
     std::vector<std::string> todos{"leer"};
     todos.insert(todos.end(), argumentos.begin(), argumentos.end());
+#ifdef _WIN32
+    // Windows takes the regional settings from the user's, not from the environment.
+    const prueba::RegionalDeUsuario regional(locale);
+#endif
     return EjecutarPrograma(MANIFIESTO_CLI, todos, {"LC_ALL=" + locale, "LANG=" + locale}, carpeta);
 }
 
