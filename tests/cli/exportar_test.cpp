@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "apoyo/archivo_bloqueado.h"
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/regional_usuario.h"
 #include "cli/proceso_hijo.h"
@@ -229,6 +230,43 @@ TEST_F(ExportarPorLineaDeComandos, LibroQueNoExiste) {
     EXPECT_EQ(r.codigo, 1);
     EXPECT_NE(r.errores.find("no-existe.xlsx"), std::string::npos) << r.errores;
     EXPECT_TRUE(Salidas().empty());
+}
+
+#ifdef _WIN32
+// BL.txt open in another program that does not share it (an editor, the suite itself): the
+// run stops with the file named and the reason, and leaves the earlier files as they were.
+TEST_F(ExportarPorLineaDeComandos, BLtxtBloqueadoPorOtroPrograma) {
+    for (const char* nombre : {"Manifest.txt", "BL.txt", "BLLine.txt"})
+        std::ofstream(salida / nombre, std::ios::binary) << "viejo " << nombre;
+    const auto r = [&] {
+        const prueba::ArchivoBloqueado bloqueo(salida / "BL.txt");
+        return Exportar({libro.string(), "--vuelo", "XX1234", "--fecha", "2024-01-15",
+                         "--directorio", salida.string()},
+                        "es_UY.UTF-8");
+    }();
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_TRUE(r.errores.starts_with(
+        "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +
+        (salida / "BL.txt").string() + ": "))
+        << r.errores;
+    EXPECT_EQ(Leer("Manifest.txt"), "viejo Manifest.txt");
+    EXPECT_EQ(Leer("BL.txt"), "viejo BL.txt");
+    EXPECT_EQ(Leer("BLLine.txt"), "viejo BLLine.txt");
+}
+#endif
+
+// No folder where the import directory should be: the run stops before writing anything.
+TEST_F(ExportarPorLineaDeComandos, DirectorioDeImportacionQueNoExiste) {
+    const fs::path falta = dir.Ruta() / "no-hay";
+    const auto r = Exportar({libro.string(), "--vuelo", "XX1234", "--fecha", "2024-01-15",
+                             "--directorio", falta.string()},
+                            "es_UY.UTF-8");
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_TRUE(r.errores.starts_with(
+        "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +
+        (falta / "Manifest.txt").string() + ": "))
+        << r.errores;
+    EXPECT_FALSE(fs::exists(falta));
 }
 
 class LineaDeComandosIncorrecta : public ExportarPorLineaDeComandos,

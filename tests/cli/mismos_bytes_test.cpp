@@ -67,8 +67,9 @@ void EscribirLibro(const fs::path& ruta, Forma forma, const fs::path& vba = {}) 
     opciones.constant_memory = forma == Forma::EnLinea ? LXW_TRUE : LXW_FALSE;
     lxw_workbook* libro = workbook_new_opt(ruta.c_str(), &opciones);
     ASSERT_NE(libro, nullptr);
-    if (forma == Forma::Macros)
+    if (forma == Forma::Macros) {
         ASSERT_EQ(workbook_add_vba_project(libro, vba.c_str()), LXW_NO_ERROR);
+    }
     lxw_format* corta = workbook_add_format(libro);
     format_set_num_format_index(corta, 14);  // the regional short date
     lxw_format* conHora = workbook_add_format(libro);
@@ -115,7 +116,8 @@ class MismosBytesEnWindows : public testing::Test {
     }
 
     // Wine takes its regional settings from the user's overrides, Linux from the locale: the
-    // Windows side gets those that the Linux side reads for kLocale.
+    // Windows side gets those that the Linux side reads for kLocale. Day and month names are
+    // not overridable; no format of the fixtures shows them.
     void IgualarRegional() {
         const char* antes = std::getenv("LC_ALL");
         const std::string guardado = antes != nullptr ? antes : "";
@@ -127,9 +129,9 @@ class MismosBytesEnWindows : public testing::Test {
             unsetenv("LC_ALL");
         ASSERT_EQ(linux.separadorDecimal, ",") << "falta el locale " << kLocale;
         const std::pair<const char*, std::string> valores[] = {
-            {"sDecimal", linux.separadorDecimal},
-            {"sDate", linux.separadorFecha},
-            {"sShortDate", linux.patronFechaCorta},
+            {"sDecimal", linux.separadorDecimal},   {"sDate", linux.separadorFecha},
+            {"sShortDate", linux.patronFechaCorta}, {"sTimeFormat", linux.formatoHora},
+            {"s1159", linux.designadorAM},          {"s2359", linux.designadorPM},
         };
         for (const auto& [nombre, valor] : valores) {
             const auto r = EjecutarPrograma(wine_,
@@ -140,8 +142,9 @@ class MismosBytesEnWindows : public testing::Test {
         }
     }
 
-    // Wine in the C locale keeps the prefix's own (en-US, code page 1252) with the overrides.
-    std::vector<std::string> EntornoWine() const { return {"LC_ALL=C", "LANG=C"}; }
+    // Wine in the C locale keeps the prefix's own (en-US, code page 1252) with the overrides;
+    // in UTF-8, so that it hands the program its arguments whole.
+    std::vector<std::string> EntornoWine() const { return {"LC_ALL=C.UTF-8", "LANG=C.UTF-8"}; }
 
     // One run on each side; `argumentos` holds paths of this file system, which the Windows
     // side is given on drive Z:. Its output names them back with that drive: taken away, and
