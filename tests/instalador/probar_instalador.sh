@@ -17,7 +17,8 @@ instalador=$(ls manifiesto-*-windows-x64.exe)
 archivo_zip=$(ls manifiesto-*-windows-x64.zip)
 
 # The zip holds the programs in one folder.
-unzip -l "$archivo_zip" | grep -q '/manifiesto-cli.exe$' || falla "el zip no tiene manifiesto-cli.exe"
+contenido=$(unzip -l "$archivo_zip")
+grep -q '/manifiesto-cli.exe$' <<<"$contenido" || falla "el zip no tiene manifiesto-cli.exe"
 
 "$wine" "$instalador" /S || falla "el instalador terminó con $?"
 destino="C:\\Program Files\\manifiesto"
@@ -29,8 +30,9 @@ clave='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\manifiesto'
     falla "no figura en Agregar o quitar programas ($clave)"
 if [ -f "$construccion/app-win32/manifiesto.exe" ]; then
     [ -f "$carpeta/manifiesto.exe" ] || falla "no se instaló manifiesto.exe"
-    find "$construccion/wine/drive_c" -ipath '*start menu*' -iname 'manifiesto.lnk' | grep -q . ||
-        falla "falta manifiesto en el menú Inicio"
+    accesos=$(find "$construccion/wine/drive_c" -ipath '*start menu*' -iname 'manifiesto.lnk')
+    [ -n "$accesos" ] || falla "falta manifiesto en el menú Inicio"
+    grep -q '/manifiesto.exe$' <<<"$contenido" || falla "el zip no tiene manifiesto.exe"
 fi
 
 # The installed program reads the sample as the build's own does.
