@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# probar_instalador.sh CONSTRUCCION MUESTRA
+# probar_instalador.sh CONSTRUCCION MUESTRA con-ventana|sin-ventana
 # Makes the installer and the zip of the Windows build CONSTRUCCION, installs the program
 # silently into the build's Wine prefix, checks what Windows would show of it (the files, the
 # entry of "Add or remove programs"), runs the installed manifiesto-cli.exe on MUESTRA and
-# uninstalls it again.
+# uninstalls it again. With the window, also its program and its Start-menu entry.
 set -euo pipefail
 construccion=$(realpath "$1")
 muestra=$(realpath "$2")
+ventana=${3:-sin-ventana}
 wine="$construccion/wine.sh"
 cd "$construccion"
 
@@ -28,7 +29,7 @@ carpeta="$construccion/wine/drive_c/Program Files/manifiesto"
 clave='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\manifiesto'
 "$wine" reg query "$clave" /v UninstallString >/dev/null 2>&1 ||
     falla "no figura en Agregar o quitar programas ($clave)"
-if [ -f "$construccion/app-win32/manifiesto.exe" ]; then
+if [ "$ventana" = con-ventana ]; then
     [ -f "$carpeta/manifiesto.exe" ] || falla "no se instaló manifiesto.exe"
     accesos=$(find "$construccion/wine/drive_c" -ipath '*start menu*' -iname 'manifiesto.lnk')
     [ -n "$accesos" ] || falla "falta manifiesto en el menú Inicio"
