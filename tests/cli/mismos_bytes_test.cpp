@@ -211,8 +211,9 @@ TEST_F(MismosBytesEnWindows, FilasYArchivosDeCadaFormaDeLibro) {
         EXPECT_GT(linux.salida.size(), 100u);
 
         for (const char* tipo : {"INGRESO", "SALIDA"}) {
-            const fs::path enLinux = dir_.Ruta() / "salida-linux";
-            const fs::path enWindows = dir_.Ruta() / "salida-windows";
+            // Import directories whose names the ANSI code page lacks, too.
+            const fs::path enLinux = dir_.Ruta() / fs::path(u8"importación Łódź linux");
+            const fs::path enWindows = dir_.Ruta() / fs::path(u8"importación Łódź windows");
             fs::remove_all(enLinux);
             fs::remove_all(enWindows);
             fs::create_directories(enLinux);
