@@ -40,7 +40,9 @@ std::wstring RutaBibliotecaMapi(const std::string& programa) {
         L"DLLPath"};
     for (const wchar_t* nombre : nombres) {
         DWORD bytes = 0;
-        const DWORD tipos = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ;
+        // REG_SZ, and REG_EXPAND_SZ expanded (it then counts as REG_SZ). Asking for
+        // RRF_RT_REG_EXPAND_SZ without RRF_NOEXPAND makes RegGetValueW refuse every value.
+        const DWORD tipos = RRF_RT_REG_SZ;
         if (RegGetValueW(HKEY_LOCAL_MACHINE, clave.c_str(), nombre, tipos, nullptr, nullptr,
                          &bytes) != ERROR_SUCCESS ||
             bytes < sizeof(wchar_t)) {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "apoyo/archivo_bloqueado.h"
 #include "apoyo/directorio_temporal.h"
+#include "apoyo/regional_usuario.h"
 #include "cli/proceso_hijo.h"
 
 namespace manifiesto {
@@ -32,7 +34,7 @@ Celda N(char columna, double numero) {
 }
 
 void EscribirLibro(const fs::path& ruta, const std::vector<std::vector<Celda>>& filas) {
-    lxw_workbook* libro = workbook_new(ruta.c_str());
+    lxw_workbook* libro = workbook_new(ruta.string().c_str());
     ASSERT_NE(libro, nullptr);
     lxw_worksheet* hoja = workbook_add_worksheet(libro, nullptr);
     worksheet_write_string(hoja, 0, 0, "MANIFIESTO DE CARGA", nullptr);
@@ -82,6 +84,10 @@ const std::string kBLLine =
 
 class ExportarPorLineaDeComandos : public testing::Test {
   protected:
+#ifdef _WIN32
+    // The settings live in the user's registry there, not under XDG_CONFIG_HOME.
+    prueba::RegistroLimpio registroLimpio;
+#endif
     DirectorioTemporal dir;
     fs::path trabajo = dir.Ruta() / "trabajo";
     fs::path salida = dir.Ruta() / "salida";
@@ -94,6 +100,10 @@ class ExportarPorLineaDeComandos : public testing::Test {
     }
     ResultadoHijo Exportar(std::vector<std::string> argumentos, const std::string& locale) {
         argumentos.insert(argumentos.begin(), "exportar");
+#ifdef _WIN32
+        // Windows takes the regional settings from the user's, not from the environment.
+        const prueba::RegionalDeUsuario regional(locale);
+#endif
         return EjecutarPrograma(MANIFIESTO_CLI, argumentos,
                                 {"LC_ALL=" + locale, "HOME=" + dir.Texto(),
                                  "XDG_CONFIG_HOME=" + (dir.Ruta() / "config").string()},
@@ -174,11 +184,16 @@ TEST_F(ExportarPorLineaDeComandos, SinDirectorioConfigurado) {
     const auto r =
         Exportar({libro.string(), "--vuelo", "XX1234", "--fecha", "2024-01-15"}, "en_US.UTF-8");
     EXPECT_EQ(r.codigo, 1);
+#ifdef _WIN32
+    const std::string almacen;  // the registry itself
+#else
+    const std::string almacen =
+        " (guardado en " + (dir.Ruta() / "config" / "Talvenor" / "registry.reg").string() + ")";
+#endif
     EXPECT_EQ(r.errores,
               "No se ha definido Directorio de Importacion\n"
-              " Ayudar: HKEY_CURRENT_USER\\Software\\Talvenor\\DOMIRA\\Ini\\VAN, valor IMPORTAR "
-              "(guardado en " +
-                  (dir.Ruta() / "config" / "Talvenor" / "registry.reg").string() + ")\n");
+              " Ayudar: HKEY_CURRENT_USER\\Software\\Talvenor\\DOMIRA\\Ini\\VAN, valor IMPORTAR" +
+                  almacen + "\n");
     EXPECT_TRUE(Salidas().empty());
 }
 
@@ -215,6 +230,43 @@ TEST_F(ExportarPorLineaDeComandos, LibroQueNoExiste) {
     EXPECT_EQ(r.codigo, 1);
     EXPECT_NE(r.errores.find("no-existe.xlsx"), std::string::npos) << r.errores;
     EXPECT_TRUE(Salidas().empty());
+}
+
+#ifdef _WIN32
+// BL.txt open in another program that does not share it (an editor, the suite itself): the
+// run stops with the file named and the reason, and leaves the earlier files as they were.
+TEST_F(ExportarPorLineaDeComandos, BLtxtBloqueadoPorOtroPrograma) {
+    for (const char* nombre : {"Manifest.txt", "BL.txt", "BLLine.txt"})
+        std::ofstream(salida / nombre, std::ios::binary) << "viejo " << nombre;
+    const auto r = [&] {
+        const prueba::ArchivoBloqueado bloqueo(salida / "BL.txt");
+        return Exportar({libro.string(), "--vuelo", "XX1234", "--fecha", "2024-01-15",
+                         "--directorio", salida.string()},
+                        "es_UY.UTF-8");
+    }();
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_TRUE(r.errores.starts_with(
+        "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +
+        (salida / "BL.txt").string() + ": "))
+        << r.errores;
+    EXPECT_EQ(Leer("Manifest.txt"), "viejo Manifest.txt");
+    EXPECT_EQ(Leer("BL.txt"), "viejo BL.txt");
+    EXPECT_EQ(Leer("BLLine.txt"), "viejo BLLine.txt");
+}
+#endif
+
+// No folder where the import directory should be: the run stops before writing anything.
+TEST_F(ExportarPorLineaDeComandos, DirectorioDeImportacionQueNoExiste) {
+    const fs::path falta = dir.Ruta() / "no-hay";
+    const auto r = Exportar({libro.string(), "--vuelo", "XX1234", "--fecha", "2024-01-15",
+                             "--directorio", falta.string()},
+                            "es_UY.UTF-8");
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_TRUE(r.errores.starts_with(
+        "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +
+        (falta / "Manifest.txt").string() + ": "))
+        << r.errores;
+    EXPECT_FALSE(fs::exists(falta));
 }
 
 class LineaDeComandosIncorrecta : public ExportarPorLineaDeComandos,

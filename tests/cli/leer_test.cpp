@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "apoyo/archivo_bloqueado.h"
+#include "apoyo/regional_usuario.h"
 #include "cli/proceso_hijo.h"
 #include "xlsx/libro_prueba.h"
 
@@ -18,6 +22,10 @@ prueba::ResultadoHijo Leer(const std::vector<std::string>& argumentos,
     const auto carpeta = CarpetaTemporal("cli-leer-ejecucion");
     std::vector<std::string> todos{"leer"};
     todos.insert(todos.end(), argumentos.begin(), argumentos.end());
+#ifdef _WIN32
+    // Windows takes the regional settings from the user's, not from the environment.
+    const prueba::RegionalDeUsuario regional(locale);
+#endif
     return EjecutarPrograma(MANIFIESTO_CLI, todos, {"LC_ALL=" + locale, "LANG=" + locale}, carpeta);
 }
 
@@ -78,6 +86,32 @@ TEST(ComandoLeer, LibroIlegibleNoMuestraGuias) {
               "No se pudo leer el libro «/no/existe/manifiesto.xlsx»: el archivo no existe o no "
               "se puede abrir\n");
 }
+
+// A name that the ANSI code page of a western Windows lacks ("Ł") reaches the reader whole.
+TEST(ComandoLeer, RutaConLetrasQueLaPaginaAnsiNoTiene) {
+    const auto ruta = CarpetaTemporal("cli-leer-nombre") / std::filesystem::path(u8"año Łódź.xlsx");
+    std::filesystem::copy_file(Muestra(), ruta);
+    const std::u8string utf8 = ruta.u8string();
+    const auto r = Leer({std::string(utf8.begin(), utf8.end())});
+    EXPECT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(r.errores, "");
+    EXPECT_EQ(std::count(r.salida.begin(), r.salida.end(), '\n'), 5) << r.salida;
+}
+
+#ifdef _WIN32
+// A workbook that another program holds without sharing it cannot be opened; the message
+// says so as for any file that cannot be opened.
+TEST(ComandoLeer, LibroBloqueadoPorOtroPrograma) {
+    const auto ruta = CarpetaTemporal("cli-leer-bloqueado") / "manifiesto.xlsx";
+    std::filesystem::copy_file(Muestra(), ruta);
+    const prueba::ArchivoBloqueado bloqueo(ruta);
+    const auto r = Leer({ruta.string()});
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.salida, "");
+    EXPECT_EQ(r.errores, "No se pudo leer el libro «" + ruta.string() +
+                             "»: el archivo no existe o no se puede abrir\n");
+}
+#endif
 
 TEST(ComandoLeer, TextosEscapadosEnJson) {
     const auto ruta = CarpetaTemporal("cli-leer-json") / "manifiesto.xlsx";

@@ -27,7 +27,7 @@ inline CeldaLibro Numero(char columna, double numero) {
 // Writes a one-sheet workbook with libxlsxwriter: a title in A1 and the rows from row 5 down.
 inline void EscribirLibroXlsx(const std::filesystem::path& ruta,
                               const std::vector<std::vector<CeldaLibro>>& filas) {
-    lxw_workbook* libro = workbook_new(ruta.c_str());
+    lxw_workbook* libro = workbook_new(ruta.string().c_str());
     ASSERT_NE(libro, nullptr);
     lxw_worksheet* hoja = workbook_add_worksheet(libro, nullptr);
     worksheet_write_string(hoja, 0, 0, "MANIFIESTO DE CARGA", nullptr);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <optional>
 
+#include "apoyo/archivo_bloqueado.h"
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/registro_memoria.h"
 #include "base/error.h"
@@ -277,16 +280,11 @@ TEST_F(LeerValorIniTest, UnaConsultaEscribeElRegistroUnaVezComoMucho) {
 
 TEST_F(LeerValorIniTest, UnIniIlegibleLlegaAlLlamadorConLaClaveCerrada) {
     const auto ini = actual_.Escribir("DOMIRA.INI", "[VAN]\nIMPORTAR=a\n");
-    std::filesystem::permissions(ini, std::filesystem::perms::none);
-    // Root reads every file: the lookup runs in a child that has given up root.
-    const pid_t hijo = fork();
-    ASSERT_GE(hijo, 0);
-    if (hijo == 0) {
-        if (geteuid() == 0 && setuid(65534) != 0)
-            _exit(3);
+    // 0 when the lookup failed as it must; 1 without an error, 2 a wrong error or a key left
+    // open.
+    const auto consultar = [&] {
         RegistroQueCuenta registro(registro_);
         const EntornoConfiguracion entorno{registro, *ansi_, windows_.Texto(), "manifiesto"};
-        int resultado = 1;
         try {
             LeerValorIni(entorno, "DOMIRA.INI", "VAN", "IMPORTAR");
         } catch (const Error& e) {
@@ -294,14 +292,29 @@ TEST_F(LeerValorIniTest, UnIniIlegibleLlegaAlLlamadorConLaClaveCerrada) {
                 std::string(e.what()).find("No se puede abrir el archivo \"DOMIRA.INI\"") == 0;
             // The empty value was created before the file failed.
             const bool vacio = EnRegistro().tipo == ValorRegistro::Tipo::Texto;
-            resultado = nombra && vacio && registro.Abiertas() == 0 ? 0 : 2;
+            return nombra && vacio && registro.Abiertas() == 0 ? 0 : 2;
         }
-        _exit(resultado);
+        return 1;
+    };
+#ifdef _WIN32
+    // Another program holds the file without sharing it.
+    const prueba::ArchivoBloqueado bloqueo(ini);
+    EXPECT_EQ(consultar(), 0) << "1: sin error, 2: error equivocado o clave abierta";
+#else
+    std::filesystem::permissions(ini, std::filesystem::perms::none);
+    // Root reads every file: the lookup runs in a child that has given up root.
+    const pid_t hijo = fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0)
+            _exit(3);
+        _exit(consultar());
     }
     int estado = 0;
     ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
     ASSERT_TRUE(WIFEXITED(estado));
     EXPECT_EQ(WEXITSTATUS(estado), 0) << "1: sin error, 2: error equivocado o clave abierta";
+#endif
 }
 
 }  // namespace

@@ -385,8 +385,8 @@ TEST_F(CorridaExportacion, FalloAlGuardarBLtxtDejaLosTresAnteriores) {
     EXPECT_EQ(
         ventana.Mensajes()[0],
         "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +
-            directorio +
-            "/BL.txt: " + std::make_error_code(std::errc::permission_denied).message());
+            (fs::path(directorio) / "BL.txt").string() + ": " +
+            std::make_error_code(std::errc::permission_denied).message());
     EXPECT_EQ(ventana.hechos.back(), "comandos si");
     EXPECT_EQ(ventana.barra.back(), 0);
     EsperarAnterioresIntactos();
@@ -403,7 +403,7 @@ TEST_F(CorridaExportacion, UnaCarpetaLlamadaBLtxtDetieneSinTocarLosOtros) {
     EXPECT_EQ(
         ventana.Mensajes()[0],
         "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +
-            directorio + "/BL.txt: no es un archivo");
+            (fs::path(directorio) / "BL.txt").string() + ": no es un archivo");
     EXPECT_EQ(dir.Nombres(), (std::set<std::string>{"BL.txt", "BLLine.txt", "Manifest.txt"}));
     EXPECT_EQ(dir.Leer("Manifest.txt"), "viejo Manifest");
     EXPECT_EQ(dir.Leer("BLLine.txt"), "viejo BLLine");

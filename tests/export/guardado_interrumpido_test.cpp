@@ -2,9 +2,11 @@
 // must be all the earlier ones or all the new ones, with nothing else left in the folder.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <optional>
@@ -20,16 +22,19 @@ namespace fs = std::filesystem;
 
 const std::set<std::string> kTres = {"BL.txt", "BLLine.txt", "Manifest.txt"};
 
-std::array<ArchivoImportacion, 3> Nuevos() {
-    return {{{"Manifest.txt", "nuevo Manifest"},
-             {"BL.txt", "nuevo BL"},
-             {"BLLine.txt", std::string(300000, 'n')}}};  // more than one block
-}
-
 void EscribirAnteriores(const DirectorioTemporal& dir) {
     dir.Escribir("Manifest.txt", "viejo Manifest");
     dir.Escribir("BL.txt", "viejo BL");
     dir.Escribir("BLLine.txt", "viejo BLLine");
+}
+
+// The child killed at every step needs fork and SIGKILL: these run where there are. The
+// recovery itself, below, runs everywhere.
+#ifndef _WIN32
+std::array<ArchivoImportacion, 3> Nuevos() {
+    return {{{"Manifest.txt", "nuevo Manifest"},
+             {"BL.txt", "nuevo BL"},
+             {"BLLine.txt", std::string(300000, 'n')}}};  // more than one block
 }
 
 enum class Estado { Anteriores, Nuevos, Ninguno, Mezcla };
@@ -179,6 +184,8 @@ INSTANTIATE_TEST_SUITE_P(CadaPaso, MuerteDuranteElGuardado,
                                          Caso{true, true, 0}, Caso{true, false, 1},
                                          Caso{true, false, 4}, Caso{true, false, 6},
                                          Caso{false, false, 2}));
+
+#endif  // _WIN32
 
 TEST(RecuperarGuardados, LoDeUnProcesoVivoNoSeToca) {
     const DirectorioTemporal dir;

@@ -64,8 +64,13 @@ TEST(TextoDeValor, ElLocaleDelProcesoNoCambiaLosNumeros) {
     // The command line sets the user's locale for the C library; only the regional settings
     // given may decide the separator.
     const std::string anterior = std::setlocale(LC_NUMERIC, nullptr);
-    if (std::setlocale(LC_NUMERIC, "es_UY.UTF-8") == nullptr)
-        GTEST_SKIP() << "sin es_UY";
+#ifdef _WIN32
+    constexpr const char* kUruguay = "Spanish_Uruguay.1252";
+#else
+    constexpr const char* kUruguay = "es_UY.UTF-8";
+#endif
+    if (std::setlocale(LC_NUMERIC, kUruguay) == nullptr)
+        GTEST_SKIP() << "sin " << kUruguay;
     const std::string punto = TextoDeValor(Numero(1234.5), Regional("."));
     const std::string exponente = TextoDeValor(Numero(5.6789e-12), Regional(","));
     std::setlocale(LC_NUMERIC, anterior.c_str());

@@ -49,7 +49,7 @@ std::map<std::string, std::string> Leer(const Partes& partes,
 
 TEST(LectorXlsx, CeldasDeUnLibroDeLibxlsxwriter) {
     const auto ruta = CarpetaTemporal("libxlsxwriter") / "manifiesto.xlsm";
-    lxw_workbook* libro = workbook_new(ruta.c_str());
+    lxw_workbook* libro = workbook_new(ruta.string().c_str());
     // A chart-free second sheet first in file names but second in order must not be read.
     lxw_worksheet* hoja = workbook_add_worksheet(libro, "Manifiesto");
     lxw_worksheet* otra = workbook_add_worksheet(libro, "Otra");

@@ -38,7 +38,10 @@ using Partes = std::vector<std::pair<std::string, std::string>>;
 // Writes a zip holding the parts as given, for what workbook writers never produce.
 inline void EscribirZip(const std::filesystem::path& ruta, const Partes& partes) {
     int error = 0;
-    zip_t* z = zip_open(ruta.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    // libzip takes UTF-8 names on every platform.
+    const std::u8string nombreZip = ruta.u8string();
+    zip_t* z = zip_open(reinterpret_cast<const char*>(nombreZip.c_str()), ZIP_CREATE | ZIP_TRUNCATE,
+                        &error);
     if (z == nullptr)
         throw std::runtime_error("zip_open");
     for (const auto& [nombre, contenido] : partes) {
