@@ -64,12 +64,17 @@ TfrmPrincipal::TfrmPrincipal(ServiciosVentana servicios, Modales modales, bool t
                     CW_USEDEFAULT, kAncho, kAlto, nullptr, nullptr, GetModuleHandleW(nullptr),
                     this);
     PonerIconoPrograma(ventana_);
+    destinoTareas_ = ventana_;
     CentrarConAreaCliente(ventana_, kAncho, kAlto);
     CrearControles();
     logica_->FormCreate();
 }
 
 TfrmPrincipal::~TfrmPrincipal() {
+    // A read under way ends before anything it reports to goes; what it posted is dropped.
+    logica_->DetenerLectura();
+    logica_->EsperarLectura();
+    destinoTareas_ = nullptr;
     if (ventana_ != nullptr)
         DestroyWindow(ventana_);
 }
@@ -102,7 +107,7 @@ void TfrmPrincipal::CrearControles() {
     SendMessageW(barra, PBM_SETPOS, 0, 0);
 
     guias_ = std::make_unique<VistaGuias>(
-        ventana_, Rect(0, 45, kAncho, 287), kIdLista, fuente, logica_->Lista(),
+        ventana_, Rect(0, 45, kAncho, 287), kIdLista, fuente, logica_->Lista(), *logica_,
         [this](const std::function<void()>& trabajo) { logica_->Protegido(trabajo); });
     lista = guias_->Ventana();
     guias_->AlDobleClic([this] { logica_->listaDblClick(); });
@@ -114,6 +119,7 @@ void TfrmPrincipal::CrearControles() {
     Panel1 = CrearPanel(ventana_, Rect(0, 332, kAncho, 44), kIdPanel);
     Label1 = CrearEtiqueta(Panel1, "Directorio de archivos:", 16, 16, fuente);
     labDirectorio = CrearEtiqueta(Panel1, "label", 136, 16, fuente);
+    labEstado = CrearEtiqueta(Panel1, "", 16, 2, fuente);
     btnExcel = CrearBotonRapido(Panel1, L"Excel", Rect(784, 6, 83, 27), kIdExcel, fuente);
     btnProcesar = CrearBotonRapido(Panel1, L"Procesar", Rect(873, 6, 83, 27), kIdProcesar, fuente);
 
@@ -144,6 +150,7 @@ LRESULT CALLBACK TfrmPrincipal::Procedimiento(HWND ventana, UINT mensaje, WPARAM
     if (mensaje == WM_NCDESTROY) {
         SetWindowLongPtrW(ventana, GWLP_USERDATA, 0);
         frm->ventana_ = nullptr;
+        frm->destinoTareas_ = nullptr;
         return DefWindowProcW(ventana, mensaje, wParam, lParam);
     }
     // Nothing may leave a window procedure by an exception: what the handlers do not report
@@ -167,6 +174,16 @@ LRESULT TfrmPrincipal::Mensaje(UINT mensaje, WPARAM wParam, LPARAM lParam) {
         case WM_CONTEXTMENU:
             MenuContextual(reinterpret_cast<HWND>(wParam), lParam);
             return 0;
+        case kMensajeTareas:
+            CorrerTareas();
+            return 0;
+        case WM_SETCURSOR:
+            // While a workbook is read the window stays usable: the arrow with the hourglass.
+            if (leyendo_ && LOWORD(lParam) == HTCLIENT) {
+                PonerCursor();
+                return TRUE;
+            }
+            break;
         case WM_ACTIVATE:
             // The focus goes back to the control that had it when another window took over.
             if (LOWORD(wParam) == WA_INACTIVE) {
@@ -205,8 +222,13 @@ void TfrmPrincipal::Comando(int id, int aviso) {
         case kIdDesmarcartodos:
             logica_->Desmarcartodos1Click();
             break;
+        case IDCANCEL:
+            // The dialog manager's Escape: it stops a read under way, and means nothing else.
+            if (logica_->Leyendo())
+                logica_->DetenerLectura();
+            break;
         default:
-            // IDOK and IDCANCEL, the dialog manager's Enter and Escape, mean nothing here.
+            // IDOK, the dialog manager's Enter, means nothing here.
             break;
     }
 }
@@ -229,6 +251,24 @@ void TfrmPrincipal::MenuContextual(HWND origen, LPARAM punto) {
         ClientToScreen(lista, &pantalla);
     }
     modales_.menu(ventana_, PopupMenu1, pantalla);
+}
+
+void TfrmPrincipal::CorrerTareas() {
+    for (;;) {
+        std::function<void()> tarea;
+        {
+            const std::lock_guard bloqueo(tareasMutex_);
+            if (tareas_.empty())
+                return;
+            tarea = std::move(tareas_.front());
+            tareas_.pop_front();
+        }
+        logica_->Protegido(tarea);
+    }
+}
+
+void TfrmPrincipal::PonerCursor() const {
+    SetCursor(LoadCursorW(nullptr, leyendo_ ? IDC_APPSTARTING : IDC_ARROW));
 }
 
 std::string TfrmPrincipal::TextoVuelo() const {
@@ -276,6 +316,59 @@ void TfrmPrincipal::HabilitarProcesar(bool habilitado) {
 
 std::optional<int> TfrmPrincipal::FilaSeleccionada() const {
     return guias_->FilaSeleccionada();
+}
+
+void TfrmPrincipal::MostrarFila(int fila) {
+    guias_->MostrarFila(fila);
+}
+
+void TfrmPrincipal::PonerEstado(std::string_view texto) {
+    PonerTexto(labEstado, texto);
+    AjustarEtiqueta(labEstado);
+}
+
+void TfrmPrincipal::Leyendo(bool leyendo) {
+    if (leyendo == leyendo_)
+        return;
+    leyendo_ = leyendo;
+    SetWindowTextW(btnExcel, leyendo ? L"Detener" : L"Excel");
+    // The cursor changes now, not at the next move of the mouse.
+    POINT raton{};
+    if (GetCursorPos(&raton) && WindowFromPoint(raton) != nullptr &&
+        (WindowFromPoint(raton) == ventana_ || IsChild(ventana_, WindowFromPoint(raton))))
+        PonerCursor();
+}
+
+void TfrmPrincipal::EnHiloDeVentana(std::function<void()> tarea) {
+    const HWND destino = destinoTareas_;
+    if (destino == nullptr)
+        return;
+    {
+        const std::lock_guard bloqueo(tareasMutex_);
+        tareas_.push_back(std::move(tarea));
+    }
+    // One message per task; each drains whatever is waiting, so a late one finds nothing.
+    PostMessageW(destino, kMensajeTareas, 0, 0);
+}
+
+void TfrmPrincipal::AntesDeReiniciar() {
+    if (guias_)
+        guias_->AntesDeReiniciar();
+}
+
+void TfrmPrincipal::ListaReiniciada() {
+    if (guias_)
+        guias_->ListaReiniciada();
+}
+
+void TfrmPrincipal::FilaCambiada(int fila) {
+    if (guias_)
+        guias_->FilaCambiada(fila);
+}
+
+void TfrmPrincipal::MarcasCambiadas() {
+    if (guias_)
+        guias_->MarcasCambiadas();
 }
 
 void TfrmPrincipal::CajaError(const std::string& titulo, const std::string& texto,

@@ -2,7 +2,11 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "app-win32/controles.h"
@@ -39,6 +43,9 @@ class TfrmPrincipal : public VistaPrincipal {
         kIdDesmarcartodos,
     };
 
+    // The private message by which work posted from other threads reaches the window's.
+    static constexpr UINT kMensajeTareas = WM_APP + 2;
+
     // Creates the window hidden, with its controls, and runs FormCreate. `terminarAlCerrar`:
     // closing the window ends the message loop (the program's one window).
     TfrmPrincipal(ServiciosVentana servicios, Modales modales, bool terminarAlCerrar = false);
@@ -63,6 +70,8 @@ class TfrmPrincipal : public VistaPrincipal {
     HWND Panel1 = nullptr;
     HWND Label1 = nullptr;
     HWND labDirectorio = nullptr;
+    // The waybills' counts and totals and the last export's result.
+    HWND labEstado = nullptr;
     HWND btnExcel = nullptr;
     HWND btnProcesar = nullptr;
     HMENU PopupMenu1 = nullptr;
@@ -83,10 +92,20 @@ class TfrmPrincipal : public VistaPrincipal {
     void HabilitarExcel(bool habilitado) override;
     void HabilitarProcesar(bool habilitado) override;
     std::optional<int> FilaSeleccionada() const override;
+    void MostrarFila(int fila) override;
+    void PonerEstado(std::string_view texto) override;
+    void Leyendo(bool leyendo) override;
+    void EnHiloDeVentana(std::function<void()> tarea) override;
     void CajaError(const std::string& titulo, const std::string& texto,
                    const std::string& detalles) override;
     std::optional<std::string> ElegirLibro() override;
     bool EditarGuia(std::array<std::string, 9>& textos) override;
+
+    // ObservadorLista: the list's changes, as the logic passes them on.
+    void AntesDeReiniciar() override;
+    void ListaReiniciada() override;
+    void FilaCambiada(int fila) override;
+    void MarcasCambiadas() override;
 
   private:
     static LRESULT CALLBACK Procedimiento(HWND ventana, UINT mensaje, WPARAM wParam, LPARAM lParam);
@@ -95,6 +114,8 @@ class TfrmPrincipal : public VistaPrincipal {
     void CrearControles();
     void Comando(int id, int aviso);
     void MenuContextual(HWND origen, LPARAM punto);
+    void CorrerTareas();
+    void PonerCursor() const;
 
     struct DestruirMenu {
         void operator()(HMENU menu) const { DestroyMenu(menu); }
@@ -106,6 +127,11 @@ class TfrmPrincipal : public VistaPrincipal {
     std::unique_ptr<LogicaPrincipal> logica_;
     std::unique_ptr<std::remove_pointer_t<HMENU>, DestruirMenu> menu_;
     HWND ventana_ = nullptr;
+    // The window as other threads see it, to post to; null once it is gone.
+    std::atomic<HWND> destinoTareas_{nullptr};
+    std::mutex tareasMutex_;
+    std::deque<std::function<void()>> tareas_;
+    bool leyendo_ = false;
     // The control that had the focus when the window was last deactivated.
     HWND foco_ = nullptr;
     std::unique_ptr<CajaFecha> fecha_;

@@ -41,8 +41,8 @@ void CopiarAncho(std::string_view texto, wchar_t* destino, int capacidad) {
 }  // namespace
 
 VistaGuias::VistaGuias(HWND padre, RECT lugar, int id, HFONT fuente, ListaGuias& lista,
-                       Protector protector)
-    : lista_(lista), protector_(std::move(protector)) {
+                       const AnotacionesFilas& anotaciones, Protector protector)
+    : lista_(lista), anotaciones_(anotaciones), protector_(std::move(protector)) {
     // No LVS_SHOWSELALWAYS: the selection is not shown while the list lacks the focus.
     lista_view_ = CreateWindowExW(
         WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
@@ -51,8 +51,8 @@ VistaGuias::VistaGuias(HWND padre, RECT lugar, int id, HFONT fuente, ListaGuias&
         lugar.left, lugar.top, lugar.right - lugar.left, lugar.bottom - lugar.top, padre,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(lista_view_, WM_SETFONT, reinterpret_cast<WPARAM>(fuente), FALSE);
-    const DWORD extendidos =
-        LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
+    const DWORD extendidos = LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT |
+                             LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP;
     SendMessageW(lista_view_, LVM_SETEXTENDEDLISTVIEWSTYLE, extendidos, extendidos);
     // The tick is the rows' state image, asked of us like the texts.
     SendMessageW(lista_view_, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0);
@@ -66,13 +66,15 @@ VistaGuias::VistaGuias(HWND padre, RECT lugar, int id, HFONT fuente, ListaGuias&
         SendMessageW(lista_view_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i),
                      reinterpret_cast<LPARAM>(&columna));
     }
+    // A row's reasons come one per line.
+    if (const auto consejos =
+            reinterpret_cast<HWND>(SendMessageW(lista_view_, LVM_GETTOOLTIPS, 0, 0)))
+        SendMessageW(consejos, TTM_SETMAXTIPWIDTH, 0, 480);
     SetWindowSubclass(lista_view_, Subclase, kIdSubclase, reinterpret_cast<DWORD_PTR>(this));
-    lista_.Observar(this);
     ListaReiniciada();
 }
 
 VistaGuias::~VistaGuias() {
-    lista_.Observar(nullptr);
     if (lista_view_ != nullptr)
         RemoveWindowSubclass(lista_view_, Subclase, kIdSubclase);
 }
@@ -83,6 +85,17 @@ std::optional<int> VistaGuias::FilaSeleccionada() const {
     if (fila < 0 || fila >= lista_.Cantidad())
         return std::nullopt;
     return fila;
+}
+
+void VistaGuias::MostrarFila(int fila) {
+    if (fila < 0 || fila >= lista_.Cantidad())
+        return;
+    LVITEMW estado{};
+    estado.state = LVIS_SELECTED | LVIS_FOCUSED;
+    estado.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(lista_view_, LVM_SETITEMSTATE, static_cast<WPARAM>(fila),
+                 reinterpret_cast<LPARAM>(&estado));
+    SendMessageW(lista_view_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(fila), FALSE);
 }
 
 void VistaGuias::CambiarMarca(int fila) {
@@ -118,7 +131,33 @@ void VistaGuias::FilaCambiada(int fila) {
 }
 
 void VistaGuias::MarcasCambiadas() {
+    // Ticks change the checks of many rows, so their colours too.
     InvalidateRect(lista_view_, nullptr, FALSE);
+}
+
+LRESULT VistaGuias::Pintar(NMLVCUSTOMDRAW& pintura) const {
+    switch (pintura.nmcd.dwDrawStage) {
+        case CDDS_PREPAINT:
+            return CDRF_NOTIFYITEMDRAW;
+        case CDDS_ITEMPREPAINT: {
+            const auto fila = static_cast<int>(pintura.nmcd.dwItemSpec);
+            if (fila < 0 || fila >= lista_.Cantidad())
+                return CDRF_DODEFAULT;
+            switch (anotaciones_.MarcaDeFila(fila)) {
+                case AnotacionesFilas::Marca::Aviso:
+                    pintura.clrTextBk = kColorAviso;
+                    return CDRF_NEWFONT;
+                case AnotacionesFilas::Marca::Rechazo:
+                    pintura.clrTextBk = kColorRechazo;
+                    return CDRF_NEWFONT;
+                case AnotacionesFilas::Marca::Ninguna:
+                    break;
+            }
+            return CDRF_DODEFAULT;
+        }
+        default:
+            return CDRF_DODEFAULT;
+    }
 }
 
 void VistaGuias::DarTexto(LVITEMW& elemento) const {
@@ -174,6 +213,21 @@ bool VistaGuias::Notificacion(const NMHDR& aviso, LRESULT& resultado) {
                 const std::string texto = DesdeAncho(pedido.item.pszText);
                 protector_([this, fila, &texto] { lista_.PonerTitulo(fila, texto); });
             }
+            return true;
+        }
+        case NM_CUSTOMDRAW:
+            resultado =
+                Pintar(const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(aviso)));
+            return true;
+        case LVN_GETINFOTIPW: {
+            auto& pedido =
+                const_cast<NMLVGETINFOTIPW&>(reinterpret_cast<const NMLVGETINFOTIPW&>(aviso));
+            if (pedido.iItem < 0 || pedido.iItem >= lista_.Cantidad())
+                return true;
+            const std::string razones = anotaciones_.TextoDeFila(pedido.iItem);
+            // Without reasons the tip shows what the control put there: a cut caption in full.
+            if (!razones.empty())
+                CopiarAncho(razones, pedido.pszText, pedido.cchTextMax);
             return true;
         }
         case NM_DBLCLK:

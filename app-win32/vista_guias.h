@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "ventana/anotaciones_filas.h"
 #include "ventana/lista_guias.h"
 
 namespace manifiesto::win32 {
@@ -15,7 +16,8 @@ namespace manifiesto::win32 {
 // copy of the rows and a read of 100,000 rows costs one count. Column 1 shows the caption and
 // the tick, column n + 2 sub-item n (empty where a short row lacks it). Ticks by click and
 // space bar and captions edited in place go to ListaGuias; every change there comes back as a
-// redraw.
+// redraw, through the window that observes the list. A row to look at again has a colour and
+// its reasons in a tooltip.
 class VistaGuias : public ObservadorLista {
   public:
     static constexpr int kColumnas = 9;
@@ -24,15 +26,22 @@ class VistaGuias : public ObservadorLista {
     // Runs a piece of work of the list under the window's error report.
     using Protector = std::function<void(const std::function<void()>& trabajo)>;
 
-    // The list must outlive the view; the control is a child of `padre` at `lugar`.
+    // Background colours of the marked rows.
+    static constexpr COLORREF kColorAviso = RGB(255, 240, 180);
+    static constexpr COLORREF kColorRechazo = RGB(255, 205, 205);
+
+    // The list and the notes must outlive the view; the control is a child of `padre` at
+    // `lugar`.
     VistaGuias(HWND padre, RECT lugar, int id, HFONT fuente, ListaGuias& lista,
-               Protector protector);
+               const AnotacionesFilas& anotaciones, Protector protector);
     ~VistaGuias() override;
     VistaGuias(const VistaGuias&) = delete;
     VistaGuias& operator=(const VistaGuias&) = delete;
 
     HWND Ventana() const { return lista_view_; }
     std::optional<int> FilaSeleccionada() const;
+    // Selects the row, gives it the focus rectangle and scrolls it into view.
+    void MostrarFila(int fila);
 
     // A notification the parent got from the control; true when it was the view's, with the
     // window procedure's result.
@@ -54,9 +63,11 @@ class VistaGuias : public ObservadorLista {
                                      UINT_PTR id, DWORD_PTR datos);
     LRESULT Mensaje(UINT mensaje, WPARAM wParam, LPARAM lParam);
     void DarTexto(LVITEMW& elemento) const;
+    LRESULT Pintar(NMLVCUSTOMDRAW& pintura) const;
 
     HWND lista_view_ = nullptr;
     ListaGuias& lista_;
+    const AnotacionesFilas& anotaciones_;
     Protector protector_;
     std::function<void()> alDobleClic_;
 };

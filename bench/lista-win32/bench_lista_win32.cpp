@@ -56,6 +56,7 @@ ServiciosVentana Servicios(RegistroEnMemoria& registro) {
     servicios.nombreBaseEjecutable = [] { return std::string("manifiesto"); };
     servicios.regional = [] { return ConfiguracionRegional{}; };
     servicios.hoy = [] { return FechaVuelo{2026, 3, 5}; };
+    servicios.hora = [] { return std::pair(14, 5); };
     return servicios;
 }
 

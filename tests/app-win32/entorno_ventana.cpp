@@ -20,7 +20,9 @@ EntornoVentana::EntornoVentana() {
     dependencias.nombreBaseEjecutable = [] { return std::string("manifiesto"); };
     dependencias.regional = [] { return ConfiguracionRegional{}; };
     dependencias.hoy = [] { return FechaVuelo{2026, 3, 5}; };
-    dependencias.importar = [](const std::string&, SumideroGuias&, const ConfiguracionRegional&) {};
+    dependencias.importar = [](const std::string&, SumideroGuias&, const ConfiguracionRegional&,
+                               ProgresoLectura*) {};
+    dependencias.hora = [] { return std::pair(14, 5); };
     dependencias.exportar = [](const DatosVuelo&, std::span<const FilaGuia>, AvisosExportacion&,
                                const EntornoExportacion&) { return false; };
     dependencias.modales.cajaError = [this](HWND dueno, const std::string& titulo,

@@ -279,7 +279,7 @@ TEST(FrmPrincipalWin32, ExcelPideElLibroYLlenaLaLista) {
         return std::optional<std::string>("C:\\datos\\Manifiesto Año.xlsx");
     };
     entorno.dependencias.importar = [&](const std::string& ruta, SumideroGuias& filas,
-                                        const ConfiguracionRegional&) {
+                                        const ConfiguracionRegional&, ProgresoLectura*) {
         elegido = ruta;
         filas.NuevaFila("045-1");
         for (const char* texto : {"CL", "SCL", "", "CONS", "1", "2", "DESC", "EMB"})
@@ -288,6 +288,8 @@ TEST(FrmPrincipalWin32, ExcelPideElLibroYLlenaLaLista) {
     };
     TfrmPrincipal& v = entorno.Crear();
     SendMessageW(v.btnExcel, BM_CLICK, 0, 0);
+    v.Logica().EsperarLectura();
+    Bombear();
     EXPECT_EQ(elegido, "C:\\datos\\Manifiesto Año.xlsx");
     ASSERT_EQ(SendMessageW(v.lista, LVM_GETITEMCOUNT, 0, 0), 1);
     wchar_t celda[64] = {};
