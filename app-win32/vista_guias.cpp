@@ -264,7 +264,9 @@ LRESULT VistaGuias::Mensaje(UINT mensaje, WPARAM wParam, LPARAM lParam) {
             LVHITTESTINFO punto{};
             punto.pt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             SendMessageW(lista_view_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&punto));
-            if (punto.iItem >= 0 && (punto.flags & LVHT_ONITEMSTATEICON) != 0) {
+            // With whole-row selection a click anywhere on a row reports all of LVHT_ONITEM:
+            // only the box alone is the box.
+            if (punto.iItem >= 0 && (punto.flags & LVHT_ONITEM) == LVHT_ONITEMSTATEICON) {
                 if (GetFocus() != lista_view_)
                     SetFocus(lista_view_);
                 CambiarMarca(punto.iItem);

@@ -47,7 +47,7 @@ POINT PuntoDeLaMarca(HWND lista, int fila) {
     for (int x = renglon.left; x < etiqueta.left; ++x) {
         punto.pt = POINT{x, (renglon.top + renglon.bottom) / 2};
         SendMessageW(lista, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&punto));
-        if (punto.flags & LVHT_ONITEMSTATEICON)
+        if ((punto.flags & LVHT_ONITEM) == LVHT_ONITEMSTATEICON)
             return punto.pt;
     }
     ADD_FAILURE() << "la fila " << fila << " no muestra su casilla";
@@ -165,6 +165,13 @@ TEST_F(VistaGuiasWin32, UnClicEnLaCasillaYLaBarraEspaciadoraMarcanYDesmarcan) {
     Clic(lista, PuntoDeLaMarca(lista, 1));
     EXPECT_TRUE(v->Guias().Fila(1).Marcada());
     EXPECT_FALSE(v->Guias().Fila(0).Marcada());
+
+    // A click on the row's texts selects it and ticks nothing.
+    Clic(lista, PuntoDelTitulo(lista, 0));
+    Clic(lista, POINT{400, PuntoDelTitulo(lista, 1).y});
+    EXPECT_FALSE(v->Guias().Fila(0).Marcada());
+    EXPECT_TRUE(v->Guias().Fila(1).Marcada());
+    EXPECT_EQ(v->FilaSeleccionada(), 1);
 
     Seleccionar(lista, 1);
     Tecla(v->Ventana(), lista, VK_SPACE);
