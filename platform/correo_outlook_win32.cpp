@@ -18,7 +18,6 @@ namespace manifiesto {
 namespace {
 
 using correo_win32::TextoDelSistema;
-using correo_win32::Utf16;
 
 constexpr int kElementoCorreo = 0;  // olMailItem
 
@@ -36,7 +35,7 @@ class Variante {
   public:
     Variante() { VariantInit(&v_); }
     explicit Variante(std::string_view utf8) : Variante() {
-        const std::wstring w = Utf16(utf8);
+        const std::wstring w = AAncho(utf8);
         v_.vt = VT_BSTR;
         v_.bstrVal = SysAllocStringLen(w.data(), static_cast<UINT>(w.size()));
         if (v_.bstrVal == nullptr)
@@ -63,7 +62,7 @@ void Invocar(IDispatch* objeto, const wchar_t* nombre, WORD tipo, std::vector<VA
     LPOLESTR nombres[] = {const_cast<LPOLESTR>(nombre)};
     HRESULT hr = objeto->GetIDsOfNames(IID_NULL, nombres, 1, LOCALE_USER_DEFAULT, &id);
     if (FAILED(hr))
-        FalloAutomatizacion("Outlook no conoce \"" + correo_win32::Utf8(nombre) + "\"", hr);
+        FalloAutomatizacion("Outlook no conoce \"" + DesdeAncho(nombre) + "\"", hr);
     // IDispatch takes the arguments last to first.
     std::vector<VARIANT> invertidos(args.rbegin(), args.rend());
     DISPPARAMS parametros{};
@@ -82,14 +81,14 @@ void Invocar(IDispatch* objeto, const wchar_t* nombre, WORD tipo, std::vector<VA
     }
     // Outlook's own words for a refusal, when it gives them.
     const std::string descripcion =
-        excepcion.bstrDescription ? correo_win32::Utf8(excepcion.bstrDescription) : std::string();
+        excepcion.bstrDescription ? DesdeAncho(excepcion.bstrDescription) : std::string();
     SysFreeString(excepcion.bstrSource);
     SysFreeString(excepcion.bstrDescription);
     SysFreeString(excepcion.bstrHelpFile);
     if (FAILED(hr)) {
         if (!descripcion.empty())
             throw Error(descripcion);
-        FalloAutomatizacion("Outlook rechazó \"" + correo_win32::Utf8(nombre) + "\"", hr);
+        FalloAutomatizacion("Outlook rechazó \"" + DesdeAncho(nombre) + "\"", hr);
     }
 }
 

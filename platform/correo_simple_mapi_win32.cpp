@@ -21,8 +21,6 @@ namespace manifiesto {
 namespace {
 
 using correo_win32::TextoDelSistema;
-using correo_win32::Utf16;
-using correo_win32::Utf8;
 
 struct LiberarBiblioteca {
     void operator()(HMODULE m) const { FreeLibrary(m); }
@@ -32,7 +30,7 @@ using Biblioteca = std::unique_ptr<std::remove_pointer_t<HMODULE>, LiberarBiblio
 // The program's Simple MAPI library as its mail-client key names it, with environment
 // variables expanded; the system's mapi32.dll when the key names none.
 std::wstring RutaBibliotecaMapi(const std::string& programa) {
-    const std::wstring clave = L"SOFTWARE\\Clients\\Mail\\" + Utf16(programa);
+    const std::wstring clave = L"SOFTWARE\\Clients\\Mail\\" + AAncho(programa);
     const wchar_t* nombres[] = {
 #ifdef _WIN64
         L"DLLPathEx",  // a 64-bit process needs the 64-bit library where the program has both
@@ -143,8 +141,8 @@ class EnvioMapiWin32 : public EnvioSimpleMapi {
             return archivo;
         std::error_code ec;
         const std::filesystem::path ruta =
-            std::filesystem::absolute(std::filesystem::path(Utf16(archivo)), ec);
-        return ec ? archivo : Utf8(ruta.wstring());
+            std::filesystem::absolute(std::filesystem::path(AAncho(archivo)), ec);
+        return ec ? archivo : DesdeAncho(ruta.wstring());
     }
 
     LPMAPISENDMAIL FuncionEnvio(const std::string& programa) {
@@ -156,7 +154,7 @@ class EnvioMapiWin32 : public EnvioSimpleMapi {
             Biblioteca b(LoadLibraryW(ruta.c_str()));
             if (!b) {
                 const DWORD e = GetLastError();
-                throw Error("No se puede cargar la biblioteca de correo \"" + Utf8(ruta) +
+                throw Error("No se puede cargar la biblioteca de correo \"" + DesdeAncho(ruta) +
                             "\": " + TextoDelSistema(e));
             }
             it = bibliotecas_.emplace(ruta, std::move(b)).first;
@@ -164,7 +162,7 @@ class EnvioMapiWin32 : public EnvioSimpleMapi {
         auto funcion = reinterpret_cast<LPMAPISENDMAIL>(
             reinterpret_cast<void*>(GetProcAddress(it->second.get(), "MAPISendMail")));
         if (funcion == nullptr) {
-            throw Error("La biblioteca de correo \"" + Utf8(ruta) +
+            throw Error("La biblioteca de correo \"" + DesdeAncho(ruta) +
                         "\" no ofrece Simple MAPI (MAPISendMail)");
         }
         return funcion;

@@ -6,28 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/texto_ancho.h"
+
 namespace manifiesto::correo_win32 {
-
-inline std::wstring Utf16(std::string_view utf8) {
-    if (utf8.empty())
-        return {};
-    const int n =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring w(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
-    return w;
-}
-
-inline std::string Utf8(std::wstring_view utf16) {
-    if (utf16.empty())
-        return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()),
-                                      nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), s.data(), n,
-                        nullptr, nullptr);
-    return s;
-}
 
 // The system's text for an error or HRESULT code, without the line end it comes with.
 inline std::string TextoDelSistema(DWORD codigo) {
@@ -45,9 +26,9 @@ inline std::string TextoDelSistema(DWORD codigo) {
     if (w.empty()) {
         wchar_t hex[16];
         wsprintfW(hex, L"0x%08lX", static_cast<unsigned long>(codigo));
-        return "código " + Utf8(hex);
+        return "código " + DesdeAncho(hex);
     }
-    return Utf8(w);
+    return DesdeAncho(w);
 }
 
 }  // namespace manifiesto::correo_win32
