@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 
 #include "base/error.h"
+#include "import/archivo_libro.h"
 #include "import/contenedor_ole.h"
 #include "import/mensaje_libro.h"
 #include "import/xls/lector_xls.h"
@@ -19,14 +19,14 @@ constexpr std::array<unsigned char, 8> kOle{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 
 }  // namespace
 
 std::unique_ptr<FuenteCeldas> AbrirLibro(const std::string& ruta,
-                                         const ConfiguracionRegional& regional) {
-    // Paths are UTF-8; on Windows a narrow path would go through the ANSI code page instead.
-    const std::filesystem::path camino(std::u8string(ruta.begin(), ruta.end()));
-    std::error_code error;
-    if (std::filesystem::is_directory(camino, error)) {
-        throw Error(MensajeLibro(ruta, "es una carpeta, no un archivo"));
+                                         const ConfiguracionRegional& regional,
+                                         ProgresoLectura* progreso) {
+    try {
+        ExigirArchivoComun(ruta);
+    } catch (const Error& e) {
+        throw Error(MensajeLibro(ruta, e.what()));
     }
-    std::ifstream archivo(camino, std::ios::binary);
+    std::ifstream archivo(RutaDeLibro(ruta), std::ios::binary);
     if (!archivo)
         throw Error(MensajeLibro(ruta, "el archivo no existe o no se puede abrir"));
     std::array<unsigned char, 8> inicio{};
@@ -36,7 +36,7 @@ std::unique_ptr<FuenteCeldas> AbrirLibro(const std::string& ruta,
     // The extension says nothing: users rename files, and mail gateways too.
     if (leidos >= kZip.size() && std::memcmp(inicio.data(), kZip.data(), kZip.size()) == 0) {
         archivo.close();
-        return AbrirLibroXlsx(ruta, regional);
+        return AbrirLibroXlsx(ruta, regional, {}, progreso);
     }
     if (leidos == kOle.size() && inicio == kOle) {
         archivo.clear();
@@ -44,7 +44,7 @@ std::unique_ptr<FuenteCeldas> AbrirLibro(const std::string& ruta,
             throw Error(MensajeLibro(ruta, kMotivoContrasena));
         }
         archivo.close();
-        return AbrirLibroXls(ruta, regional);
+        return AbrirLibroXls(ruta, regional, progreso);
     }
     if (leidos == 0)
         throw Error(MensajeLibro(ruta, "el archivo está vacío"));

@@ -9,7 +9,7 @@ void ImportarManifiesto(const std::string& ruta, SumideroGuias& lista,
                         const ConfiguracionRegional& regional, ProgresoLectura* progreso) {
     if (progreso != nullptr && progreso->Cancelado())
         throw LecturaCancelada();
-    auto fuente = AbrirLibro(ruta, regional);
+    auto fuente = AbrirLibro(ruta, regional, progreso);
     LeerManifiesto(*fuente, lista);
 }
 

@@ -25,4 +25,22 @@ class LecturaCancelada : public Error {
     LecturaCancelada() : Error("Lectura cancelada.") {}
 };
 
+// Counts the bytes a reader takes, tells the observer every so many and asks it whether to go on.
+class MedidorLectura {
+  public:
+    explicit MedidorLectura(ProgresoLectura* progreso) : progreso_(progreso) {}
+
+    // Adds to what the whole read is expected to take.
+    void Esperar(std::uint64_t bytes) { total_ += bytes; }
+    // Throws LecturaCancelada when the observer has asked to stop.
+    void Sumar(std::uint64_t bytes);
+
+  private:
+    ProgresoLectura* progreso_;
+    std::uint64_t total_ = 0;
+    std::uint64_t hecho_ = 0;
+    std::uint64_t avisado_ = 0;
+    bool primero_ = true;
+};
+
 }  // namespace manifiesto

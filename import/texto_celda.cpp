@@ -42,7 +42,21 @@ std::string TextoDeValor(const ValorCelda& valor, const ConfiguracionRegional& r
             break;
     }
     // The automation hands an error value over as an object that has no text.
-    throw Error("Could not convert variant of type (Dispatch) into type (OleStr)");
+    throw Error(std::string(kErrorDeConversion));
 }
+
+std::string NombreCelda(std::int32_t fila, std::int32_t columna) {
+    std::string letras;
+    for (std::int64_t c = columna; c > 0; c = (c - 1) / 26)
+        letras.insert(letras.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return letras + std::to_string(fila);
+}
+
+ErrorValorCelda::ErrorValorCelda(std::string hoja, std::int32_t fila, std::int32_t columna)
+    : Error(std::string(kErrorDeConversion) + "\nHoja " + hoja + ", celda " +
+            NombreCelda(fila, columna)),
+      hoja_(std::move(hoja)),
+      fila_(fila),
+      columna_(columna) {}
 
 }  // namespace manifiesto

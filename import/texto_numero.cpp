@@ -2,65 +2,103 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 
 namespace manifiesto {
+
+namespace {
+
+// The significant digits (no trailing zeros, at least one) and the decimal exponent of the
+// number rounded once to 15 significant digits. When the shortest digits that read back as the
+// number are 15 or fewer they are those same digits (15-digit decimals lie farther apart than
+// the number's precision), and the shortest form is much cheaper to find.
+int Digitos(double numero, char* digitos, int& cantidad) {
+    char cientifico[40];
+    const char* fin = std::to_chars(cientifico, cientifico + sizeof cientifico, numero,
+                                    std::chars_format::scientific)
+                          .ptr;
+    const auto separar = [&] {
+        cantidad = 0;
+        const char* p = cientifico;
+        for (; *p != 'e'; ++p) {
+            if (*p != '.')
+                digitos[cantidad++] = *p;
+        }
+        int exponente = 0;
+        std::from_chars(p + (p[1] == '+' ? 2 : 1), fin, exponente);
+        return exponente;
+    };
+    int exponente = separar();
+    if (cantidad > 15) {
+        // d.dddddddddddddde[+-]x: the 15 significant digits, rounded once.
+        fin = std::to_chars(cientifico, cientifico + sizeof cientifico, numero,
+                            std::chars_format::scientific, 14)
+                  .ptr;
+        exponente = separar();
+    }
+    while (cantidad > 1 && digitos[cantidad - 1] == '0')
+        --cantidad;
+    return exponente;
+}
+
+}  // namespace
 
 std::string TextoDeNumero(double numero, std::string_view separadorDecimal) {
     if (std::isnan(numero))
         return "NaN";
     if (std::isinf(numero))
         return numero < 0 ? "-1.#INF" : "1.#INF";
-
-    // d.dddddddddddddde[+-]x: the 15 significant digits, rounded once, and the exponent.
-    // to_chars ignores the process locale, unlike the C library's printf.
-    char cientifico[40];
-    const auto fin = std::to_chars(cientifico, cientifico + sizeof cientifico, numero,
-                                   std::chars_format::scientific, 14)
-                         .ptr;
-    const bool negativo = cientifico[0] == '-';
-    std::string digitos;
-    const char* p = cientifico + (negativo ? 1 : 0);
-    for (; *p != 'e'; ++p) {
-        if (*p != '.')
-            digitos.push_back(*p);
+    // Whole numbers of up to 15 digits, the commonest in a manifest, read as they are.
+    if (numero == std::trunc(numero) && std::fabs(numero) < 1e15) {
+        char entero[24];
+        const auto valor = static_cast<std::int64_t>(numero);
+        return std::string(entero, std::to_chars(entero, entero + sizeof entero, valor).ptr);
     }
-    int exponente = 0;
-    std::from_chars(p + (p[1] == '+' ? 2 : 1), fin, exponente);
-    while (digitos.size() > 1 && digitos.back() == '0')
-        digitos.pop_back();
-    if (digitos == "0")
+
+    const bool negativo = std::signbit(numero);
+    char digitos[24];
+    int cantidad = 0;
+    const int exponente = Digitos(std::fabs(numero), digitos, cantidad);
+    const std::string_view d(digitos, static_cast<std::size_t>(cantidad));
+    if (d == "0")
         return "0";  // negative zero included
 
-    std::string texto = negativo ? "-" : "";
-    const int cantidad = static_cast<int>(digitos.size());
+    std::string texto;
+    texto.reserve(24 + separadorDecimal.size());
+    if (negativo)
+        texto += '-';
     const int decimalesPlanos = cantidad - 1 - exponente;
     if (exponente >= 15 || decimalesPlanos > 15) {
-        texto += digitos[0];
+        texto += d[0];
         if (cantidad > 1) {
             texto += separadorDecimal;
-            texto.append(digitos, 1, std::string::npos);
+            texto.append(d.substr(1));
         }
-        char cola[16];
-        std::snprintf(cola, sizeof cola, "E%c%02d", exponente < 0 ? '-' : '+', std::abs(exponente));
-        return texto + cola;
+        texto += 'E';
+        texto += exponente < 0 ? '-' : '+';
+        const int absoluto = std::abs(exponente);
+        if (absoluto < 10)
+            texto += '0';
+        char cola[8];
+        texto.append(cola, std::to_chars(cola, cola + sizeof cola, absoluto).ptr);
+        return texto;
     }
     if (exponente < 0) {
         texto += '0';
         texto += separadorDecimal;
         texto.append(static_cast<std::size_t>(-exponente - 1), '0');
-        return texto + digitos;
-    }
-    const auto enteros = static_cast<std::size_t>(exponente + 1);
-    if (digitos.size() <= enteros) {
-        texto += digitos;
-        texto.append(enteros - digitos.size(), '0');
+        texto.append(d);
         return texto;
     }
-    texto.append(digitos, 0, enteros);
+    const auto enteros = static_cast<std::size_t>(exponente + 1);
+    if (d.size() <= enteros) {
+        texto.append(d);
+        texto.append(enteros - d.size(), '0');
+        return texto;
+    }
+    texto.append(d.substr(0, enteros));
     texto += separadorDecimal;
-    texto.append(digitos, enteros, std::string::npos);
+    texto.append(d.substr(enteros));
     return texto;
 }
 

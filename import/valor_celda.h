@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "base/error.h"
 #include "base/regional.h"
 
 namespace manifiesto {
@@ -23,5 +25,27 @@ struct ValorCelda {
 // time when it is not midnight), booleans as "-1" and "0". An error value throws Error
 // "Could not convert variant of type (Dispatch) into type (OleStr)".
 std::string TextoDeValor(const ValorCelda& valor, const ConfiguracionRegional& regional);
+
+// What the automation says of a cell that holds an error value.
+inline constexpr std::string_view kErrorDeConversion =
+    "Could not convert variant of type (Dispatch) into type (OleStr)";
+
+// An error value met by the walk: the automation's own message, then on a line of its own the
+// sheet (by its name in the workbook) and the cell, "Hoja Manifiesto, celda M17".
+class ErrorValorCelda : public Error {
+  public:
+    ErrorValorCelda(std::string hoja, std::int32_t fila, std::int32_t columna);
+    const std::string& Hoja() const { return hoja_; }
+    std::int32_t Fila() const { return fila_; }
+    std::int32_t Columna() const { return columna_; }
+
+  private:
+    std::string hoja_;
+    std::int32_t fila_;
+    std::int32_t columna_;
+};
+
+// "M17" for row 17, column 13.
+std::string NombreCelda(std::int32_t fila, std::int32_t columna);
 
 }  // namespace manifiesto

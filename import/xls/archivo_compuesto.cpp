@@ -78,7 +78,7 @@ std::string_view ArchivoCompuesto::Sector(std::uint32_t numero) const {
     return origen_->Leer(inicio, tamanoSector_);
 }
 
-std::vector<std::uint32_t> ArchivoCompuesto::Cadena(std::uint32_t inicio,
+std::vector<std::uint32_t> ArchivoCompuesto::Seguir(std::uint32_t inicio,
                                                     const std::vector<std::uint32_t>& tabla,
                                                     std::uint64_t maximo, const char* que) const {
     std::vector<std::uint32_t> cadena;
@@ -97,6 +97,26 @@ std::vector<std::uint32_t> ArchivoCompuesto::Cadena(std::uint32_t inicio,
     return cadena;
 }
 
+void ArchivoCompuesto::Extender(Cadena& cadena, std::size_t hasta, std::uint64_t maximo,
+                                const char* que) const {
+    if (cadena.visto.empty())
+        cadena.visto.assign(tabla_.size(), false);
+    while (cadena.sectores.size() <= hasta && !cadena.terminada) {
+        const std::uint32_t actual = cadena.siguiente;
+        if (actual == kFinCadena || cadena.sectores.size() >= maximo) {
+            cadena.terminada = true;
+            break;
+        }
+        if (actual >= tabla_.size())
+            Danado(std::string("la cadena de sectores ") + que + " sale de la tabla");
+        if (cadena.visto[actual])
+            Danado(std::string("la cadena de sectores ") + que + " forma un bucle");
+        cadena.visto[actual] = true;
+        cadena.sectores.push_back(actual);
+        cadena.siguiente = tabla_[actual];
+    }
+}
+
 void ArchivoCompuesto::LeerTablaSectores() {
     const std::uint32_t sectoresTabla = U32(cabecera_, 44);
     std::uint32_t sectorDifat = U32(cabecera_, 68);
@@ -106,20 +126,24 @@ void ArchivoCompuesto::LeerTablaSectores() {
         Danado("la tabla de sectores es mayor que el archivo");
     }
 
+    // Table sectors past those that describe the file's own sectors could only lead outside it:
+    // they are not read, so the table never takes more memory than the file has sectors.
+    const std::size_t porSector = tamanoSector_ / 4;
+    const auto necesarios = static_cast<std::size_t>(
+        std::min<std::uint64_t>(sectoresTabla, (sectoresArchivo + porSector - 1) / porSector));
     std::vector<std::uint32_t> difat;
-    for (std::size_t i = 0; i < kEntradasDifatCabecera && difat.size() < sectoresTabla; ++i) {
+    for (std::size_t i = 0; i < kEntradasDifatCabecera && difat.size() < necesarios; ++i) {
         difat.push_back(U32(cabecera_, 76 + 4 * i));
     }
-    const std::size_t porSector = tamanoSector_ / 4;
     std::uint32_t leidos = 0;
-    while (difat.size() < sectoresTabla) {
+    while (difat.size() < necesarios) {
         if (sectorDifat == kFinCadena || sectorDifat == kLibre || leidos >= sectoresDifat) {
             Danado("faltan sectores de la tabla");
         }
         const std::string_view sector = Sector(sectorDifat);
         if (sector.size() < tamanoSector_)
             Danado("el archivo está truncado");
-        for (std::size_t i = 0; i + 1 < porSector && difat.size() < sectoresTabla; ++i) {
+        for (std::size_t i = 0; i + 1 < porSector && difat.size() < necesarios; ++i) {
             difat.push_back(U32(sector, 4 * i));
         }
         sectorDifat = U32(sector, 4 * (porSector - 1));
@@ -137,7 +161,12 @@ void ArchivoCompuesto::LeerTablaSectores() {
 }
 
 void ArchivoCompuesto::LeerDirectorio() {
-    const auto cadena = Cadena(U32(cabecera_, 48), tabla_, tabla_.size(), "del directorio");
+    // Workbooks hold a handful of entries; a directory of thousands of sectors is a hostile one.
+    constexpr std::uint64_t kSectoresDirectorio = 4096;
+    const auto cadena =
+        Seguir(U32(cabecera_, 48), tabla_, kSectoresDirectorio + 1, "del directorio");
+    if (cadena.size() > kSectoresDirectorio)
+        Danado("el directorio es desmedido");
     for (const std::uint32_t numero : cadena) {
         const std::string_view sector = Sector(numero);
         for (std::size_t pos = 0; pos + 128 <= sector.size(); pos += 128) {
@@ -162,55 +191,74 @@ void ArchivoCompuesto::LeerDirectorio() {
     if (entradas_.empty() || entradas_[0].tipo != kTipoRaiz)
         Danado("falta el directorio raíz");
 
-    const Entrada& raiz = entradas_[0];
-    if (raiz.tamano > 0) {
-        flujoMini_ = LeerCadena(raiz.inicio, raiz.tamano);
-        const auto cadenaMini =
-            Cadena(U32(cabecera_, 60), tabla_, U32(cabecera_, 64), "de la tabla reducida");
-        for (const std::uint32_t numero : cadenaMini) {
-            const std::string_view sector = Sector(numero);
-            for (std::size_t i = 0; i + 4 <= sector.size(); i += 4) {
-                tablaMini_.push_back(U32(sector, i));
-            }
+    tablaMini_.siguiente = U32(cabecera_, 60);
+    contenedorMini_.siguiente = entradas_[0].inicio;
+}
+
+std::uint32_t ArchivoCompuesto::SiguienteMini(std::uint32_t sector) const {
+    const std::size_t porSector = tamanoSector_ / 4;
+    const std::size_t indice = sector / porSector;
+    Extender(tablaMini_, indice, U32(cabecera_, 64), "de la tabla reducida");
+    if (indice >= tablaMini_.sectores.size())
+        Danado("la cadena de sectores reducida sale de la tabla");
+    const std::string_view datos = Sector(tablaMini_.sectores[indice]);
+    const std::size_t pos = (sector % porSector) * 4;
+    if (datos.size() < pos + 4)
+        Danado("el archivo está truncado");
+    return U32(datos, pos);
+}
+
+std::uint64_t ArchivoCompuesto::PosicionMini(std::uint32_t sector) const {
+    const std::uint64_t byte = static_cast<std::uint64_t>(sector) * tamanoMini_;
+    const std::uint64_t contenedor = entradas_[0].tamano;
+    if (byte + tamanoMini_ > contenedor)
+        Danado("un sector reducido está fuera de su contenedor");
+    const std::size_t indice = static_cast<std::size_t>(byte / tamanoSector_);
+    Extender(contenedorMini_, indice, (contenedor + tamanoSector_ - 1) / tamanoSector_,
+             "del flujo reducido");
+    if (indice >= contenedorMini_.sectores.size())
+        Danado("un flujo está truncado");  // the container's own chain ends too soon
+    return (static_cast<std::uint64_t>(contenedorMini_.sectores[indice]) + 1) * tamanoSector_ +
+           byte % tamanoSector_;
+}
+
+// A stream read in place: where each of its sectors starts in the file, and runs of sectors that
+// follow one another there read at once.
+class ArchivoCompuesto::Flujo_ : public FlujoBytes {
+  public:
+    Flujo_(const ArchivoCompuesto& archivo, std::vector<std::uint64_t> inicios,
+           std::uint32_t unidad, std::uint64_t tamano)
+        : archivo_(archivo), inicios_(std::move(inicios)), unidad_(unidad), tamano_(tamano) {}
+
+    std::uint64_t Tamano() const override { return tamano_; }
+
+    std::size_t Leer(std::uint64_t posicion, char* destino, std::size_t cantidad) override {
+        if (posicion >= tamano_)
+            return 0;
+        cantidad = static_cast<std::size_t>(std::min<std::uint64_t>(cantidad, tamano_ - posicion));
+        std::size_t hecho = 0;
+        while (hecho < cantidad) {
+            const auto i = static_cast<std::size_t>(posicion / unidad_);
+            const auto desde = static_cast<std::size_t>(posicion % unidad_);
+            std::size_t j = i;
+            while (j + 1 < inicios_.size() && inicios_[j + 1] == inicios_[j] + unidad_ &&
+                   (j + 1 - i) * unidad_ - desde < cantidad - hecho)
+                ++j;
+            const std::size_t n = std::min(cantidad - hecho, (j - i + 1) * unidad_ - desde);
+            if (archivo_.origen_->LeerEn(inicios_[i] + desde, destino + hecho, n) < n)
+                Danado("un flujo está truncado");
+            hecho += n;
+            posicion += n;
         }
+        return hecho;
     }
-}
 
-std::string ArchivoCompuesto::LeerCadena(std::uint32_t inicio, std::uint64_t tamano) const {
-    const std::uint64_t sectores = (tamano + tamanoSector_ - 1) / tamanoSector_;
-    if (sectores > tabla_.size())
-        Danado("un flujo es mayor que el archivo");
-    std::string datos;
-    datos.reserve(static_cast<std::size_t>(tamano));
-    for (const std::uint32_t numero : Cadena(inicio, tabla_, sectores, "de un flujo")) {
-        const std::string_view sector = Sector(numero);
-        datos.append(sector.substr(0, static_cast<std::size_t>(tamano - datos.size())));
-        if (sector.size() < tamanoSector_ && datos.size() < tamano)
-            break;
-    }
-    if (datos.size() < tamano)
-        Danado("un flujo está truncado");
-    return datos;
-}
-
-std::string ArchivoCompuesto::LeerCadenaMini(std::uint32_t inicio, std::uint64_t tamano) const {
-    const std::uint64_t sectores = (tamano + tamanoMini_ - 1) / tamanoMini_;
-    if (sectores > tablaMini_.size())
-        Danado("un flujo reducido es mayor que su contenedor");
-    std::string datos;
-    datos.reserve(static_cast<std::size_t>(tamano));
-    for (const std::uint32_t numero : Cadena(inicio, tablaMini_, sectores, "reducida")) {
-        const std::uint64_t pos = static_cast<std::uint64_t>(numero) * tamanoMini_;
-        if (pos >= flujoMini_.size())
-            Danado("un sector reducido está fuera de su contenedor");
-        const std::size_t n = static_cast<std::size_t>(
-            std::min<std::uint64_t>({tamanoMini_, tamano - datos.size(), flujoMini_.size() - pos}));
-        datos.append(flujoMini_, static_cast<std::size_t>(pos), n);
-    }
-    if (datos.size() < tamano)
-        Danado("un flujo está truncado");
-    return datos;
-}
+  private:
+    const ArchivoCompuesto& archivo_;
+    std::vector<std::uint64_t> inicios_;
+    std::uint64_t unidad_;
+    std::uint64_t tamano_;
+};
 
 const ArchivoCompuesto::Entrada* ArchivoCompuesto::Buscar(std::string_view nombre) const {
     // The children of the root form a binary tree through the sibling links; walk it with a
@@ -239,13 +287,52 @@ bool ArchivoCompuesto::TieneFlujo(std::string_view nombre) const {
     return Buscar(nombre) != nullptr;
 }
 
-std::optional<std::string> ArchivoCompuesto::Flujo(std::string_view nombre) const {
+std::unique_ptr<FlujoBytes> ArchivoCompuesto::AbrirFlujo(std::string_view nombre) const {
     const Entrada* e = Buscar(nombre);
     if (e == nullptr)
-        return std::nullopt;
-    if (e->tamano < corteMini_)
-        return LeerCadenaMini(e->inicio, e->tamano);
-    return LeerCadena(e->inicio, e->tamano);
+        return nullptr;
+    std::vector<std::uint64_t> inicios;
+    if (e->tamano < corteMini_) {
+        const std::uint64_t sectores = (e->tamano + tamanoMini_ - 1) / tamanoMini_;
+        std::vector<std::uint32_t> vistos;
+        std::uint32_t actual = e->inicio;
+        while (inicios.size() < sectores && actual != kFinCadena) {
+            // At most 64 sectors: a plain search finds a loop.
+            if (std::find(vistos.begin(), vistos.end(), actual) != vistos.end())
+                Danado("la cadena de sectores reducida forma un bucle");
+            vistos.push_back(actual);
+            inicios.push_back(PosicionMini(actual));
+            actual = SiguienteMini(actual);
+        }
+        if (inicios.size() < sectores)
+            Danado("un flujo está truncado");
+        return std::make_unique<Flujo_>(*this, std::move(inicios), tamanoMini_, e->tamano);
+    }
+    const std::uint64_t sectores = (e->tamano + tamanoSector_ - 1) / tamanoSector_;
+    if (sectores > tabla_.size())
+        Danado("un flujo es mayor que el archivo");
+    const auto cadena = Seguir(e->inicio, tabla_, sectores, "de un flujo");
+    if (cadena.size() < sectores)
+        Danado("un flujo está truncado");
+    inicios.reserve(cadena.size());
+    for (const std::uint32_t numero : cadena) {
+        const std::uint64_t inicio = (static_cast<std::uint64_t>(numero) + 1) * tamanoSector_;
+        if (numero > kMaximoSector || inicio >= origen_->Tamano())
+            Danado("un sector está fuera del archivo");
+        inicios.push_back(inicio);
+    }
+    return std::make_unique<Flujo_>(*this, std::move(inicios), tamanoSector_, e->tamano);
 }
+
+std::optional<std::string> ArchivoCompuesto::Flujo(std::string_view nombre) const {
+    auto flujo = AbrirFlujo(nombre);
+    if (!flujo)
+        return std::nullopt;
+    std::string datos(static_cast<std::size_t>(flujo->Tamano()), '\0');
+    flujo->Leer(0, datos.data(), datos.size());
+    return datos;
+}
+
+ArchivoCompuesto::~ArchivoCompuesto() = default;
 
 }  // namespace manifiesto

@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "import/xls/pagina_codigos_xls.h"
+#include "import/xls/registros_biff.h"
 
 namespace manifiesto::xls {
 
@@ -43,29 +44,27 @@ void AnadirUtf16(std::string& destino, char16_t unidad, char16_t& sustituto) {
     }
 }
 
-CursorBiff::CursorBiff(std::vector<std::string_view> segmentos)
-    : segmentos_(std::move(segmentos)) {}
-
 bool CursorBiff::SiguienteSegmento() {
-    if (indice_ + 1 >= segmentos_.size())
+    std::string_view siguiente;
+    if (registros_ == nullptr || !registros_->Continuacion(siguiente))
         return false;
-    ++indice_;
+    segmento_ = siguiente;
     pos_ = 0;
     return true;
 }
 
 bool CursorBiff::Fin() {
-    while (indice_ < segmentos_.size() && pos_ == segmentos_[indice_].size()) {
+    while (pos_ == segmento_.size()) {
         if (!SiguienteSegmento())
             return true;
     }
-    return indice_ >= segmentos_.size();
+    return false;
 }
 
 std::uint8_t CursorBiff::Byte() {
     if (Fin())
         Cortado();
-    return static_cast<std::uint8_t>(segmentos_[indice_][pos_++]);
+    return static_cast<std::uint8_t>(segmento_[pos_++]);
 }
 
 std::uint16_t CursorBiff::U16() {
@@ -82,8 +81,8 @@ void CursorBiff::Saltar(std::uint64_t bytes) {
     while (bytes > 0) {
         if (Fin())
             Cortado();
-        const std::size_t n = static_cast<std::size_t>(
-            std::min<std::uint64_t>(bytes, segmentos_[indice_].size() - pos_));
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(bytes, segmento_.size() - pos_));
         pos_ += n;
         bytes -= n;
     }
@@ -97,22 +96,19 @@ std::string CursorBiff::TextoUnicode(std::uint32_t caracteres) {
     texto.reserve(caracteres);
     char16_t sustituto = 0;
     for (std::uint32_t i = 0; i < caracteres; ++i) {
-        if (indice_ >= segmentos_.size())
-            Cortado();
-        if (pos_ == segmentos_[indice_].size()) {
+        if (pos_ == segmento_.size()) {
             // The characters go on in the next CONTINUE record, which starts with the options
             // byte again: the width may change from one record to the next.
             if (!SiguienteSegmento())
                 Cortado();
             opciones = Byte();
         }
-        const std::string_view segmento = segmentos_[indice_];
-        char16_t unidad = static_cast<unsigned char>(segmento[pos_++]);
+        char16_t unidad = static_cast<unsigned char>(segmento_[pos_++]);
         if (opciones & kAlto) {
-            if (pos_ >= segmento.size())
+            if (pos_ >= segmento_.size())
                 Cortado();
-            unidad =
-                static_cast<char16_t>(unidad | (static_cast<unsigned char>(segmento[pos_++]) << 8));
+            unidad = static_cast<char16_t>(unidad |
+                                           (static_cast<unsigned char>(segmento_[pos_++]) << 8));
         }
         AnadirUtf16(texto, unidad, sustituto);
     }

@@ -7,12 +7,17 @@
 
 namespace manifiesto::xls {
 
+class RegistrosBiff;
+
 // Reads the data of one BIFF record and of the CONTINUE records that carry it on, as one run of
 // bytes that knows where each record ends: a string cut by a record boundary resumes in the next
 // record after a fresh options byte. Reading past the end throws Error.
 class CursorBiff {
   public:
-    explicit CursorBiff(std::vector<std::string_view> segmentos);
+    // The record's data; the CONTINUE records after it come from `registros` (optional) as they
+    // are needed.
+    CursorBiff(std::string_view datos, RegistrosBiff* registros)
+        : segmento_(datos), registros_(registros) {}
 
     std::uint8_t Byte();
     std::uint16_t U16();
@@ -32,8 +37,8 @@ class CursorBiff {
   private:
     bool SiguienteSegmento();
 
-    std::vector<std::string_view> segmentos_;
-    std::size_t indice_ = 0;
+    std::string_view segmento_;
+    RegistrosBiff* registros_;
     std::size_t pos_ = 0;
 };
 

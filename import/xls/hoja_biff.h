@@ -1,55 +1,68 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "import/valor_celda.h"
+#include "import/fila_leida.h"
+#include "import/progreso_lectura.h"
+#include "import/tabla_textos.h"
+#include "import/xls/cursor_biff.h"
+#include "import/xls/flujo_bytes.h"
+#include "import/xls/registros_biff.h"
 
 namespace manifiesto::xls {
 
-// The cells of a worksheet that the manifest walk can read (columns A D F I K L M N O), by row
-// and column counted from 1. Other columns are never kept, so a wide sheet costs no memory; a
-// cell takes 16 bytes and texts are held once (a shared string is not copied per cell).
-class CeldasHoja {
+// The first worksheet (not a chart, macro or dialog sheet) of a BIFF8 "Workbook" or BIFF5 "Book"
+// stream, read as the walk goes down it: Fila(n) reads records on until row n is complete and
+// gives its cells in columns A, D, F, I, K, L, M, N and O. Only that row and the next are held;
+// the stream is read in place, a large piece at a time. Numbers whose cell format is a date come
+// as dates in the 1900 date system; shared strings as indices into `compartidos`, which opening
+// fills from the workbook's table. Throws Error with the reason in Spanish for a
+// password-protected or malformed stream.
+class LectorHojaBiff {
   public:
-    // `compartidos` is the size of the workbook's shared-string table, whose indices cells use
-    // as they are; texts of the sheet's own come after them.
-    explicit CeldasHoja(std::size_t compartidos = 0) : compartidos_(compartidos) {}
+    LectorHojaBiff(FlujoBytes& flujo, TablaTextos& compartidos, MedidorLectura* medidor = nullptr);
 
-    static bool ColumnaLeida(std::uint32_t columna);
-
-    std::uint32_t AgregarTexto(std::string texto);
-    // Hands over the shared strings once the sheet is read (as many as the constructor said).
-    void PonerCompartidos(std::vector<std::string> compartidos);
-    void PonerTexto(std::uint32_t fila, std::uint32_t columna, std::uint32_t indice);
-    void Poner(std::uint32_t fila, std::uint32_t columna, const ValorCelda& valor);
-    std::size_t CantidadTextos() const { return textos_.size(); }
-
-    // The cell's value; Vacio for a cell the sheet does not hold.
-    ValorCelda Valor(std::int64_t fila, std::int64_t columna) const;
-    bool Existe(std::int64_t fila, std::int64_t columna) const;
-    std::size_t Cantidad() const;
+    // The sheet's name as the workbook shows it.
+    const std::string& Nombre() const { return nombre_; }
+    // Null when row `fila` was passed already: rows are asked for going down.
+    const FilaLeida* Fila(std::uint32_t fila);
+    // Reads the sheet again from its start.
+    void Reiniciar();
 
   private:
-    struct Celda {
-        double numero = 0;
-        std::uint32_t texto = 0;
-        ValorCelda::Tipo tipo = ValorCelda::Tipo::Vacio;
-        bool existe = false;
+    struct Hoja {
+        std::uint32_t posicion;
+        std::uint8_t tipo;
+        std::string nombre;
     };
-    Celda* Lugar(std::uint32_t fila, std::uint32_t columna);
-    const Celda* Buscar(std::int64_t fila, std::int64_t columna) const;
 
-    std::vector<Celda> celdas_;  // nine per row, row 1 first
-    std::size_t compartidos_;
-    std::vector<std::string> textos_;  // the sheet's own until PonerCompartidos, then all
+    void LeerGlobales(TablaTextos& compartidos);
+    bool EsHojaDeCalculo(std::uint32_t posicion);
+    void Avanzar();
+    void Celda(const Registro& r);
+    void Formula(std::string_view d);
+    CeldaLeida* Lugar(std::uint16_t fila, std::uint16_t columna);
+    void PonerNumero(std::uint16_t fila, std::uint16_t columna, std::uint16_t xf, double n);
+    std::string TextoCelda(CursorBiff& cursor);
+
+    RegistrosBiff registros_;
+    std::uint64_t tamano_;
+    bool biff8_ = true;
+    bool fecha1904_ = false;
+    int pagina_ = 1252;
+    std::vector<bool> xfEsFecha_;
+    std::vector<Hoja> hojas_;
+    std::string nombre_;
+    std::uint64_t inicio_ = 0;  // where the sheet's cells begin
+    VentanaFilas filas_;
+    int profundidad_ = 1;
+    bool terminado_ = false;
+    bool pausa_ = false;
+    std::optional<std::pair<std::uint16_t, std::uint16_t>> pendiente_;
 };
-
-// The first worksheet (not a chart, macro or dialog sheet) of a BIFF8 "Workbook" or BIFF5
-// "Book" stream. Numbers whose cell format is a date come back as dates in the 1900 date
-// system. Throws Error with the reason in Spanish for a password-protected or malformed stream.
-CeldasHoja LeerPrimeraHoja(std::string_view flujo);
 
 }  // namespace manifiesto::xls

@@ -1,8 +1,12 @@
 #include "import/xls/lector_xls.h"
 
+#include <new>
+
 #include "base/error.h"
+#include "import/archivo_libro.h"
+#include "import/fuente_filas.h"
 #include "import/mensaje_libro.h"
-#include "import/valor_celda.h"
+#include "import/tabla_textos.h"
 #include "import/xls/archivo_compuesto.h"
 #include "import/xls/hoja_biff.h"
 
@@ -10,50 +14,75 @@ namespace manifiesto {
 
 namespace {
 
-class FuenteXls : public FuenteCeldas {
-  public:
-    FuenteXls(xls::CeldasHoja celdas, ConfiguracionRegional regional)
-        : celdas_(std::move(celdas)), regional_(std::move(regional)) {}
+// Everything the sheet's stream needs, kept for as long as the walk reads it.
+struct LibroXls {
+    std::unique_ptr<ArchivoCompuesto> compuesto;
+    std::unique_ptr<FlujoBytes> flujo;
+    std::unique_ptr<MedidorLectura> medidor;
+    TablaTextos compartidos;
+    std::unique_ptr<xls::LectorHojaBiff> hoja;
+};
 
-    std::string TextoCelda(std::int32_t fila, std::int32_t columna) override {
-        return TextoDeValor(celdas_.Valor(fila, columna), regional_);
+class FuenteXls final : public FuenteFilas {
+  public:
+    FuenteXls(const std::string& ruta, const ConfiguracionRegional& regional, LibroXls libro)
+        : FuenteFilas(ruta, libro.hoja->Nombre(), regional), libro_(std::move(libro)) {}
+
+  protected:
+    const FilaLeida& Fila(std::uint32_t fila) override {
+        const FilaLeida* leida = libro_.hoja->Fila(fila);
+        if (leida == nullptr) {
+            // Asked for a row above the stream: read the sheet again from its start.
+            libro_.hoja->Reiniciar();
+            leida = libro_.hoja->Fila(fila);
+        }
+        return *leida;
+    }
+
+    std::string_view Compartida(std::uint32_t indice) override {
+        if (indice >= libro_.compartidos.Cantidad())
+            throw Error("una celda remite a un texto compartido que no existe");
+        return libro_.compartidos.Texto(indice);
     }
 
   private:
-    xls::CeldasHoja celdas_;
-    ConfiguracionRegional regional_;
+    LibroXls libro_;
 };
 
-std::string FlujoDelLibro(const std::string& ruta) {
-    const ArchivoCompuesto compuesto(OrigenArchivo(ruta));
+LibroXls AbrirLibro(const std::string& ruta, ProgresoLectura* progreso) {
+    ExigirArchivoComun(ruta);
+    LibroXls libro;
+    libro.compuesto = std::make_unique<ArchivoCompuesto>(OrigenArchivo(ruta));
     // Excel 97 and later call the stream "Workbook"; Excel 5 and 95 called it "Book".
-    auto flujo = compuesto.Flujo("Workbook");
-    if (!flujo)
-        flujo = compuesto.Flujo("Book");
-    if (!flujo) {
+    libro.flujo = libro.compuesto->AbrirFlujo("Workbook");
+    if (!libro.flujo)
+        libro.flujo = libro.compuesto->AbrirFlujo("Book");
+    if (!libro.flujo) {
         // An .xlsx saved with a password is a compound file holding the encrypted package.
-        if (compuesto.TieneFlujo("EncryptedPackage"))
+        if (libro.compuesto->TieneFlujo("EncryptedPackage"))
             throw Error(std::string(kMotivoContrasena));
         throw Error("el archivo no contiene un libro de Excel");
     }
-    return std::move(*flujo);
-}
-
-// Only the stream is held in memory, never the whole file next to it.
-xls::CeldasHoja LeerCeldas(const std::string& ruta) {
-    return xls::LeerPrimeraHoja(FlujoDelLibro(ruta));
+    libro.medidor = std::make_unique<MedidorLectura>(progreso);
+    libro.medidor->Esperar(libro.flujo->Tamano());
+    libro.hoja =
+        std::make_unique<xls::LectorHojaBiff>(*libro.flujo, libro.compartidos, libro.medidor.get());
+    return libro;
 }
 
 }  // namespace
 
 std::unique_ptr<FuenteCeldas> AbrirLibroXls(const std::string& ruta,
-                                            const ConfiguracionRegional& regional) {
+                                            const ConfiguracionRegional& regional,
+                                            ProgresoLectura* progreso) {
     try {
-        return std::make_unique<FuenteXls>(LeerCeldas(ruta), regional);
+        return std::make_unique<FuenteXls>(ruta, regional, AbrirLibro(ruta, progreso));
+    } catch (const LecturaCancelada&) {
+        throw;
     } catch (const Error& e) {
         throw Error(MensajeLibro(ruta, e.what()));
     } catch (const std::bad_alloc&) {
-        throw Error(MensajeLibro(ruta, "no hay memoria suficiente"));
+        throw Error(MensajeLibro(ruta, "memoria insuficiente"));
     }
 }
 

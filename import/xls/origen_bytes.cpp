@@ -1,10 +1,11 @@
 #include "import/xls/origen_bytes.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <cstring>
 #include <fstream>
 
 #include "base/error.h"
+#include "import/archivo_libro.h"
 
 namespace manifiesto {
 
@@ -22,6 +23,11 @@ class EnMemoria : public OrigenBytes {
             return {};
         return std::string_view(bytes_).substr(static_cast<std::size_t>(posicion), cantidad);
     }
+    std::size_t LeerEn(std::uint64_t posicion, char* destino, std::size_t cantidad) override {
+        const std::string_view v = Leer(posicion, cantidad);
+        std::memcpy(destino, v.data(), v.size());
+        return v.size();
+    }
 
   private:
     std::string bytes_;
@@ -29,10 +35,7 @@ class EnMemoria : public OrigenBytes {
 
 class EnArchivo : public OrigenBytes {
   public:
-    explicit EnArchivo(const std::string& ruta)
-        // Paths are UTF-8 everywhere in the program; Windows needs them as wide characters.
-        : archivo_(std::filesystem::path(std::u8string(ruta.begin(), ruta.end())),
-                   std::ios::binary) {
+    explicit EnArchivo(const std::string& ruta) : archivo_(RutaDeLibro(ruta), std::ios::binary) {
         if (!archivo_)
             throw Error("no se pudo abrir el archivo");
         archivo_.seekg(0, std::ios::end);
@@ -52,18 +55,27 @@ class EnArchivo : public OrigenBytes {
         if (posicion >= tamano_)
             return {};
         cantidad = static_cast<std::size_t>(std::min<std::uint64_t>(cantidad, tamano_ - posicion));
+        buffer_.resize(cantidad);
+        LeerEn(posicion, buffer_.data(), cantidad);
+        return buffer_;
+    }
+
+    std::size_t LeerEn(std::uint64_t posicion, char* destino, std::size_t cantidad) override {
+        if (posicion >= tamano_)
+            return 0;
+        cantidad = static_cast<std::size_t>(std::min<std::uint64_t>(cantidad, tamano_ - posicion));
         // Sector chains mostly run forward: seek only when they jump.
         if (posicion != posicion_) {
             archivo_.clear();
             archivo_.seekg(static_cast<std::streamoff>(posicion));
         }
-        buffer_.resize(cantidad);
-        archivo_.read(buffer_.data(), static_cast<std::streamsize>(cantidad));
+        archivo_.read(destino, static_cast<std::streamsize>(cantidad));
         if (archivo_.gcount() != static_cast<std::streamsize>(cantidad)) {
+            posicion_ = tamano_;
             throw Error("no se pudo leer el archivo");
         }
         posicion_ = posicion + cantidad;
-        return buffer_;
+        return cantidad;
     }
 
   private:

@@ -8,7 +8,7 @@
 namespace manifiesto {
 
 // Where a compound file's bytes come from: read a piece at a time, so a workbook on disk is never
-// held whole in memory next to the stream taken out of it.
+// held whole in memory.
 class OrigenBytes {
   public:
     virtual ~OrigenBytes() = default;
@@ -16,6 +16,8 @@ class OrigenBytes {
     // Up to `cantidad` bytes from `posicion` (fewer at the end). The view lasts until the next
     // call.
     virtual std::string_view Leer(std::uint64_t posicion, std::size_t cantidad) = 0;
+    // Up to `cantidad` bytes from `posicion` into `destino`; fewer only at the end. Throws Error.
+    virtual std::size_t LeerEn(std::uint64_t posicion, char* destino, std::size_t cantidad) = 0;
 };
 
 std::unique_ptr<OrigenBytes> OrigenEnMemoria(std::string bytes);

@@ -1,17 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
-#include "import/xlsx/zip_lectura.h"
+#include "import/tabla_textos.h"
+#include "import/xlsx/fuente_bytes.h"
 
 namespace manifiesto::xlsx {
 
-// The texts of the shared strings at `indices` (ascending, no repeats), in that order: rich
-// text runs joined, phonetic runs left out, _xHHHH_ escapes decoded. Only those are kept.
-// An index past the table is an error.
-std::vector<std::string> LeerCadenasCompartidas(ArchivoZip& archivo, const std::string& parte,
-                                                const std::vector<std::uint32_t>& indices);
+// Reads a shared strings part into the table, every string in order: rich text runs joined,
+// phonetic runs left out, _xHHHH_ escapes decoded, text cut at a first NUL. The count the part
+// declares is not trusted for anything. Throws Error when the part cannot be read or would take
+// the table past its limits.
+void LeerCadenasCompartidas(FuenteBytes& parte, TablaTextos& tabla);
 
 }  // namespace manifiesto::xlsx

@@ -5,11 +5,8 @@
 
 namespace manifiesto::xlsx {
 
-// Streams a document through the handler as AnalizarXml does, several times faster: worksheets
-// run to tens of megabytes and Expat's generality is most of their reading time. It takes UTF-8
-// documents without a document type; a prolog it does not know (another encoding, a BOM other
-// than UTF-8's, a DOCTYPE, an unusual declaration) is handed whole to Expat, which then gives
-// the same events or the same error. Malformed documents are refused as Expat refuses them.
+// Streams a document through the handler with our own scanner (LectorXml): the same events as
+// Expat gives, or the same refusal, within the scanner's limits for hostile parts.
 void EscanearXml(FuenteBytes& fuente, ManejadorXml& manejador);
 
 }  // namespace manifiesto::xlsx

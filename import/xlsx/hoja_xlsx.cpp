@@ -1,341 +1,473 @@
 #include "import/xlsx/hoja_xlsx.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "base/error.h"
-#include "base/texto.h"
-#include "import/xlsx/escaner_xml.h"
+#include "import/valor_celda.h"
+#include "import/xlsx/busqueda_xml.h"
 #include "import/xlsx/escapes_xlsx.h"
 #include "import/xlsx/fecha_iso.h"
 #include "import/xlsx/referencia_celda.h"
-#include "import/xlsx/xml_parte.h"
 
 namespace manifiesto::xlsx {
 
 namespace {
 
 constexpr std::uint32_t kPrimeraFilaLeida = 5;
-// Columns A, D, F, I, K, L, M, N, O as bits.
-constexpr std::uint32_t kColumnasLeidas =
-    1u << 1 | 1u << 4 | 1u << 6 | 1u << 9 | 1u << 11 | 1u << 12 | 1u << 13 | 1u << 14 | 1u << 15;
 constexpr double kDias1904 = 1462;
+// A capture buffer that grew past this is given back once its cell is done.
+constexpr std::size_t kCapturaRetenida = std::size_t{1} << 20;
 
-enum class Elemento : std::uint8_t { Otro, Datos, Fila, Celda, V, Is, Corrida, T };
-enum class TipoCelda : std::uint8_t {
-    Numero,
-    Compartida,
-    Formula,
-    EnLinea,
-    Booleano,
-    Error,
-    Fecha
-};
-
-std::string Ubicacion(std::uint32_t fila, std::uint32_t columna) {
-    std::string letras;
-    for (std::uint32_t c = columna; c > 0; c = (c - 1) / 26) {
-        letras.insert(letras.begin(), static_cast<char>('A' + (c - 1) % 26));
-    }
-    return letras + std::to_string(fila);
+std::string_view SinBlancos(std::string_view v) {
+    while (!v.empty() && static_cast<unsigned char>(v.front()) <= 0x20)
+        v.remove_prefix(1);
+    while (!v.empty() && static_cast<unsigned char>(v.back()) <= 0x20)
+        v.remove_suffix(1);
+    return v;
 }
 
-std::optional<TipoCelda> LeerTipo(std::string_view t) {
-    if (t.empty() || t == "n")
-        return TipoCelda::Numero;
-    if (t == "s")
-        return TipoCelda::Compartida;
-    if (t == "str")
-        return TipoCelda::Formula;
-    if (t == "inlineStr")
-        return TipoCelda::EnLinea;
-    if (t == "b")
-        return TipoCelda::Booleano;
-    if (t == "e")
-        return TipoCelda::Error;
-    if (t == "d")
-        return TipoCelda::Fecha;
-    return std::nullopt;
+// A cell reference as writers put it, "D5" or "AB123": one to three capital letters, then the
+// row's digits. Anything else goes to LeerReferencia, which gives the same for these.
+bool ReferenciaComun(std::string_view r, std::uint32_t& fila, std::uint32_t& columna) {
+    const char* p = r.data();
+    const char* const fin = p + r.size();
+    std::uint32_t c = 0;
+    const char* const letras = p;
+    while (p < fin && p - letras < 3 && *p >= 'A' && *p <= 'Z')
+        c = c * 26 + static_cast<std::uint32_t>(*p++ - 'A' + 1);
+    if (p == letras || c > kUltimaColumna || fin - p < 1 || fin - p > 7)
+        return false;
+    std::uint32_t f = 0;
+    for (; p < fin; ++p) {
+        const auto d = static_cast<std::uint32_t>(*p - '0');
+        if (d > 9)
+            return false;
+        f = f * 10 + d;
+    }
+    if (f == 0 || f > kUltimaFila)
+        return false;
+    fila = f;
+    columna = c;
+    return true;
 }
 
-class ManejadorHoja : public ManejadorXml {
-  public:
-    ManejadorHoja(const std::vector<bool>& estilosFecha, bool fecha1904, CeldasHoja& celdas)
-        : estilosFecha_(estilosFecha), fecha1904_(fecha1904), celdas_(celdas) {
-        pila_.reserve(16);
-        PedirTexto(false);
+// A shared-string index of plain digits, as writers put it; nothing for anything else, which
+// from_chars reads.
+std::optional<std::uint32_t> IndiceComun(std::string_view v) {
+    if (v.empty() || v.size() > 9)
+        return std::nullopt;
+    std::uint32_t n = 0;
+    for (const char c : v) {
+        const auto d = static_cast<std::uint32_t>(c - '0');
+        if (d > 9)
+            return std::nullopt;
+        n = n * 10 + d;
     }
+    return n;
+}
 
-    void Inicio(std::string_view nombre, const char** atributos) override {
-        const Elemento padre = pila_.empty() ? Elemento::Otro : pila_.back();
-        Elemento e = Elemento::Otro;
-        switch (padre) {
-            case Elemento::Otro:
-                if (pila_.size() == 1 && nombre == "sheetData")
-                    e = Elemento::Datos;
-                break;
-            case Elemento::Datos:
-                if (nombre == "row") {
-                    e = Elemento::Fila;
-                    IniciarFila(atributos);
-                }
-                break;
-            case Elemento::Fila:
-                if (nombre == "c") {
-                    e = Elemento::Celda;
-                    IniciarCelda(atributos);
-                }
-                break;
-            case Elemento::Celda:
-                if (nombre == "v") {
-                    e = Elemento::V;
-                    if (guardar_)
-                        Capturar(&valor_);
-                } else if (nombre == "is") {
-                    e = Elemento::Is;
-                    tieneIs_ = true;
-                }
-                break;
-            case Elemento::Is:
-                if (nombre == "r")
-                    e = Elemento::Corrida;
-                [[fallthrough]];
-            case Elemento::Corrida:
-                if (nombre == "t") {
-                    e = Elemento::T;
-                    if (guardar_)
-                        Capturar(&textoIs_);
-                }
-                break;
-            default:
-                break;
-        }
-        pila_.push_back(e);
-    }
-
-    void Fin(std::string_view) override {
-        const Elemento e = pila_.back();
-        pila_.pop_back();
-        if (e == Elemento::V || e == Elemento::T) {
-            Capturar(nullptr);
-        } else if (e == Elemento::Celda) {
-            if (guardar_)
-                TerminarCelda();
-            guardar_ = false;
-        }
-    }
-
-    void Texto(std::string_view texto) override {
-        if (destino_ == nullptr)
-            return;
-        if (destino_->size() + texto.size() > kTextoMaximoCelda) {
-            throw Error("la celda " + Ubicacion(filaCelda_, columna_) +
-                        " tiene un texto desmedido (más de 32 MiB)");
-        }
-        destino_->append(texto);
-    }
-
-  private:
-    void Capturar(std::string* destino) {
-        destino_ = destino;
-        PedirTexto(destino != nullptr);
-    }
-
-    void IniciarFila(const char** atributos) {
-        const char* r = nullptr;
-        for (const char** a = atributos; a[0] != nullptr; a += 2) {
-            if (a[0][0] == 'r' && a[0][1] == '\0')
-                r = a[1];
-        }
-        if (r != nullptr) {
-            const auto fila = LeerNumeroFila(r);
-            if (!fila)
-                throw Error("la hoja tiene un número de fila no válido («" + std::string(r) + "»)");
-            fila_ = *fila;
-        } else {
-            if (fila_ >= kUltimaFila)
-                throw Error("la hoja tiene filas más allá de la 1048576");
-            ++fila_;
-        }
-        columna_ = 0;
-    }
-
-    void IniciarCelda(const char** atributos) {
-        const char* r = nullptr;
-        const char* t = nullptr;
-        const char* s = nullptr;
-        // Unqualified attributes, as the schema has them; compared without strlen, since this
-        // runs for every cell of the sheet.
-        for (const char** a = atributos; a[0] != nullptr; a += 2) {
-            if (a[0][0] == '\0' || a[0][1] != '\0')
-                continue;
-            switch (a[0][0]) {
-                case 'r':
-                    r = a[1];
-                    break;
-                case 't':
-                    t = a[1];
-                    break;
-                case 's':
-                    s = a[1];
-                    break;
-                default:
-                    break;
-            }
-        }
-        std::uint32_t fila = fila_;
-        if (r != nullptr) {
-            const auto ref = LeerReferencia(r);
-            if (!ref) {
-                throw Error("la hoja tiene una referencia de celda fuera de A1:XFD1048576 («" +
-                            std::string(r) + "»)");
-            }
-            fila = ref->fila;
-            columna_ = ref->columna;
-        } else {
-            if (fila == 0 || columna_ >= kUltimaColumna) {
-                throw Error("la hoja tiene una celda fuera de A1:XFD1048576");
-            }
-            ++columna_;
-        }
-        filaCelda_ = fila;
-        guardar_ = CeldaLegible(fila, columna_);
-        if (!guardar_)
-            return;
-        const auto tipo = LeerTipo(t == nullptr ? "" : t);
-        if (!tipo) {
-            throw Error("la celda " + Ubicacion(fila, columna_) + " tiene un tipo desconocido («" +
-                        std::string(t) + "»)");
-        }
-        tipo_ = *tipo;
-        estilo_ = 0;
-        if (s != nullptr) {
-            const std::string_view v(s);
-            std::from_chars(v.data(), v.data() + v.size(), estilo_);
-        }
-        valor_.clear();
-        textoIs_.clear();
-        tieneIs_ = false;
-    }
-
-    bool EsFecha() const { return estilo_ < estilosFecha_.size() && estilosFecha_[estilo_]; }
-
-    [[noreturn]] void ValorInvalido(std::string_view valor) const {
-        throw Error("la celda " + Ubicacion(filaCelda_, columna_) + " tiene un valor no válido («" +
-                    std::string(valor.substr(0, 40)) + "»)");
-    }
-
-    void TerminarCelda() {
-        switch (tipo_) {
-            case TipoCelda::Numero: {
-                const std::string v = Recortar(valor_);
-                if (v.empty())
-                    return;  // a formula with no cached value
-                double numero = 0;
-                const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), numero);
-                if (ec != std::errc() || fin != v.data() + v.size() || !std::isfinite(numero)) {
-                    ValorInvalido(v);
-                }
-                if (EsFecha()) {
-                    celdas_.AgregarNumero(filaCelda_, columna_, CeldasHoja::Tipo::Fecha,
-                                          fecha1904_ ? numero + kDias1904 : numero);
-                } else {
-                    celdas_.AgregarNumero(filaCelda_, columna_, CeldasHoja::Tipo::Numero, numero);
-                }
-                return;
-            }
-            case TipoCelda::Compartida: {
-                const std::string v = Recortar(valor_);
-                if (v.empty())
-                    return;
-                std::uint32_t indice = 0;
-                const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), indice);
-                if (ec != std::errc() || fin != v.data() + v.size())
-                    ValorInvalido(v);
-                celdas_.AgregarCompartida(filaCelda_, columna_, indice);
-                return;
-            }
-            case TipoCelda::Formula:
-            case TipoCelda::EnLinea: {
-                std::string& texto = tieneIs_ ? textoIs_ : valor_;
-                DecodificarEscapes(texto);
-                if (!texto.empty())
-                    celdas_.AgregarTexto(filaCelda_, columna_, texto);
-                return;
-            }
-            case TipoCelda::Booleano: {
-                const std::string v = Recortar(valor_);
-                if (v.empty())
-                    return;
-                celdas_.AgregarNumero(filaCelda_, columna_, CeldasHoja::Tipo::Booleano,
-                                      v == "0" || v == "false" ? 0 : 1);
-                return;
-            }
-            case TipoCelda::Error:
-                celdas_.AgregarNumero(filaCelda_, columna_, CeldasHoja::Tipo::Error, 0);
-                return;
-            case TipoCelda::Fecha: {
-                const std::string v = Recortar(valor_);
-                if (v.empty())
-                    return;
-                const auto serial = SerialDeFechaIso(v);
-                if (!serial)
-                    ValorInvalido(v);
-                // Stored as the number it stands for; the cell's format says whether it shows
-                // as a date, as for any other number.
-                if (EsFecha()) {
-                    celdas_.AgregarNumero(filaCelda_, columna_, CeldasHoja::Tipo::Fecha, *serial);
-                } else {
-                    celdas_.AgregarNumero(filaCelda_, columna_, CeldasHoja::Tipo::Numero,
-                                          fecha1904_ ? *serial - kDias1904 : *serial);
-                }
-                return;
-            }
-        }
-    }
-
-    const std::vector<bool>& estilosFecha_;
-    const bool fecha1904_;
-    CeldasHoja& celdas_;
-    std::vector<Elemento> pila_;
-    std::uint32_t fila_ = 0;
-    std::uint32_t columna_ = 0;
-    std::uint32_t filaCelda_ = 0;
-    bool guardar_ = false;
-    TipoCelda tipo_ = TipoCelda::Numero;
-    std::uint32_t estilo_ = 0;
-    bool tieneIs_ = false;
-    std::string valor_;
-    std::string textoIs_;
-    std::string* destino_ = nullptr;
-};
+void Soltar(std::string& texto) {
+    if (texto.capacity() > kCapturaRetenida)
+        std::string().swap(texto);
+}
 
 }  // namespace
 
 bool CeldaLegible(std::uint32_t fila, std::uint32_t columna) {
-    return fila >= kPrimeraFilaLeida && columna < 32 && ((kColumnasLeidas >> columna) & 1u) != 0;
+    return fila >= kPrimeraFilaLeida && FilaLeida::Lugar(columna) >= 0;
 }
 
-void LeerHoja(ArchivoZip& archivo, const std::string& parteHoja,
-              const std::vector<bool>& estilosFecha, bool fecha1904, CeldasHoja& celdas) {
-    auto parte = archivo.Abrir(parteHoja);
-    // A kept cell takes some 36 bytes of sheet XML in the manifests airlines send; the cap keeps
-    // a lying size from reserving much (untouched reserved pages cost no memory anyway).
-    celdas.Reservar(static_cast<std::size_t>(
-        std::min<std::uint64_t>(parte->TamanioDeclarado() / 32, std::uint64_t{4} << 20)));
-    LeerHojaDe(*parte, estilosFecha, fecha1904, celdas);
+LectorHoja::LectorHoja(FuenteBytes& parte, const std::vector<bool>& estilosFecha, bool fecha1904)
+    : xml_(parte), estilosFecha_(estilosFecha), fecha1904_(fecha1904) {
+    pila_.reserve(16);
 }
 
-void LeerHojaDe(FuenteBytes& fuente, const std::vector<bool>& estilosFecha, bool fecha1904,
-                CeldasHoja& celdas, bool conExpat) {
-    ManejadorHoja manejador(estilosFecha, fecha1904, celdas);
-    if (conExpat) {
-        AnalizarXml(fuente, manejador);
+const FilaLeida* LectorHoja::Fila(std::uint32_t fila) {
+    while (!terminado_ && filas_.Abierta(fila))
+        Avanzar();
+    return filas_.Dar(fila, terminado_);
+}
+
+// Reads events until a row the walk reads begins (the one before it is then complete) or the
+// sheet ends.
+void LectorHoja::Avanzar() {
+    pausa_ = false;
+    while (!pausa_) {
+        if (!pila_.empty() && pila_.back() == Elemento::Fila && CeldaDirecta())
+            continue;
+        xml_.PedirTexto(destino_ != nullptr);
+        switch (xml_.Siguiente()) {
+            case LectorXml::Evento::Inicio:
+                Inicio();
+                break;
+            case LectorXml::Evento::Fin:
+                Fin();
+                break;
+            case LectorXml::Evento::Texto:
+                Agregar(xml_.Texto());
+                break;
+            case LectorXml::Evento::FinDocumento:
+                terminado_ = true;
+                return;
+        }
+    }
+}
+
+void LectorHoja::Inicio() {
+    const std::string_view nombre = xml_.Nombre();
+    const Elemento padre = pila_.empty() ? Elemento::Otro : pila_.back();
+    Elemento e = Elemento::Otro;
+    switch (padre) {
+        case Elemento::Otro:
+            if (pila_.size() == 1 && nombre == "sheetData")
+                e = Elemento::Datos;
+            break;
+        case Elemento::Datos:
+            if (nombre == "row") {
+                e = Elemento::Fila;
+                IniciarFila();
+            }
+            break;
+        case Elemento::Fila:
+            if (nombre == "c") {
+                e = Elemento::Celda;
+                std::optional<std::string_view> r;
+                std::string_view t;
+                std::string_view s;
+                // Unqualified attributes, as the schema has them.
+                for (const AtributoXml& a : xml_.Atributos()) {
+                    if (a.nombre == "r")
+                        r = a.valor;
+                    else if (a.nombre == "t")
+                        t = a.valor;
+                    else if (a.nombre == "s")
+                        s = a.valor;
+                }
+                IniciarCelda(r, t, s);
+            }
+            break;
+        case Elemento::Celda:
+            if (nombre == "v") {
+                e = Elemento::V;
+                if (guardar_)
+                    destino_ = &valor_;
+            } else if (nombre == "is") {
+                e = Elemento::Is;
+                tieneIs_ = true;
+            }
+            break;
+        case Elemento::Is:
+            if (nombre == "r") {
+                e = Elemento::Corrida;
+                break;
+            }
+            [[fallthrough]];
+        case Elemento::Corrida:
+            if (nombre == "t") {
+                e = Elemento::T;
+                if (guardar_)
+                    destino_ = &textoIs_;
+            }
+            break;
+        default:
+            break;
+    }
+    pila_.push_back(e);
+}
+
+void LectorHoja::Fin() {
+    const Elemento e = pila_.back();
+    pila_.pop_back();
+    if (e == Elemento::V || e == Elemento::T) {
+        destino_ = nullptr;
+    } else if (e == Elemento::Celda) {
+        if (guardar_)
+            TerminarCelda(valor_);
+        guardar_ = false;
+    }
+}
+
+void LectorHoja::Agregar(std::string_view texto) {
+    if (destino_ == nullptr)
+        return;
+    if (destino_->size() + texto.size() > kTextoMaximoCelda) {
+        throw Error("la celda " +
+                    NombreCelda(static_cast<std::int32_t>(filaCelda_),
+                                static_cast<std::int32_t>(columna_)) +
+                    " tiene un texto desmedido (más de 32 MiB)");
+    }
+    destino_->append(texto);
+}
+
+void LectorHoja::IniciarFila() {
+    std::optional<std::string_view> r;
+    for (const AtributoXml& a : xml_.Atributos()) {
+        if (a.nombre == "r")
+            r = a.valor;
+    }
+    if (r) {
+        const auto fila = LeerNumeroFila(*r);
+        if (!fila)
+            throw Error("la hoja tiene un número de fila no válido («" + std::string(*r) + "»)");
+        fila_ = *fila;
     } else {
-        EscanearXml(fuente, manejador);
+        if (fila_ >= kUltimaFila)
+            throw Error("la hoja tiene filas más allá de la 1048576");
+        ++fila_;
+    }
+    columna_ = 0;
+}
+
+// A whole cell of the shape spreadsheet programs write, <c r="D5" t="s"><v>12</v></c> and the
+// like, taken straight from the scanner's buffer: name and attributes plain ASCII in double
+// quotes, nothing to replace, at most a <v> of plain text. What it takes is well formed as it
+// stands and gives what the events would; anything else is left to the events.
+bool LectorHoja::CeldaDirecta() {
+    const std::string_view adelante = xml_.Adelante();
+    const char* const p = adelante.data();
+    const char* const fin = p + adelante.size();
+    const char* s = p;
+    while (s < fin && (*s == ' ' || *s == '\n' || *s == '\r' || *s == '\t'))
+        ++s;
+    if (fin - s < 4 || s[0] != '<' || s[1] != 'c')
+        return false;
+    s += 2;
+    std::optional<std::string_view> r;
+    std::string_view t;
+    std::string_view estilo;
+    std::string_view nombres[4];
+    std::size_t cantidad = 0;
+    bool vacio = false;
+    for (;;) {
+        if (s == fin)
+            return false;
+        if (*s == '>') {
+            ++s;
+            break;
+        }
+        if (*s == '/') {
+            if (fin - s < 2 || s[1] != '>')
+                return false;
+            s += 2;
+            vacio = true;
+            break;
+        }
+        if (*s != ' ')
+            return false;
+        const char* a = ++s;
+        while (s < fin && (*s | 0x20) >= 'a' && (*s | 0x20) <= 'z')
+            ++s;
+        if (s == a || fin - s < 2 || s[0] != '=' || s[1] != '"' || cantidad == 4)
+            return false;
+        const std::string_view nombre(a, static_cast<std::size_t>(s - a));
+        const char* v = s + 2;
+        s = FinValor(v, fin, '"');
+        if (s == fin || *s != '"')
+            return false;
+        for (std::size_t i = 0; i < cantidad; ++i) {
+            if (nombres[i] == nombre)
+                return false;  // the events will refuse it
+        }
+        nombres[cantidad++] = nombre;
+        const std::string_view valor(v, static_cast<std::size_t>(s - v));
+        ++s;
+        if (nombre.size() == 1) {
+            if (nombre[0] == 'r')
+                r = valor;
+            else if (nombre[0] == 't')
+                t = valor;
+            else if (nombre[0] == 's')
+                estilo = valor;
+        }
+    }
+    std::string_view texto;
+    if (!vacio) {
+        if (fin - s >= 3 && s[0] == '<' && s[1] == 'v' && s[2] == '>') {
+            const char* v = s + 3;
+            s = FinTexto(v, fin);
+            if (fin - s < 4 || std::memcmp(s, "</v>", 4) != 0)
+                return false;
+            texto = std::string_view(v, static_cast<std::size_t>(s - v));
+            s += 4;
+        }
+        if (fin - s < 4 || std::memcmp(s, "</c>", 4) != 0)
+            return false;
+        s += 4;
+    }
+    IniciarCelda(r, t, estilo);
+    if (guardar_) {
+        if (tipo_ == TipoCelda::Formula || tipo_ == TipoCelda::EnLinea) {
+            valor_.assign(texto);
+            TerminarCelda(valor_);
+        } else {
+            TerminarCelda(texto);
+        }
+        guardar_ = false;
+    }
+    xml_.Saltar(static_cast<std::size_t>(s - p));
+    return true;
+}
+
+void LectorHoja::IniciarCelda(std::optional<std::string_view> r, std::string_view t,
+                              std::string_view s) {
+    std::uint32_t fila = fila_;
+    if (r) {
+        if (!ReferenciaComun(*r, fila, columna_)) {
+            const auto ref = LeerReferencia(*r);
+            if (!ref) {
+                throw Error("la hoja tiene una referencia de celda fuera de A1:XFD1048576 («" +
+                            std::string(*r) + "»)");
+            }
+            fila = ref->fila;
+            columna_ = ref->columna;
+        }
+    } else {
+        if (fila == 0 || columna_ >= kUltimaColumna)
+            throw Error("la hoja tiene una celda fuera de A1:XFD1048576");
+        ++columna_;
+    }
+    filaCelda_ = fila;
+    guardar_ = CeldaLegible(fila, columna_);
+    if (!guardar_)
+        return;
+    lugar_ = static_cast<std::size_t>(FilaLeida::Lugar(columna_));
+    if (filas_.Entrar(fila))
+        pausa_ = true;
+    if (t.empty()) {
+        tipo_ = TipoCelda::Numero;
+    } else if (t == "s") {
+        tipo_ = TipoCelda::Compartida;
+    } else if (t == "n") {
+        tipo_ = TipoCelda::Numero;
+    } else if (t == "str") {
+        tipo_ = TipoCelda::Formula;
+    } else if (t == "inlineStr") {
+        tipo_ = TipoCelda::EnLinea;
+    } else if (t == "b") {
+        tipo_ = TipoCelda::Booleano;
+    } else if (t == "e") {
+        tipo_ = TipoCelda::Error;
+    } else if (t == "d") {
+        tipo_ = TipoCelda::Fecha;
+    } else {
+        tipo_ = TipoCelda::Desconocido;
+        tipoEscrito_ = t;
+    }
+    estilo_ = 0;
+    if (!s.empty())
+        std::from_chars(s.data(), s.data() + s.size(), estilo_);
+    valor_.clear();
+    textoIs_.clear();
+    tieneIs_ = false;
+}
+
+void LectorHoja::Invalida(CeldaLeida& celda, std::string motivo) const {
+    celda.tipo = CeldaLeida::Tipo::Invalida;
+    celda.texto =
+        "la celda " +
+        NombreCelda(static_cast<std::int32_t>(filaCelda_), static_cast<std::int32_t>(columna_)) +
+        " " + motivo;
+}
+
+void LectorHoja::ValorInvalido(CeldaLeida& celda, std::string_view valor) const {
+    Invalida(celda, "tiene un valor no válido («" + std::string(valor.substr(0, 40)) + "»)");
+}
+
+// What the cell just closed holds goes into its place in the row; a cell with no value leaves
+// the place as it was (of two cells at one place the last one with a value counts). A value the
+// format does not allow makes the cell fail when the walk reads it.
+void LectorHoja::TerminarCelda(std::string_view valor) {
+    CeldaLeida& celda = filas_.Celda(lugar_);
+    switch (tipo_) {
+        case TipoCelda::Numero: {
+            const std::string_view v = SinBlancos(valor);
+            if (v.empty())
+                return;  // a formula with no cached value
+            double numero = 0;
+            const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), numero);
+            if (ec != std::errc() || fin != v.data() + v.size() || !std::isfinite(numero)) {
+                ValorInvalido(celda, v);
+                return;
+            }
+            celda.tipo = EsFecha() ? CeldaLeida::Tipo::Fecha : CeldaLeida::Tipo::Numero;
+            celda.numero = EsFecha() && fecha1904_ ? numero + kDias1904 : numero;
+            return;
+        }
+        case TipoCelda::Compartida: {
+            const std::string_view v = SinBlancos(valor);
+            if (v.empty())
+                return;
+            std::optional<std::uint32_t> indice = IndiceComun(v);
+            if (!indice) {
+                std::uint32_t n = 0;
+                const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+                if (ec != std::errc() || fin != v.data() + v.size()) {
+                    ValorInvalido(celda, v);
+                    return;
+                }
+                indice = n;
+            }
+            celda.tipo = CeldaLeida::Tipo::Compartida;
+            celda.indice = *indice;
+            return;
+        }
+        case TipoCelda::Formula:
+        case TipoCelda::EnLinea: {
+            std::string& texto = tieneIs_ ? textoIs_ : valor_;
+            DecodificarEscapes(texto);
+            if (texto.empty())
+                return;
+            // Text is cut at a first NUL: what the automation string would hold.
+            if (const auto nul = texto.find('\0'); nul != std::string::npos)
+                texto.resize(nul);
+            const std::size_t antes = filas_.Curso().BytesDeTexto() - celda.texto.size();
+            if (antes + texto.size() > kTextoMaximoFila) {
+                throw Error("la fila " + std::to_string(filaCelda_) +
+                            " tiene un texto desmedido (más de 64 MiB)");
+            }
+            celda.tipo = CeldaLeida::Tipo::Texto;
+            celda.texto.swap(texto);
+            Soltar(valor_);
+            Soltar(textoIs_);
+            return;
+        }
+        case TipoCelda::Booleano: {
+            const std::string_view v = SinBlancos(valor);
+            if (v.empty())
+                return;
+            celda.tipo = CeldaLeida::Tipo::Booleano;
+            celda.numero = v == "0" || v == "false" ? 0 : 1;
+            return;
+        }
+        case TipoCelda::Error:
+            celda.tipo = CeldaLeida::Tipo::Error;
+            return;
+        case TipoCelda::Fecha: {
+            const std::string_view v = SinBlancos(valor);
+            if (v.empty())
+                return;
+            const auto serial = SerialDeFechaIso(v);
+            if (!serial) {
+                ValorInvalido(celda, v);
+                return;
+            }
+            // Stored as the number it stands for; the cell's format says whether it shows as a
+            // date, as for any other number.
+            if (EsFecha()) {
+                celda.tipo = CeldaLeida::Tipo::Fecha;
+                celda.numero = *serial;
+            } else {
+                celda.tipo = CeldaLeida::Tipo::Numero;
+                celda.numero = fecha1904_ ? *serial - kDias1904 : *serial;
+            }
+            return;
+        }
+        case TipoCelda::Desconocido:
+            Invalida(celda, "tiene un tipo desconocido («" + tipoEscrito_ + "»)");
+            return;
     }
 }
 

@@ -1,23 +1,81 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "import/xlsx/celdas_hoja.h"
-#include "import/xlsx/zip_lectura.h"
+#include "import/fila_leida.h"
+#include "import/xlsx/fuente_bytes.h"
+#include "import/xlsx/lector_xml.h"
 
 namespace manifiesto::xlsx {
 
-// Streams a worksheet part and keeps the cells the manifest walk can read: rows from 5 down,
-// columns A, D, F, I, K, L, M, N and O. Every cell reference is checked, kept or not.
-// `estilosFecha` tells, per cell format, whether numbers show as dates.
-void LeerHoja(ArchivoZip& archivo, const std::string& parteHoja,
-              const std::vector<bool>& estilosFecha, bool fecha1904, CeldasHoja& celdas);
+// The most text one row may hold in the cells the walk reads. Excel holds at most 32,767
+// characters a cell: a real row stays far below, a hostile one is stopped here.
+inline constexpr std::size_t kTextoMaximoFila = std::size_t{64} << 20;
 
-// The same over the sheet's bytes. `conExpat` reads them with Expat instead of our scanner: the
-// tests hold the two to the same cells.
-void LeerHojaDe(FuenteBytes& fuente, const std::vector<bool>& estilosFecha, bool fecha1904,
-                CeldasHoja& celdas, bool conExpat = false);
+// Streams a worksheet part row by row for the walk, which only moves down the sheet: Fila(n)
+// reads on until row n is complete and gives its cells in columns A, D, F, I, K, L, M, N and O
+// (rows 1 to 4 never). Only that row and the one after it are held, so memory does not grow
+// with the sheet. Every element and cell reference is checked on the way; cells the walk reads
+// must come in the order of their rows, as spreadsheet programs write them.
+// `estilosFecha` tells, per cell format, whether numbers show as dates.
+class LectorHoja {
+  public:
+    LectorHoja(FuenteBytes& parte, const std::vector<bool>& estilosFecha, bool fecha1904);
+
+    // Null when row `fila` was passed already: rows are asked for going down.
+    // Throws Error with the reason for what cannot be read.
+    const FilaLeida* Fila(std::uint32_t fila);
+
+  private:
+    enum class Elemento : std::uint8_t { Otro, Datos, Fila, Celda, V, Is, Corrida, T };
+    enum class TipoCelda : std::uint8_t {
+        Numero,
+        Compartida,
+        Formula,
+        EnLinea,
+        Booleano,
+        Error,
+        Fecha,
+        Desconocido
+    };
+
+    void Avanzar();
+    bool CeldaDirecta();
+    void Inicio();
+    void Fin();
+    void IniciarFila();
+    void IniciarCelda(std::optional<std::string_view> r, std::string_view t, std::string_view s);
+    void TerminarCelda(std::string_view valor);
+    void Agregar(std::string_view texto);
+    void Invalida(CeldaLeida& celda, std::string motivo) const;
+    void ValorInvalido(CeldaLeida& celda, std::string_view valor) const;
+    bool EsFecha() const { return estilo_ < estilosFecha_.size() && estilosFecha_[estilo_]; }
+
+    LectorXml xml_;
+    const std::vector<bool>& estilosFecha_;
+    const bool fecha1904_;
+    std::vector<Elemento> pila_;
+    VentanaFilas filas_;
+    bool terminado_ = false;
+    bool pausa_ = false;
+    std::uint32_t fila_ = 0;  // of the <row> element
+    std::uint32_t columna_ = 0;
+    std::uint32_t filaCelda_ = 0;
+    bool guardar_ = false;
+    std::size_t lugar_ = 0;
+    TipoCelda tipo_ = TipoCelda::Numero;
+    std::string tipoEscrito_;
+    std::uint32_t estilo_ = 0;
+    bool tieneIs_ = false;
+    std::string valor_;
+    std::string textoIs_;
+    std::string* destino_ = nullptr;
+};
 
 // Whether the walk can ever read that cell.
 bool CeldaLegible(std::uint32_t fila, std::uint32_t columna);

@@ -5,11 +5,14 @@
 #include <optional>
 
 #include "base/error.h"
+#include "import/archivo_libro.h"
+#include "import/fuente_filas.h"
 #include "import/mensaje_libro.h"
+#include "import/tabla_textos.h"
 #include "import/xlsx/cadenas_compartidas.h"
-#include "import/xlsx/celdas_hoja.h"
 #include "import/xlsx/estilos_xlsx.h"
 #include "import/xlsx/hoja_xlsx.h"
+#include "import/xlsx/lectura_adelantada.h"
 #include "import/xlsx/libro_xlsx.h"
 #include "import/xlsx/relaciones.h"
 
@@ -49,53 +52,118 @@ std::string ParteDelLibro(xlsx::ArchivoZip& archivo) {
     return documento->parte;
 }
 
+// Everything the sheet's stream needs, kept for as long as the walk reads it.
+struct Libro {
+    std::unique_ptr<xlsx::ArchivoZip> archivo;
+    std::string parteHoja;
+    std::string nombreHoja;
+    std::vector<bool> estilosFecha;
+    bool fecha1904 = false;
+    std::optional<TablaTextos> cadenas;
+    std::unique_ptr<MedidorLectura> medidor;
+};
+
+class FuenteXlsx final : public FuenteFilas {
+  public:
+    FuenteXlsx(const std::string& ruta, const ConfiguracionRegional& regional, Libro libro)
+        : FuenteFilas(ruta, libro.nombreHoja, regional), libro_(std::move(libro)) {
+        Abrir();
+    }
+
+  protected:
+    const FilaLeida& Fila(std::uint32_t fila) override {
+        const FilaLeida* leida = hoja_->Fila(fila);
+        if (leida == nullptr) {
+            // Asked for a row above the stream: start the sheet again.
+            hoja_.reset();
+            lectura_.reset();
+            Abrir();
+            leida = hoja_->Fila(fila);
+        }
+        return *leida;
+    }
+
+    std::string_view Compartida(std::uint32_t indice) override {
+        if (!libro_.cadenas)
+            throw Error("falta la tabla de cadenas compartidas");
+        if (indice >= libro_.cadenas->Cantidad()) {
+            throw Error("la hoja usa la cadena compartida " + std::to_string(indice) +
+                        ", que la tabla de cadenas no tiene");
+        }
+        return libro_.cadenas->Texto(indice);
+    }
+
+  private:
+    void Abrir() {
+        lectura_ = std::make_unique<xlsx::LecturaAdelantada>(
+            libro_.archivo->Abrir(libro_.parteHoja), libro_.medidor.get());
+        hoja_ =
+            std::make_unique<xlsx::LectorHoja>(*lectura_, libro_.estilosFecha, libro_.fecha1904);
+    }
+
+    Libro libro_;
+    std::unique_ptr<xlsx::LecturaAdelantada> lectura_;
+    std::unique_ptr<xlsx::LectorHoja> hoja_;
+};
+
 std::unique_ptr<FuenteCeldas> Abrir(const std::string& ruta, const ConfiguracionRegional& regional,
-                                    const xlsx::LimitesLectura& limites) {
-    xlsx::ArchivoZip archivo(ruta, limites);
+                                    const xlsx::LimitesLectura& limites,
+                                    ProgresoLectura* progreso) {
+    ExigirArchivoComun(ruta);
+    Libro libro;
+    libro.archivo = std::make_unique<xlsx::ArchivoZip>(ruta, limites);
+    xlsx::ArchivoZip& archivo = *libro.archivo;
     const std::string parteLibro = ParteDelLibro(archivo);
-    const xlsx::LibroXlsx libro = xlsx::LeerLibro(archivo, parteLibro);
+    const xlsx::LibroXlsx datosLibro = xlsx::LeerLibro(archivo, parteLibro);
     const auto relaciones = xlsx::LeerRelaciones(archivo, parteLibro);
 
     // The first sheet in the workbook's order that is a worksheet; chart and dialog sheets
     // before it are passed over.
-    std::optional<std::string> parteHoja;
-    for (const auto& id : libro.idsHojas) {
+    for (const auto& hoja : datosLibro.hojas) {
         const auto it = std::find_if(relaciones.begin(), relaciones.end(),
-                                     [&](const Relacion& r) { return r.id == id; });
+                                     [&](const Relacion& r) { return r.id == hoja.id; });
         if (it != relaciones.end() && xlsx::TipoEs(it->tipo, "worksheet")) {
-            parteHoja = it->parte;
+            libro.parteHoja = it->parte;
+            libro.nombreHoja = hoja.nombre;
             break;
         }
     }
-    if (!parteHoja)
+    if (libro.parteHoja.empty())
         throw Error("el libro no tiene ninguna hoja de cálculo");
+    libro.fecha1904 = datosLibro.fecha1904;
 
-    std::vector<bool> estilosFecha;
     if (const Relacion* estilos = BuscarPorTipo(relaciones, "styles");
         estilos != nullptr && archivo.Existe(estilos->parte)) {
-        estilosFecha = xlsx::LeerEstilosDeFecha(archivo, estilos->parte);
+        libro.estilosFecha = xlsx::LeerEstilosDeFecha(archivo, estilos->parte);
     }
 
-    xlsx::CeldasHoja celdas;
-    xlsx::LeerHoja(archivo, *parteHoja, estilosFecha, libro.fecha1904, celdas);
-    const std::vector<std::uint32_t> indices = celdas.Cerrar();
-    if (!indices.empty()) {
-        const Relacion* cadenas = BuscarPorTipo(relaciones, "sharedStrings");
-        if (cadenas == nullptr)
-            throw Error("falta la tabla de cadenas compartidas");
-        celdas.ResolverCompartidas(indices,
-                                   xlsx::LeerCadenasCompartidas(archivo, cadenas->parte, indices));
+    libro.medidor = std::make_unique<MedidorLectura>(progreso);
+    const Relacion* cadenas = BuscarPorTipo(relaciones, "sharedStrings");
+    if (cadenas != nullptr && !archivo.Existe(cadenas->parte))
+        cadenas = nullptr;  // a sheet that uses none reads well without it
+    auto parteHoja = archivo.Abrir(libro.parteHoja);
+    libro.medidor->Esperar(parteHoja->TamanioDeclarado());
+    parteHoja.reset();
+    if (cadenas != nullptr) {
+        auto parte = archivo.Abrir(cadenas->parte);
+        libro.medidor->Esperar(parte->TamanioDeclarado());
+        xlsx::LecturaAdelantada lectura(std::move(parte), libro.medidor.get());
+        libro.cadenas.emplace(limites.cadenas);
+        xlsx::LeerCadenasCompartidas(lectura, *libro.cadenas);
     }
-    return std::make_unique<xlsx::FuenteXlsx>(std::move(celdas), regional);
+    return std::make_unique<FuenteXlsx>(ruta, regional, std::move(libro));
 }
 
 }  // namespace
 
 std::unique_ptr<FuenteCeldas> AbrirLibroXlsx(const std::string& ruta,
                                              const ConfiguracionRegional& regional,
-                                             const xlsx::LimitesLectura& limites) {
+                                             const xlsx::LimitesLectura& limites,
+                                             ProgresoLectura* progreso) {
     try {
-        return Abrir(ruta, regional, limites);
+        return Abrir(ruta, regional, limites, progreso);
+    } catch (const LecturaCancelada&) {
+        throw;
     } catch (const std::bad_alloc&) {
         throw Error(MensajeLibro(ruta, "memoria insuficiente"));
     } catch (const Error& e) {

@@ -5,15 +5,19 @@
 
 #include "base/regional.h"
 #include "import/fuente_celdas.h"
+#include "import/progreso_lectura.h"
 #include "import/xlsx/zip_lectura.h"
 
 namespace manifiesto {
 
-// The first worksheet of an Office Open XML workbook (.xlsx, .xlsm, .xltx, .xltm), read once
-// and kept in memory for the walk. Throws Error "No se pudo leer el libro «NAME»: ..." with the
-// reason for anything it cannot read; nothing is kept then.
+// The first worksheet of an Office Open XML workbook (.xlsx, .xlsm, .xltx, .xltm). Opening reads
+// the workbook's small parts and its shared strings; the sheet is then streamed as the walk goes
+// down it (FuenteFilas), inflated ahead on a thread of its own. Throws Error "No se pudo leer el
+// libro «NAME»: ..." with the reason for anything it cannot read; LecturaCancelada when
+// `progreso` asks to stop.
 std::unique_ptr<FuenteCeldas> AbrirLibroXlsx(const std::string& ruta,
                                              const ConfiguracionRegional& regional,
-                                             const xlsx::LimitesLectura& limites = {});
+                                             const xlsx::LimitesLectura& limites = {},
+                                             ProgresoLectura* progreso = nullptr);
 
 }  // namespace manifiesto

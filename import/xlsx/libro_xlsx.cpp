@@ -21,7 +21,8 @@ class ManejadorLibro : public ManejadorXml {
             }
         } else if (nombre == "sheet" && enHojas_) {
             const char* id = Atributo(atributos, "id");
-            libro_.idsHojas.emplace_back(id == nullptr ? "" : id);
+            const char* visible = Atributo(atributos, "name");
+            libro_.hojas.push_back({id == nullptr ? "" : id, visible == nullptr ? "" : visible});
         } else if (nombre == "sheets") {
             enHojas_ = true;
         }

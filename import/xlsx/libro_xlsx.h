@@ -7,9 +7,14 @@
 
 namespace manifiesto::xlsx {
 
+struct HojaLibro {
+    std::string id;      // the relationship id
+    std::string nombre;  // as the workbook shows it
+};
+
 // What the workbook part says that the reader needs.
 struct LibroXlsx {
-    std::vector<std::string> idsHojas;  // relationship ids of <sheet>, in document order
+    std::vector<HojaLibro> hojas;  // <sheet> elements, in document order
     bool fecha1904 = false;
 };
 

@@ -10,12 +10,12 @@ bool CaracterXml(std::uint32_t c) {
            (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-const char* ValidarUtf8(const char* p, const char* fin, bool& invalido) {
+const char* ValidarUtf8(const char* p, const char* fin, bool& invalido, std::uint64_t& lineas) {
     constexpr std::uint64_t k20 = 0x2020202020202020ull;
     constexpr std::uint64_t k80 = 0x8080808080808080ull;
     while (p < fin) {
-        // Eight bytes at a time while all are printable ASCII: any byte >= 0x80 or < 0x20 sets
-        // a high bit here.
+        // Eight bytes at a time while all are printable ASCII: a byte >= 0x80 or < 0x20 sets a
+        // high bit here. Line ends take the byte-wise way below without leaving the loop.
         while (fin - p >= 8) {
             std::uint64_t x;
             std::memcpy(&x, p, 8);
@@ -27,9 +27,13 @@ const char* ValidarUtf8(const char* p, const char* fin, bool& invalido) {
             break;
         const auto c = static_cast<unsigned char>(*p);
         if (c < 0x80) {
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-                invalido = true;
-                return p;
+            if (c < 0x20) {
+                if (c == '\n') {
+                    ++lineas;
+                } else if (c != '\t' && c != '\r') {
+                    invalido = true;
+                    return p;
+                }
             }
             ++p;
             continue;
@@ -86,6 +90,16 @@ void Utf8(std::uint32_t c, std::string& destino) {
         destino += static_cast<char>(0x80 | (c >> 6 & 0x3F));
         destino += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+bool InicioNombreLatino(std::uint32_t c, bool latin1) {
+    if (c >= 0xC0)
+        return c != 0xD7 && c != 0xF7;
+    return latin1 && (c == 0xAA || c == 0xB5 || c == 0xBA);
+}
+
+bool NombreLatino(std::uint32_t c, bool latin1) {
+    return c == 0xB7 || InicioNombreLatino(c, latin1);
 }
 
 }  // namespace manifiesto::xlsx

@@ -19,8 +19,8 @@ class ManejadorXml {
     bool TextoPedido() const { return textoPedido_; }
 
   protected:
-    // A handler that needs the text of few elements asks for it only while inside them: Expat
-    // then skips the call for all the rest.
+    // A handler that needs the text of few elements asks for it only while inside them: the
+    // parser then skips the call for all the rest.
     void PedirTexto(bool pedido) { textoPedido_ = pedido; }
 
   private:
@@ -36,10 +36,8 @@ inline std::string_view NombreLocal(std::string_view nombre) {
 // The value of the attribute with that local name, or null.
 const char* Atributo(const char** atributos, std::string_view nombreLocal);
 
-// Streams the part through the handler. A document type or entity declaration stops the parse:
-// workbook parts never need one and they are how entity-expansion attacks begin.
+// Streams the part through the handler with our scanner, which refuses a document type
+// declaration: workbook parts never need one and they are how entity-expansion attacks begin.
 void AnalizarParte(ParteZip& parte, ManejadorXml& manejador);
-// The same over any source; `prefijo` holds bytes already taken from it, parsed first.
-void AnalizarXml(FuenteBytes& fuente, ManejadorXml& manejador, std::string_view prefijo = {});
 
 }  // namespace manifiesto::xlsx

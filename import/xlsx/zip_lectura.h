@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "import/tabla_textos.h"
 #include "import/xlsx/fuente_bytes.h"
 
 struct zip;
@@ -22,6 +23,7 @@ struct LimitesLectura {
     std::uint64_t total = 2ull << 30;            // bytes inflated from the whole workbook
     std::uint64_t proporcion = 250;              // inflated bytes per compressed byte...
     std::uint64_t proporcionDesde = 8ull << 20;  // ...checked once a part has given this much
+    LimitesTablaTextos cadenas;                  // what the shared strings may take
 };
 
 class ArchivoZip;

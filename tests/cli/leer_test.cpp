@@ -75,7 +75,9 @@ TEST(ComandoLeer, ErrorDeLecturaMuestraLoAgregadoYElMensaje) {
               "{\"awb\": \"1\", \"campos\": [\"\", \"\", \"1\", \"\", \"\", \"\", \"\", \"\"], "
               "\"marcada\": true}\n"
               "{\"awb\": \"2\", \"campos\": [\"\", \"SCL\", \"1\"], \"marcada\": false}\n");
-    EXPECT_EQ(r.errores, "Could not convert variant of type (Dispatch) into type (OleStr)\n");
+    EXPECT_EQ(r.errores,
+              "Could not convert variant of type (Dispatch) into type (OleStr)\n"
+              "Hoja M, celda I6\n");
 }
 
 TEST(ComandoLeer, LibroIlegibleNoMuestraGuias) {

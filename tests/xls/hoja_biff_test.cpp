@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "base/error.h"
+#include "import/tabla_textos.h"
+#include "import/valor_celda.h"
 #include "xls/biff_prueba.h"
 
 namespace manifiesto {
@@ -14,20 +18,86 @@ using Tipo = ValorCelda::Tipo;
 // Column D (index 3) of the first data row (index 4) is where the walk starts reading.
 constexpr std::uint16_t kD = 3;
 
-ValorCelda Valor(const xls::CeldasHoja& celdas, std::int64_t fila, std::int64_t columna) {
-    return celdas.Valor(fila, columna);
+// The first worksheet of a Workbook stream as the reader streams it, each cell as a value. A
+// cell the workbook holds wrongly throws Error with its reason.
+class HojaDe {
+  public:
+    explicit HojaDe(std::string flujo)
+        : flujo_(FlujoEnMemoria(std::move(flujo))), lector_(*flujo_, compartidos_) {}
+
+    ValorCelda Valor(std::int64_t fila, std::int64_t columna) {
+        const int lugar = FilaLeida::Lugar(columna);
+        if (lugar < 0)
+            return {};
+        const FilaLeida* leida = lector_.Fila(static_cast<std::uint32_t>(fila));
+        if (leida == nullptr) {
+            lector_.Reiniciar();
+            leida = lector_.Fila(static_cast<std::uint32_t>(fila));
+        }
+        const CeldaLeida& c = leida->celdas[static_cast<std::size_t>(lugar)];
+        switch (c.tipo) {
+            case CeldaLeida::Tipo::Vacia:
+                return {};
+            case CeldaLeida::Tipo::Texto:
+                return {Tipo::Texto, 0, c.texto};
+            case CeldaLeida::Tipo::Compartida:
+                if (c.indice >= compartidos_.Cantidad())
+                    throw Error("una celda remite a un texto compartido que no existe");
+                return {Tipo::Texto, 0, std::string(compartidos_.Texto(c.indice))};
+            case CeldaLeida::Tipo::Numero:
+                return {Tipo::Numero, c.numero, ""};
+            case CeldaLeida::Tipo::Fecha:
+                return {Tipo::Fecha, c.numero, ""};
+            case CeldaLeida::Tipo::Booleano:
+                return {Tipo::Booleano, c.numero, ""};
+            case CeldaLeida::Tipo::Error:
+                return {Tipo::Error, 0, ""};
+            case CeldaLeida::Tipo::Invalida:
+                throw Error(c.texto);
+        }
+        return {};
+    }
+    bool Existe(std::int64_t fila, std::int64_t columna) {
+        return Valor(fila, columna).tipo != Tipo::Vacio;
+    }
+    // The cells row `fila` holds in the walk's columns.
+    std::size_t CantidadEnFila(std::int64_t fila) {
+        std::size_t n = 0;
+        for (std::int64_t columna = 1; columna <= 16; ++columna)
+            n += Existe(fila, columna) ? 1 : 0;
+        return n;
+    }
+    // Reads the sheet to its end.
+    void HastaElFinal() { lector_.Fila(65537); }
+
+  private:
+    std::unique_ptr<FlujoBytes> flujo_;
+    TablaTextos compartidos_;
+    xls::LectorHojaBiff lector_;
+};
+
+ValorCelda Valor(HojaDe& hoja, std::int64_t fila, std::int64_t columna) {
+    return hoja.Valor(fila, columna);
 }
 
 ValorCelda UnaCelda(const std::string& registro, const std::vector<std::string>& globales = {},
                     const std::vector<std::string>& despues = {}) {
     std::vector<std::string> celdas{registro};
     celdas.insert(celdas.end(), despues.begin(), despues.end());
-    return Valor(xls::LeerPrimeraHoja(LibroSimple(celdas, globales)), 5, 4);
+    HojaDe hoja(LibroSimple(celdas, globales));
+    return Valor(hoja, 5, 4);
 }
 
+// What opening the stream and reading the walk's cells of the first rows, then the whole sheet,
+// stops on first.
 std::string MotivoDe(const std::string& flujo) {
     try {
-        xls::LeerPrimeraHoja(flujo);
+        HojaDe hoja(flujo);
+        for (std::int64_t fila = 1; fila <= 10; ++fila) {
+            for (std::int64_t columna = 1; columna <= 15; ++columna)
+                hoja.Valor(fila, columna);
+        }
+        hoja.HastaElFinal();
     } catch (const Error& e) {
         return e.what();
     }
@@ -73,16 +143,11 @@ TEST(HojaBiff, CadaRegistroDeCeldaDaSuValor) {
          "ab"},
         {"booleano verdadero", BoolErr(4, kD, 1, false), {}, Tipo::Booleano, 1, ""},
         {"booleano falso", BoolErr(4, kD, 0, false), {}, Tipo::Booleano, 0, ""},
-        {"error #N/A", BoolErr(4, kD, 0x2A, true), {}, Tipo::Error, 0, "#N/A"},
-        {"error #DIV/0!", BoolErr(4, kD, 0x07, true), {}, Tipo::Error, 0, "#DIV/0!"},
+        {"error #N/A", BoolErr(4, kD, 0x2A, true), {}, Tipo::Error, 0, ""},
+        {"error #DIV/0!", BoolErr(4, kD, 0x07, true), {}, Tipo::Error, 0, ""},
         {"fórmula número", Formula(4, kD, ResultadoNumero(-3.25)), {}, Tipo::Numero, -3.25, ""},
         {"fórmula booleano", Formula(4, kD, ResultadoEspecial(1, 1)), {}, Tipo::Booleano, 1, ""},
-        {"fórmula error",
-         Formula(4, kD, ResultadoEspecial(2, 0x0F)),
-         {},
-         Tipo::Error,
-         0,
-         "#VALUE!"},
+        {"fórmula error", Formula(4, kD, ResultadoEspecial(2, 0x0F)), {}, Tipo::Error, 0, ""},
         {"fórmula vacía", Formula(4, kD, ResultadoEspecial(3)), {}, Tipo::Vacio, 0, ""},
         {"fórmula texto",
          Formula(4, kD, ResultadoEspecial(0)),
@@ -119,19 +184,19 @@ TEST(HojaBiff, MulrkRepartePorColumnas) {
     for (std::uint32_t i = 0; i < 4; ++i)
         datos += U16(0) + U32(((10 + i) << 2) | 2);
     datos += U16(5);
-    const auto celdas = xls::LeerPrimeraHoja(LibroSimple({Registro(0x00BD, datos)}));
+    HojaDe celdas(LibroSimple({Registro(0x00BD, datos)}));
     EXPECT_FALSE(celdas.Existe(5, 3));
     EXPECT_DOUBLE_EQ(Valor(celdas, 5, 4).numero, 11);
     EXPECT_FALSE(celdas.Existe(5, 5));
     EXPECT_DOUBLE_EQ(Valor(celdas, 5, 6).numero, 13);
-    EXPECT_EQ(celdas.Cantidad(), 2u);
+    EXPECT_EQ(celdas.CantidadEnFila(5), 2u);
 }
 
 TEST(HojaBiff, SoloGuardaLasColumnasQueElRecorridoLee) {
     std::vector<std::string> registros;
     for (std::uint16_t col = 0; col < 20; ++col)
         registros.push_back(Numero(4, col, col));
-    const auto celdas = xls::LeerPrimeraHoja(LibroSimple(registros));
+    HojaDe celdas(LibroSimple(registros));
     std::vector<std::int64_t> guardadas;
     for (std::int64_t col = 1; col <= 20; ++col) {
         if (celdas.Existe(5, col))
@@ -153,7 +218,7 @@ TEST(HojaBiff, TextosCompartidosConContinuacionesQueCambianDeAncho) {
     std::string cont3 = U16(0) + "PHO";
     const std::string globales = Registro(0x00FC, sst) + Registro(0x003C, cont1) +
                                  Registro(0x003C, cont2) + Registro(0x003C, cont3);
-    const auto celdas = xls::LeerPrimeraHoja(
+    HojaDe celdas(
         LibroSimple({TextoSst(4, 0, 0), TextoSst(4, 3, 1), TextoSst(4, 5, 2)}, {globales}));
     EXPECT_EQ(Valor(celdas, 5, 1).texto, "abcdéf€");
     EXPECT_EQ(Valor(celdas, 5, 4).texto, "xy");
@@ -182,7 +247,7 @@ TEST(HojaBiff, FechasPorFormatoIntegradoOPropioY1904) {
     const std::vector<std::string> celdas = {Numero(4, 0, 45000, 16),  Numero(4, 3, 45000.5, 17),
                                              Numero(4, 5, 45000, 18),  Numero(4, 8, 45000, 19),
                                              Numero(4, 10, 45000, 20), Numero(4, 11, 45000, 999)};
-    const auto hoja = xls::LeerPrimeraHoja(LibroSimple(celdas, globales));
+    HojaDe hoja(LibroSimple(celdas, globales));
     EXPECT_EQ(Valor(hoja, 5, 1).tipo, Tipo::Fecha);
     EXPECT_EQ(Valor(hoja, 5, 4).tipo, Tipo::Fecha);
     EXPECT_DOUBLE_EQ(Valor(hoja, 5, 4).numero, 45000.5);
@@ -193,7 +258,7 @@ TEST(HojaBiff, FechasPorFormatoIntegradoOPropioY1904) {
 
     std::vector<std::string> g1904 = globales;
     g1904.push_back(Registro(0x0022, U16(1)));
-    const auto hoja1904 = xls::LeerPrimeraHoja(LibroSimple(celdas, g1904));
+    HojaDe hoja1904(LibroSimple(celdas, g1904));
     EXPECT_DOUBLE_EQ(Valor(hoja1904, 5, 1).numero, 45000 + 1462);
     EXPECT_DOUBLE_EQ(Valor(hoja1904, 5, 6).numero, 45000);  // plain numbers stay
 }
@@ -206,7 +271,7 @@ TEST(HojaBiff, LaPrimeraHojaDeCalculoSaltaGraficosMacrosYDialogos) {
              // A worksheet with an embedded chart substream whose records are not cells.
              HojaPrueba{0, 0x0010, {Numero(4, kD, 4), Bof(0x0020), Numero(4, 0, 99), Eof()}},
              HojaPrueba{0, 0x0010, {Numero(4, kD, 5)}}});
-    const auto celdas = xls::LeerPrimeraHoja(flujo);
+    HojaDe celdas(flujo);
     EXPECT_DOUBLE_EQ(Valor(celdas, 5, 4).numero, 4);
     EXPECT_FALSE(celdas.Existe(5, 1));
 }
@@ -221,14 +286,13 @@ TEST(HojaBiff, Biff5EnSuPaginaDeCodigos) {
         globales.push_back(Xf(0));
     globales.push_back(Xf(164));
     globales.push_back(formato);
-    const auto celdas = xls::LeerPrimeraHoja(
+    HojaDe celdas(
         Libro(globales, {HojaPrueba{0, 0x0010, {etiqueta, Numero(4, 0, 40000, 16)}}}, 0x0500));
     EXPECT_EQ(Valor(celdas, 5, 4).texto, "При");
     EXPECT_EQ(Valor(celdas, 5, 1).tipo, Tipo::Fecha);
 
     const std::string ansi = Registro(0x0204, U16(4) + U16(kD) + U16(0) + U16(2) + "\xF1\x80");
-    const auto latin = xls::LeerPrimeraHoja(
-        Libro({Registro(0x0042, U16(1252))}, {HojaPrueba{0, 0x0010, {ansi}}}, 0x0500));
+    HojaDe latin(Libro({Registro(0x0042, U16(1252))}, {HojaPrueba{0, 0x0010, {ansi}}}, 0x0500));
     EXPECT_EQ(Valor(latin, 5, 4).texto, "ñ€");
 }
 

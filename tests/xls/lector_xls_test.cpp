@@ -166,11 +166,12 @@ std::string TextoO(FuenteCeldas& fuente, int fila, int columna) {
     }
 }
 
-std::string TextoEsperado(const ValorCelda& v, const ConfiguracionRegional& regional) {
+// An error value reads as the automation's message and the place of the cell.
+std::string TextoEsperado(const Esperada& e, const ConfiguracionRegional& regional) {
     try {
-        return TextoDeValor(v, regional);
-    } catch (const Error& e) {
-        return std::string("<error> ") + e.what();
+        return TextoDeValor(e.valor, regional);
+    } catch (const Error&) {
+        return "<error> " + std::string(ErrorValorCelda("Manifiesto", e.fila, e.columna).what());
     }
 }
 
@@ -197,7 +198,7 @@ TEST_F(LibroConvertido, CadaCeldaDaElMismoTextoQueEnElLibroOriginal) {
         auto fuente = AbrirLibroXls(xls_, regional);
         std::map<std::pair<int, int>, std::string> esperados;
         for (const auto& e : esperadas_) {
-            esperados[{e.fila, e.columna}] = TextoEsperado(e.valor, regional);
+            esperados[{e.fila, e.columna}] = TextoEsperado(e, regional);
         }
         for (int fila = 1; fila <= 8 + kFilasGuia + 2; ++fila) {
             for (const int col : kColumnas) {
@@ -327,9 +328,10 @@ TEST(LectorXlsBiff5, Excel95EnSuPaginaDeCodigos) {
     EXPECT_EQ(fuente->TextoCelda(5, I), "abç");
 }
 
+// What opening the workbook and reading its first cell the walk reads stops on.
 std::string MotivoDe(const std::string& ruta) {
     try {
-        AbrirLibroXls(ruta, ConfiguracionRegional{});
+        AbrirLibroXls(ruta, ConfiguracionRegional{})->TextoCelda(5, D);
     } catch (const Error& e) {
         return e.what();
     }
@@ -399,7 +401,8 @@ TEST(LectorXls, ValoresQueLosProgramasNoEscribenYFechas1904) {
                 fuente->TextoCelda(5, D);
             } catch (const Error& e) {
                 EXPECT_STREQ(e.what(),
-                             "Could not convert variant of type (Dispatch) into type (OleStr)");
+                             "Could not convert variant of type (Dispatch) into type (OleStr)\n"
+                             "Hoja A, celda D5");
                 throw;
             }
         },

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/error.h"
-#include "import/xlsx/celdas_hoja.h"
 #include "import/xlsx/escaner_xml.h"
 #include "import/xlsx/hoja_xlsx.h"
 #include "import/xlsx/xml_parte.h"
+#include "xlsx/expat_xml.h"
 
 namespace manifiesto::xlsx {
 namespace {
@@ -69,7 +69,7 @@ std::string Eventos(const std::string& xml, std::vector<std::size_t> trozos, boo
     Registro registro;
     try {
         if (conExpat) {
-            AnalizarXml(fuente, registro);
+            prueba::AnalizarConExpat(fuente, registro);
         } else {
             EscanearXml(fuente, registro);
         }
@@ -81,39 +81,40 @@ std::string Eventos(const std::string& xml, std::vector<std::size_t> trozos, boo
     return Unir(registro.eventos);
 }
 
-// The cells the sheet reader keeps, resolved with made-up shared strings, or the error.
-std::string Celdas(const std::string& xml, std::vector<std::size_t> trozos, bool conExpat) {
+// The cells the sheet reader gives for the rows a random sheet has (the walk's columns), the
+// whole sheet read; or the error.
+std::string Celdas(const std::string& xml, std::vector<std::size_t> trozos) {
     FuenteTexto fuente(xml, std::move(trozos));
-    CeldasHoja celdas;
+    const std::vector<bool> estilosFecha{false, true};
+    std::string salida;
     try {
-        LeerHojaDe(fuente, {false, true}, false, celdas, conExpat);
+        LectorHoja hoja(fuente, estilosFecha, false);
+        for (std::uint32_t fila = 1; fila <= 12; ++fila) {
+            const FilaLeida* leida = hoja.Fila(fila);
+            for (std::size_t i = 0; i < FilaLeida::kCeldas; ++i) {
+                const CeldaLeida& c = leida->celdas[i];
+                if (c.tipo == CeldaLeida::Tipo::Vacia)
+                    continue;
+                salida += std::to_string(fila) + ":" + std::to_string(i) + "=" +
+                          std::to_string(static_cast<int>(c.tipo)) + "|" + c.texto + "|" +
+                          std::to_string(c.numero) + "|" + std::to_string(c.indice) + ";";
+            }
+        }
+        hoja.Fila(1048576);  // to the end, where a malformed sheet fails
     } catch (const Error&) {
         return "ERROR";
-    }
-    const auto indices = celdas.Cerrar();
-    std::vector<std::string> textos;
-    for (const auto i : indices)
-        textos.push_back("s" + std::to_string(i));
-    celdas.ResolverCompartidas(indices, textos);
-    std::string salida;
-    for (std::uint32_t fila = 1; fila <= 12; ++fila) {
-        for (std::uint32_t columna = 1; columna <= 16; ++columna) {
-            const ValorCelda v = celdas.Valor(fila, columna);
-            if (v.tipo == ValorCelda::Tipo::Vacio)
-                continue;
-            salida += std::to_string(fila) + ":" + std::to_string(columna) + "=" +
-                      std::to_string(static_cast<int>(v.tipo)) + "|" + v.texto + "|" +
-                      std::to_string(v.numero) + ";";
-        }
     }
     return salida;
 }
 
-// Whether Expat refused it; the scanner must agree, and give the same events otherwise.
+// Whether Expat refused it; the scanner must agree, give the same events otherwise, and the
+// sheet reader (whose commonest cells skip the events) the same cells as from Expat's copy.
 bool Comparar(const std::string& xml, const std::vector<std::size_t>& trozos) {
     const std::string expat = Eventos(xml, trozos, true);
     EXPECT_EQ(expat, Eventos(xml, trozos, false)) << xml;
-    EXPECT_EQ(Celdas(xml, trozos, true), Celdas(xml, trozos, false)) << xml;
+    const std::string copia = prueba::CopiaConExpat(xml);
+    EXPECT_EQ(copia.starts_with("ERROR") ? "ERROR" : Celdas(copia, {1 << 20}), Celdas(xml, trozos))
+        << xml;
     return expat.starts_with("ERROR");
 }
 

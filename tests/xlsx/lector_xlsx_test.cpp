@@ -4,11 +4,12 @@
 #include <map>
 #include <string>
 
-#include "apoyo/filas.h"
 #include "base/error.h"
+#include "apoyo/filas.h"
+#include "import/sumidero_guias.h"
 #include "import/abrir_libro.h"
 #include "import/leer_manifiesto.h"
-#include "import/sumidero_guias.h"
+#include "import/valor_celda.h"
 #include "import/xlsx/lector_xlsx.h"
 #include "libro_prueba.h"
 
@@ -32,6 +33,22 @@ std::string MensajeAlAbrir(const std::filesystem::path& ruta) {
         return e.what();
     }
     return "(se abrió)";
+}
+
+// The first message of opening the workbook and reading the walk's cells of rows 5 and 6, then
+// the sheet to its end (the sheet is read as it is asked for).
+std::string MensajeAlLeer(const std::filesystem::path& ruta) {
+    try {
+        auto fuente = AbrirLibro(ruta.string(), kRegional);
+        for (int fila = 5; fila <= 6; ++fila) {
+            for (int columna = 1; columna <= 15; ++columna)
+                fuente->TextoCelda(fila, columna);
+        }
+        fuente->TextoCelda(1048576, 4);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(se leyó)";
 }
 
 // Writes the parts, opens them and reads the cells asked for.
@@ -137,13 +154,19 @@ TEST(LectorXlsx, TiposDeCeldaYTextos) {
     EXPECT_EQ(fuente->TextoCelda(5, 15), "-1");
     EXPECT_EQ(fuente->TextoCelda(6, 1), "5.6789E-12");
     EXPECT_EQ(fuente->TextoCelda(6, 9), "0");
-    for (int columna : {4, 6}) {
+    // An error value says where it is, on a line of its own after the automation's words.
+    for (const auto& [columna, celda] : {std::pair{4, "D6"}, std::pair{6, "F6"}}) {
         try {
             fuente->TextoCelda(6, columna);
             ADD_FAILURE() << columna;
-        } catch (const Error& e) {
-            EXPECT_STREQ(e.what(),
-                         "Could not convert variant of type (Dispatch) into type (OleStr)");
+        } catch (const ErrorValorCelda& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("Could not convert variant of type (Dispatch) into type "
+                                  "(OleStr)\nHoja M, celda ") +
+                          celda);
+            EXPECT_EQ(e.Hoja(), "M");
+            EXPECT_EQ(e.Fila(), 6);
+            EXPECT_EQ(e.Columna(), columna);
         }
     }
 }
@@ -198,6 +221,7 @@ Partes LibroEstricto() {
     const std::string ns = "http://purl.oclc.org/ooxml/spreadsheetml/main";
     const std::string rel = "http://purl.oclc.org/ooxml/officeDocument/relationships";
     Partes p;
+    p.reserve(5);
     p.emplace_back("_rels/.rels", Relaciones({{"R1", "officeDocument", "/xl/libro.xml"}}, rel));
     p.emplace_back("xl/libro.xml",
                    Xml("<x:workbook xmlns:x=\"" + ns + "\" xmlns:q=\"" + rel +
@@ -229,12 +253,59 @@ TEST(LectorXlsx, FilasYCeldasSinReferencia) {
               (std::map<std::string, std::string>{{"A5", "A"}, {"D5", "42"}, {"D6", "7"}}));
 }
 
-TEST(LectorXlsx, CeldasFueraDeOrdenYRepetidas) {
+// Of two cells at one place the last one with a value counts; cells may come in any order
+// within their row.
+TEST(LectorXlsx, CeldasRepetidasYDesordenadasEnSuFila) {
     const std::string filas =
-        "<row r=\"9\"><c r=\"D9\"><v>9</v></c></row><row r=\"5\"><c r=\"D5\"><v>1</v></c>"
-        "<c r=\"D5\"><v>2</v></c></row>";
-    EXPECT_EQ(Leer(LibroMinimo(filas), {{"D5", {5, 4}}, {"D9", {9, 4}}}, "desorden"),
-              (std::map<std::string, std::string>{{"D5", "2"}, {"D9", "9"}}));
+        "<row r=\"5\"><c r=\"M5\"><v>3</v></c><c r=\"D5\"><v>1</v></c><c r=\"D5\"><v>2</v>"
+        "</c><c r=\"A5\"><v>4</v></c><c r=\"A5\"/></row><row r=\"7\"><c r=\"D7\"><v>7</v></c>"
+        "</row>";
+    EXPECT_EQ(
+        Leer(LibroMinimo(filas),
+             {{"D5", {5, 4}}, {"M5", {5, 13}}, {"A5", {5, 1}}, {"D6", {6, 4}}, {"D7", {7, 4}}},
+             "repetidas"),
+        (std::map<std::string, std::string>{
+            {"D5", "2"}, {"M5", "3"}, {"A5", "4"}, {"D6", ""}, {"D7", "7"}}));
+}
+
+// The sheet is streamed: rows must come in order, as every spreadsheet program writes them. A
+// row out of order stops the walk where it shows, with the rows before it kept.
+TEST(LectorXlsx, FilasFueraDeOrdenDetienenElRecorrido) {
+    const std::string filas =
+        "<row r=\"5\"><c r=\"D5\"><v>1</v></c></row><row r=\"9\"><c r=\"D9\"><v>9</v></c>"
+        "</row><row r=\"6\"><c r=\"D6\"><v>2</v></c></row>";
+    const auto ruta = CarpetaTemporal("desorden") / "libro.xlsx";
+    EscribirZip(ruta, LibroMinimo(filas));
+    auto fuente = AbrirLibro(ruta.string(), kRegional);
+    FilasEnMemoria lista;
+    try {
+        LeerManifiesto(*fuente, lista);
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "No se pudo leer el libro «" + ruta.string() +
+                      "»: las filas de la hoja no están en orden (la fila 6 viene después de la "
+                      "9); ábrala en Excel y guárdela de nuevo");
+    }
+    ASSERT_EQ(lista.filas.size(), 1u);
+    EXPECT_EQ(lista.filas[0].Titulo(), "1");
+}
+
+// A cell asked for above the rows already read makes the reader start the sheet again.
+TEST(LectorXlsx, CeldasPedidasHaciaAtras) {
+    std::string filas;
+    for (int fila = 5; fila <= 3000; ++fila) {
+        filas += "<row r=\"" + std::to_string(fila) + "\"><c r=\"D" + std::to_string(fila) +
+                 "\"><v>" + std::to_string(fila * 10) + "</v></c></row>";
+    }
+    const auto ruta = CarpetaTemporal("atras") / "libro.xlsx";
+    EscribirZip(ruta, LibroMinimo(filas));
+    auto fuente = AbrirLibro(ruta.string(), kRegional);
+    EXPECT_EQ(fuente->TextoCelda(2999, 4), "29990");
+    EXPECT_EQ(fuente->TextoCelda(6, 4), "60");
+    EXPECT_EQ(fuente->TextoCelda(6, 1), "");
+    EXPECT_EQ(fuente->TextoCelda(3000, 4), "30000");
+    EXPECT_EQ(fuente->TextoCelda(5, 4), "50");
 }
 
 // Sheets in the workbook's order, not by part name or sheetId; chart sheets passed over.
@@ -314,7 +385,7 @@ TEST(LectorXlsx, LibrosMalosYHostilesDanUnMensajeClaro) {
     for (const auto& c : casos) {
         const auto ruta = CarpetaTemporal("malo") / "hostil.xlsx";
         EscribirZip(ruta, c.partes);
-        const std::string mensaje = MensajeAlAbrir(ruta);
+        const std::string mensaje = MensajeAlLeer(ruta);
         EXPECT_EQ(mensaje.rfind("No se pudo leer el libro «" + ruta.string() + "»: ", 0), 0u)
             << c.nombre << ": " << mensaje;
         EXPECT_NE(mensaje.find(c.razon), std::string::npos) << c.nombre << ": " << mensaje;
@@ -326,9 +397,9 @@ TEST(LectorXlsx, TopePorParte) {
     EscribirZip(ruta, LibroMinimo(std::string(5000, ' ')));
     xlsx::LimitesLectura limites;
     limites.porParte = 4096;
-    EXPECT_THROW(AbrirLibroXlsx(ruta.string(), kRegional, limites), Error);
+    EXPECT_THROW(AbrirLibroXlsx(ruta.string(), kRegional, limites)->TextoCelda(5, 4), Error);
     limites.porParte = 1 << 20;
-    EXPECT_NO_THROW(AbrirLibroXlsx(ruta.string(), kRegional, limites));
+    EXPECT_NO_THROW(AbrirLibroXlsx(ruta.string(), kRegional, limites)->TextoCelda(5, 4));
 }
 
 TEST(LectorXlsx, TextosLargosEnterosHastaElTopeDeMemoria) {
@@ -344,7 +415,7 @@ TEST(LectorXlsx, TextosLargosEnterosHastaElTopeDeMemoria) {
     xlsx::LimitesLectura limites;
     limites.proporcion = 1u << 20;
     try {
-        AbrirLibroXlsx(ruta.string(), kRegional, limites);
+        AbrirLibroXlsx(ruta.string(), kRegional, limites)->TextoCelda(5, 13);
         ADD_FAILURE();
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("M5 tiene un texto desmedido"), std::string::npos)
@@ -392,22 +463,62 @@ TEST(LectorXlsx, ArchivosQueNoSonLibros) {
     EXPECT_EQ(AbrirLibro((carpeta / "bueno.xls").string(), kRegional)->TextoCelda(5, 4), "1");
 }
 
-TEST(LectorXlsx, ElRecorridoSobreUnLibroConErrorConservaLasFilas) {
-    const std::string filas =
+// The walk reads the sheet as it goes: a cell that cannot be read stops it there, the rows
+// before stay, and a row stopped at a sub-item stays unticked with the sub-items before it.
+TEST(LectorXlsx, ElRecorridoSeDetieneEnLaCeldaQueFalla) {
+    const std::string antes =
         "<row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t>045</t></is></c><c r=\"D5\"><v>1</v></c>"
         "</row><row r=\"6\"><c r=\"A6\" t=\"inlineStr\"><is><t>NIL</t></is></c>"
-        "<c r=\"D6\"><v>2</v></c><c r=\"F6\" t=\"inlineStr\"><is><t>SCL</t></is></c>"
-        "<c r=\"I6\" t=\"e\"><v>#REF!</v></c></row>";
+        "<c r=\"D6\"><v>2</v></c><c r=\"F6\" t=\"inlineStr\"><is><t>SCL</t></is></c>";
     const auto ruta = CarpetaTemporal("recorrido") / "libro.xlsx";
-    EscribirZip(ruta, LibroMinimo(filas));
+    const std::string prefijo = "No se pudo leer el libro «" + ruta.string() + "»: ";
+    const struct {
+        const char* nombre;
+        std::string i6;
+        std::string mensaje;
+    } casos[] = {
+        {"valor de error", "<c r=\"I6\" t=\"e\"><v>#REF!</v></c>",
+         "Could not convert variant of type (Dispatch) into type (OleStr)\nHoja M, celda I6"},
+        {"número no válido", "<c r=\"I6\"><v>1,5</v></c>",
+         prefijo + "la celda I6 tiene un valor no válido («1,5»)"},
+        {"tipo desconocido", "<c r=\"I6\" t=\"x\"><v>1</v></c>",
+         prefijo + "la celda I6 tiene un tipo desconocido («x»)"},
+        {"cadena que falta", "<c r=\"I6\" t=\"s\"><v>0</v></c>",
+         prefijo + "falta la tabla de cadenas compartidas"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EscribirZip(ruta, LibroMinimo(antes + c.i6 + "</row>"));
+        auto fuente = AbrirLibro(ruta.string(), kRegional);
+        FilasEnMemoria lista;
+        try {
+            LeerManifiesto(*fuente, lista);
+            ADD_FAILURE();
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.mensaje);
+        }
+        ASSERT_EQ(lista.filas.size(), 2u);
+        EXPECT_TRUE(lista.filas[0].Marcada());
+        EXPECT_EQ(lista.filas[1].Titulo(), "2");
+        EXPECT_EQ(prueba::SubItems(lista.filas[1]), (std::vector<std::string>{"", "SCL", "0451"}));
+        EXPECT_FALSE(lista.filas[1].Marcada());
+    }
+
+    // Malformed XML further down: the rows before it are complete, the walk stops at it.
+    EscribirZip(ruta, LibroMinimo(antes + "</row><row r=\"7\"><c r=\"D7\"><v>3</v></c><c></row>"));
     auto fuente = AbrirLibro(ruta.string(), kRegional);
     FilasEnMemoria lista;
-    EXPECT_THROW(LeerManifiesto(*fuente, lista), Error);
+    try {
+        LeerManifiesto(*fuente, lista);
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  prefijo +
+                      "el XML de la parte «xl/worksheets/sheet1.xml» está mal formado "
+                      "(línea 2: la etiqueta de cierre no corresponde)");
+    }
     ASSERT_EQ(lista.filas.size(), 2u);
-    EXPECT_TRUE(lista.filas[0].Marcada());
-    EXPECT_EQ(lista.filas[1].Titulo(), "2");
-    EXPECT_EQ(prueba::SubItems(lista.filas[1]), (std::vector<std::string>{"", "SCL", "0451"}));
-    EXPECT_FALSE(lista.filas[1].Marcada());
+    EXPECT_TRUE(lista.filas[1].Marcada());
 }
 
 }  // namespace

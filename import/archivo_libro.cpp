@@ -1,0 +1,33 @@
+#include "import/archivo_libro.h"
+
+#include "base/error.h"
+
+namespace manifiesto {
+
+std::filesystem::path RutaDeLibro(const std::string& ruta) {
+    return std::filesystem::path(std::u8string(ruta.begin(), ruta.end()));
+}
+
+void ExigirArchivoComun(const std::string& ruta) {
+    std::error_code error;
+    const auto estado = std::filesystem::status(RutaDeLibro(ruta), error);
+    switch (estado.type()) {
+        case std::filesystem::file_type::regular:
+        case std::filesystem::file_type::not_found:
+        case std::filesystem::file_type::none:
+            return;
+        case std::filesystem::file_type::directory:
+            throw Error("es una carpeta, no un archivo");
+        case std::filesystem::file_type::fifo:
+            throw Error("es una tubería (FIFO), no un archivo");
+        case std::filesystem::file_type::block:
+        case std::filesystem::file_type::character:
+            throw Error("es un dispositivo, no un archivo");
+        case std::filesystem::file_type::socket:
+            throw Error("es un socket, no un archivo");
+        default:
+            throw Error("no es un archivo común");
+    }
+}
+
+}  // namespace manifiesto

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace manifiesto {
+
+// The workbook's path, given in UTF-8 as everywhere in the program; on Windows a narrow path
+// would go through the ANSI code page instead.
+std::filesystem::path RutaDeLibro(const std::string& ruta);
+
+// Throws Error with the reason (for MensajeLibro) when the path names something that exists but
+// is not a regular file: reading a folder fails, but a FIFO, a device or a socket would block or
+// never end. A path that does not exist is left for the opening to report.
+void ExigirArchivoComun(const std::string& ruta);
+
+}  // namespace manifiesto

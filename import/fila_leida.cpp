@@ -1,0 +1,73 @@
+#include "import/fila_leida.h"
+
+#include <string>
+
+#include "base/error.h"
+
+namespace manifiesto {
+
+namespace {
+constexpr int kSinLugar = -1;
+constexpr int kLugares[16] = {kSinLugar, 0, kSinLugar, kSinLugar, 1, kSinLugar, 2, kSinLugar,
+                              kSinLugar, 3, kSinLugar, 4,         5, 6,         7, 8};
+// A text buffer larger than this is given back when its row is emptied: a hostile row must not
+// leave every cell holding the most a cell may hold.
+constexpr std::size_t kCapacidadRetenida = std::size_t{64} << 10;
+}  // namespace
+
+int FilaLeida::Lugar(std::int64_t columna) {
+    return (columna >= 1 && columna < 16) ? kLugares[columna] : kSinLugar;
+}
+
+void FilaLeida::Vaciar(std::uint32_t nuevoNumero) {
+    numero = nuevoNumero;
+    for (CeldaLeida& c : celdas) {
+        c.tipo = CeldaLeida::Tipo::Vacia;
+        if (c.texto.capacity() > kCapacidadRetenida)
+            std::string().swap(c.texto);
+        else
+            c.texto.clear();
+    }
+}
+
+bool VentanaFilas::Entrar(std::uint32_t fila) {
+    const std::uint32_t actual = filas_[curso_].numero;
+    if (fila == actual)
+        return false;
+    // Streaming needs the rows in order; spreadsheet programs always write them so.
+    if (fila < actual) {
+        throw Error("las filas de la hoja no están en orden (la fila " + std::to_string(fila) +
+                    " viene después de la " + std::to_string(actual) +
+                    "); ábrala en Excel y guárdela de nuevo");
+    }
+    curso_ ^= 1;
+    filas_[curso_].Vaciar(fila);
+    return true;
+}
+
+const FilaLeida* VentanaFilas::Dar(std::uint32_t fila, bool terminada) {
+    const FilaLeida& completa = filas_[curso_ ^ 1];
+    if (fila < completa.numero)
+        return nullptr;
+    if (completa.numero == fila)
+        return &completa;
+    if (terminada && filas_[curso_].numero == fila)
+        return &filas_[curso_];
+    vacia_.numero = fila;
+    return &vacia_;
+}
+
+void VentanaFilas::Vaciar() {
+    filas_[0].Vaciar(0);
+    filas_[1].Vaciar(0);
+    curso_ = 1;
+}
+
+std::size_t FilaLeida::BytesDeTexto() const {
+    std::size_t bytes = 0;
+    for (const CeldaLeida& c : celdas)
+        bytes += c.texto.size();
+    return bytes;
+}
+
+}  // namespace manifiesto

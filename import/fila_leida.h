@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace manifiesto {
+
+// One cell of a sheet row as a reader found it, before it becomes text.
+struct CeldaLeida {
+    enum class Tipo : std::uint8_t {
+        Vacia,
+        Texto,       // `texto`, cut at a first NUL
+        Compartida,  // the shared string `indice`
+        Numero,      // `numero`
+        Fecha,       // `numero`, a serial of the 1900 date system
+        Booleano,    // `numero`, 0 or 1
+        Error,       // an error value (#N/A and the like)
+        Invalida     // a cell the workbook holds wrongly; `texto` says why
+    };
+    Tipo tipo = Tipo::Vacia;
+    double numero = 0;
+    std::uint32_t indice = 0;
+    std::string texto;
+};
+
+// The cells of one sheet row that the manifest walk can read: columns A, D, F, I, K, L, M, N and
+// O. Readers fill it as they stream the sheet, a row at a time.
+struct FilaLeida {
+    static constexpr std::size_t kCeldas = 9;
+
+    // Where a column (counted from 1) sits among the row's cells; -1 for a column the walk never
+    // reads.
+    static int Lugar(std::int64_t columna);
+
+    // Empties the row for another, keeping the memory of its texts unless a text was large.
+    void Vaciar(std::uint32_t nuevoNumero);
+    // The bytes of text the row holds.
+    std::size_t BytesDeTexto() const;
+
+    std::uint32_t numero = 0;
+    std::array<CeldaLeida, kCeldas> celdas;
+};
+
+// The rows a reader holds while it streams a sheet down for the walk: the last row known to be
+// complete and the row being read below it. A row is complete once a cell of a later row comes;
+// cells must come in the order of their rows, as spreadsheet programs write them.
+class VentanaFilas {
+  public:
+    // The row being read gets a cell of row `fila`. When `fila` is below it, that row is complete
+    // and the cell starts a new one: true then. Throws Error when `fila` is above it.
+    bool Entrar(std::uint32_t fila);
+    CeldaLeida& Celda(std::size_t lugar) { return filas_[curso_].celdas[lugar]; }
+    const FilaLeida& Curso() const { return filas_[curso_]; }
+
+    // Whether row `fila` may still get cells: the reader reads on while this holds.
+    bool Abierta(std::uint32_t fila) const { return filas_[curso_].numero <= fila; }
+    // Row `fila` once the reader has read on as far as Abierta asks (or to the sheet's end, then
+    // `terminada`); null when the row was passed already.
+    const FilaLeida* Dar(std::uint32_t fila, bool terminada);
+    // Back to the top of the sheet, holding no row.
+    void Vaciar();
+
+  private:
+    FilaLeida filas_[2];
+    std::size_t curso_ = 1;  // the other one is the last complete row
+    FilaLeida vacia_;
+};
+
+}  // namespace manifiesto

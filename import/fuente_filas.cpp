@@ -1,0 +1,65 @@
+#include "import/fuente_filas.h"
+
+#include <new>
+
+#include "base/error.h"
+#include "import/mensaje_libro.h"
+#include "import/progreso_lectura.h"
+#include "import/texto_numero.h"
+#include "import/valor_celda.h"
+
+namespace manifiesto {
+
+FuenteFilas::FuenteFilas(std::string ruta, std::string hoja, ConfiguracionRegional regional)
+    : ruta_(std::move(ruta)), hoja_(std::move(hoja)), regional_(std::move(regional)) {}
+
+std::string FuenteFilas::TextoCelda(std::int32_t fila, std::int32_t columna) {
+    if (fallo_)
+        std::rethrow_exception(fallo_);
+    const int lugar = FilaLeida::Lugar(columna);
+    if (fila < 1 || lugar < 0)
+        return {};
+    const FilaLeida* leida = nullptr;
+    try {
+        leida = &Fila(static_cast<std::uint32_t>(fila));
+    } catch (const LecturaCancelada&) {
+        fallo_ = std::current_exception();
+        throw;
+    } catch (const Error& e) {
+        fallo_ = std::make_exception_ptr(Error(MensajeLibro(ruta_, e.what())));
+        std::rethrow_exception(fallo_);
+    } catch (const std::bad_alloc&) {
+        fallo_ = std::make_exception_ptr(Error(MensajeLibro(ruta_, "memoria insuficiente")));
+        std::rethrow_exception(fallo_);
+    }
+    const CeldaLeida& celda = leida->celdas[static_cast<std::size_t>(lugar)];
+    ValorCelda valor;
+    switch (celda.tipo) {
+        case CeldaLeida::Tipo::Vacia:
+            return {};
+        case CeldaLeida::Tipo::Texto:
+            return celda.texto;
+        case CeldaLeida::Tipo::Compartida:
+            try {
+                return std::string(Compartida(celda.indice));
+            } catch (const Error& e) {
+                throw Error(MensajeLibro(ruta_, e.what()));
+            }
+        case CeldaLeida::Tipo::Numero:
+            return TextoDeNumero(celda.numero, regional_.separadorDecimal);
+        case CeldaLeida::Tipo::Fecha:
+            valor.tipo = ValorCelda::Tipo::Fecha;
+            break;
+        case CeldaLeida::Tipo::Booleano:
+            valor.tipo = ValorCelda::Tipo::Booleano;
+            break;
+        case CeldaLeida::Tipo::Error:
+            throw ErrorValorCelda(hoja_, fila, columna);
+        case CeldaLeida::Tipo::Invalida:
+            throw Error(MensajeLibro(ruta_, celda.texto));
+    }
+    valor.numero = celda.numero;
+    return TextoDeValor(valor, regional_);
+}
+
+}  // namespace manifiesto

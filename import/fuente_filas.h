@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "base/regional.h"
+#include "import/fila_leida.h"
+#include "import/fuente_celdas.h"
+
+namespace manifiesto {
+
+// A worksheet read as a stream of rows, as the readers of both formats give it to the walk. The
+// walk only moves down, so a reader keeps a row or two, never the sheet; a cell asked for above
+// them makes the reader start the sheet again.
+//
+// Failures: an error value raises ErrorValorCelda with the sheet and the cell; a cell the workbook
+// holds wrongly, and anything the reader cannot read on the way, raise Error "No se pudo leer el
+// libro «NAME»: ..." with the reason. The latter ends the source: later calls raise it again.
+// LecturaCancelada passes as it comes.
+class FuenteFilas : public FuenteCeldas {
+  public:
+    std::string TextoCelda(std::int32_t fila, std::int32_t columna) final;
+
+  protected:
+    FuenteFilas(std::string ruta, std::string hoja, ConfiguracionRegional regional);
+
+    // The row, read on as far as it takes. Throws Error with the reason alone.
+    virtual const FilaLeida& Fila(std::uint32_t fila) = 0;
+    // The text of a shared string. Throws Error with the reason alone when there is none.
+    virtual std::string_view Compartida(std::uint32_t indice) = 0;
+
+  private:
+    std::string ruta_;
+    std::string hoja_;
+    ConfiguracionRegional regional_;
+    std::exception_ptr fallo_;
+};
+
+}  // namespace manifiesto
