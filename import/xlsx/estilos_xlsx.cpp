@@ -3,6 +3,7 @@
 #include <charconv>
 #include <map>
 
+#include "base/error.h"
 #include "import/formato_fecha.h"
 #include "import/xlsx/xml_parte.h"
 
@@ -19,13 +20,26 @@ int Entero(const char* texto, int siFalta) {
     return valor;
 }
 
+// Excel allows some hundreds of number formats and 64,000 cell formats; past these caps a
+// styles part is hostile, and each one is kept.
+constexpr std::size_t kFormatosNumero = std::size_t{1} << 16;
+constexpr std::size_t kFormatosCelda = std::size_t{1} << 20;
+
 class ManejadorEstilos : public ManejadorXml {
   public:
     void Inicio(std::string_view nombre, const char** atributos) override {
         if (nombre == "numFmt" && enFormatos_) {
+            if (codigos_.size() >= kFormatosNumero) {
+                throw Error("el libro tiene más de " + std::to_string(kFormatosNumero) +
+                            " formatos de número");
+            }
             const char* codigo = Atributo(atributos, "formatCode");
             codigos_[Entero(Atributo(atributos, "numFmtId"), -1)] = codigo == nullptr ? "" : codigo;
         } else if (nombre == "xf" && enCeldas_ && profundidadXf_ == 0) {
+            if (formatos_.size() >= kFormatosCelda) {
+                throw Error("el libro tiene más de " + std::to_string(kFormatosCelda) +
+                            " formatos de celda");
+            }
             formatos_.push_back(Entero(Atributo(atributos, "numFmtId"), 0));
         }
         if (nombre == "numFmts")
@@ -66,7 +80,7 @@ class ManejadorEstilos : public ManejadorXml {
 }  // namespace
 
 std::vector<bool> LeerEstilosDeFecha(ArchivoZip& archivo, const std::string& parteEstilos) {
-    auto parte = archivo.Abrir(parteEstilos);
+    auto parte = archivo.Abrir(parteEstilos, true);
     ManejadorEstilos manejador;
     AnalizarParte(*parte, manejador);
     return manejador.Resultado();

@@ -756,7 +756,7 @@ LectorXml::Paso LectorXml::TipoDeDocumento(const char* p, const char* fin) {
     if (s == fin)
         return Paso::Falta;
     if (!Es(*s, kEspacio))
-        Mal("declaración de tipo de documento mal formada", s);
+        Mal("DOCTYPE mal formado", s);
     const auto espacios = [&] {
         const char* antes = s;
         while (s < fin && Es(*s, kEspacio))
@@ -773,7 +773,7 @@ LectorXml::Paso LectorXml::TipoDeDocumento(const char* p, const char* fin) {
             return false;
         const char comilla = *s;
         if (comilla != '"' && comilla != '\'')
-            Mal("declaración de tipo de documento mal formada", s);
+            Mal("DOCTYPE mal formado", s);
         for (++s; s < fin && *s != comilla; ++s) {
             const char c = *s;
             const bool valido =
@@ -781,7 +781,7 @@ LectorXml::Paso LectorXml::TipoDeDocumento(const char* p, const char* fin) {
                 (c >= '0' && c <= '9') ||
                 std::string_view(" \r\n-'()+,./:=?;!*#@$_%").find(c) != std::string_view::npos;
             if (!valido)
-                Mal("declaración de tipo de documento mal formada", s);
+                Mal("DOCTYPE mal formado", s);
         }
         if (s == fin)
             return false;
@@ -802,19 +802,19 @@ LectorXml::Paso LectorXml::TipoDeDocumento(const char* p, const char* fin) {
         if (sistema < 0 || publico < 0)
             return Paso::Falta;
         if (sistema == 0 && publico == 0)
-            Mal("declaración de tipo de documento mal formada", s);
+            Mal("DOCTYPE mal formado", s);
         s += 6;
         if (s == fin)
             return Paso::Falta;
         if (!espacios())
-            Mal("declaración de tipo de documento mal formada", s);
+            Mal("DOCTYPE mal formado", s);
         if (publico == 1) {
             if (!literal(true))
                 return Paso::Falta;
             if (s == fin)
                 return Paso::Falta;
             if (!espacios())
-                Mal("declaración de tipo de documento mal formada", s);
+                Mal("DOCTYPE mal formado", s);
         }
         if (!literal(false))
             return Paso::Falta;
@@ -822,7 +822,7 @@ LectorXml::Paso LectorXml::TipoDeDocumento(const char* p, const char* fin) {
         if (s == fin)
             return Paso::Falta;
         if (*s != '>' && *s != '[')
-            Mal("declaración de tipo de documento mal formada", s);
+            Mal("DOCTYPE mal formado", s);
     }
     throw Error("la parte «" + fuente_.Nombre() +
                 "» trae una declaración de tipo de documento, que un libro no usa");

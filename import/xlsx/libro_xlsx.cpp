@@ -1,11 +1,15 @@
 #include "import/xlsx/libro_xlsx.h"
 
+#include "base/error.h"
 #include "base/texto.h"
 #include "import/xlsx/xml_parte.h"
 
 namespace manifiesto::xlsx {
 
 namespace {
+
+// Far more sheets than any workbook has; each one is kept.
+constexpr std::size_t kHojasMaximas = std::size_t{1} << 16;
 
 class ManejadorLibro : public ManejadorXml {
   public:
@@ -20,6 +24,8 @@ class ManejadorLibro : public ManejadorXml {
                 libro_.fecha1904 = v == "1" || v == "true";
             }
         } else if (nombre == "sheet" && enHojas_) {
+            if (libro_.hojas.size() >= kHojasMaximas)
+                throw Error("el libro tiene más de " + std::to_string(kHojasMaximas) + " hojas");
             const char* id = Atributo(atributos, "id");
             const char* visible = Atributo(atributos, "name");
             libro_.hojas.push_back({id == nullptr ? "" : id, visible == nullptr ? "" : visible});
@@ -41,7 +47,7 @@ class ManejadorLibro : public ManejadorXml {
 
 LibroXlsx LeerLibro(ArchivoZip& archivo, const std::string& parteLibro) {
     LibroXlsx libro;
-    auto parte = archivo.Abrir(parteLibro);
+    auto parte = archivo.Abrir(parteLibro, true);
     ManejadorLibro manejador(libro);
     AnalizarParte(*parte, manejador);
     return libro;

@@ -1,5 +1,6 @@
 #include "import/xlsx/relaciones.h"
 
+#include "base/error.h"
 #include "import/xlsx/xml_parte.h"
 
 namespace manifiesto::xlsx {
@@ -24,10 +25,15 @@ int ValorHex(char c) {
     return -1;
 }
 
+// Workbooks hold a few dozen relationships; a part with more than this is hostile, and each
+// one is kept.
+constexpr std::size_t kRelacionesMaximas = std::size_t{1} << 16;
+
 class ManejadorRelaciones : public ManejadorXml {
   public:
-    ManejadorRelaciones(std::string_view origen, std::vector<Relacion>& destino)
-        : origen_(origen), relaciones_(destino) {}
+    ManejadorRelaciones(std::string_view origen, std::string_view parte,
+                        std::vector<Relacion>& destino)
+        : origen_(origen), parte_(parte), relaciones_(destino) {}
 
     void Inicio(std::string_view nombre, const char** atributos) override {
         if (nombre != "Relationship")
@@ -40,12 +46,17 @@ class ManejadorRelaciones : public ManejadorXml {
         const char* destino = Atributo(atributos, "Target");
         if (id == nullptr || tipo == nullptr || destino == nullptr)
             return;
+        if (relaciones_.size() >= kRelacionesMaximas) {
+            throw Error("la parte «" + std::string(parte_) + "» tiene más de " +
+                        std::to_string(kRelacionesMaximas) + " relaciones");
+        }
         relaciones_.push_back({id, tipo, ResolverDestino(origen_, destino)});
     }
     void Fin(std::string_view) override {}
 
   private:
     std::string_view origen_;
+    std::string_view parte_;
     std::vector<Relacion>& relaciones_;
 };
 
@@ -56,8 +67,8 @@ std::vector<Relacion> LeerRelaciones(ArchivoZip& archivo, std::string_view parte
     const std::string nombre = ParteDeRelaciones(parteOrigen);
     if (!archivo.Existe(nombre))
         return relaciones;
-    auto parte = archivo.Abrir(nombre);
-    ManejadorRelaciones manejador(parteOrigen, relaciones);
+    auto parte = archivo.Abrir(nombre, true);
+    ManejadorRelaciones manejador(parteOrigen, nombre, relaciones);
     AnalizarParte(*parte, manejador);
     return relaciones;
 }

@@ -78,7 +78,7 @@ bool ArchivoZip::Existe(std::string_view nombre) const {
     return Buscar(nombre).has_value();
 }
 
-std::unique_ptr<ParteZip> ArchivoZip::Abrir(std::string_view nombre) {
+std::unique_ptr<ParteZip> ArchivoZip::Abrir(std::string_view nombre, bool menor) {
     const auto indice = Buscar(nombre);
     const std::string visible(nombre);
     if (!indice)
@@ -104,16 +104,18 @@ std::unique_ptr<ParteZip> ArchivoZip::Abrir(std::string_view nombre) {
     const std::uint64_t comprimido =
         (estado.valid & ZIP_STAT_COMP_SIZE) != 0 ? estado.comp_size : 0;
     const std::uint64_t declarado = (estado.valid & ZIP_STAT_SIZE) != 0 ? estado.size : 0;
-    return std::make_unique<ParteZip>(*this, visible, archivo, comprimido, declarado);
+    return std::make_unique<ParteZip>(*this, visible, archivo, comprimido, declarado,
+                                      menor ? limites_.porParteMenor : limites_.porParte);
 }
 
 ParteZip::ParteZip(ArchivoZip& archivo, std::string nombre, zip_file* archivoZip,
-                   std::uint64_t comprimido, std::uint64_t declarado)
+                   std::uint64_t comprimido, std::uint64_t declarado, std::uint64_t tope)
     : archivo_(archivo),
       nombre_(std::move(nombre)),
       zip_(archivoZip),
       comprimido_(comprimido),
-      declarado_(declarado) {}
+      declarado_(declarado),
+      tope_(tope) {}
 
 ParteZip::~ParteZip() {
     zip_fclose(zip_);
@@ -129,7 +131,7 @@ std::size_t ParteZip::Leer(char* destino, std::size_t capacidad) {
     archivo_.totalLeido_ += n;
     const LimitesLectura& l = archivo_.limites_;
     const bool desproporcionado = leido_ > l.proporcionDesde && leido_ / l.proporcion > comprimido_;
-    if (leido_ > l.porParte || archivo_.totalLeido_ > l.total || desproporcionado) {
+    if (leido_ > tope_ || archivo_.totalLeido_ > l.total || desproporcionado) {
         throw Error("la parte «" + nombre_ +
                     "» se descomprime a un tamaño desmedido (posible bomba de descompresión)");
     }

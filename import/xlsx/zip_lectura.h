@@ -19,7 +19,8 @@ namespace manifiesto::xlsx {
 // What one workbook may make us inflate. A manifest sheet of 100,000 rows is some 40 MB; the
 // caps stand far above that and far below what would exhaust the machine.
 struct LimitesLectura {
-    std::uint64_t porParte = 1ull << 30;         // bytes inflated from one part
+    std::uint64_t porParte = 1ull << 30;         // bytes inflated from the sheet or the strings
+    std::uint64_t porParteMenor = 64ull << 20;   // from any other part: a few KiB in workbooks
     std::uint64_t total = 2ull << 30;            // bytes inflated from the whole workbook
     std::uint64_t proporcion = 250;              // inflated bytes per compressed byte...
     std::uint64_t proporcionDesde = 8ull << 20;  // ...checked once a part has given this much
@@ -32,7 +33,7 @@ class ArchivoZip;
 class ParteZip : public FuenteBytes {
   public:
     ParteZip(ArchivoZip& archivo, std::string nombre, zip_file* archivoZip,
-             std::uint64_t comprimido, std::uint64_t declarado);
+             std::uint64_t comprimido, std::uint64_t declarado, std::uint64_t tope);
     ~ParteZip() override;
     ParteZip(const ParteZip&) = delete;
     ParteZip& operator=(const ParteZip&) = delete;
@@ -49,6 +50,7 @@ class ParteZip : public FuenteBytes {
     zip_file* zip_;
     std::uint64_t comprimido_;
     std::uint64_t declarado_;
+    std::uint64_t tope_;
     std::uint64_t leido_ = 0;
 };
 
@@ -62,7 +64,9 @@ class ArchivoZip {
 
     // Parts are named with '/' and matched without regard to case ('\' taken as '/').
     bool Existe(std::string_view nombre) const;
-    std::unique_ptr<ParteZip> Abrir(std::string_view nombre);
+    // The sheet and the shared strings may run to the largest part; `menor` parts (workbook,
+    // relationships, styles) only to the smaller cap, as what they hold is kept whole.
+    std::unique_ptr<ParteZip> Abrir(std::string_view nombre, bool menor = false);
 
   private:
     friend class ParteZip;

@@ -10,9 +10,11 @@
 
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/filas.h"
+#include "apoyo/memoria_limitada.h"
 #include "base/error.h"
 #include "import/abrir_libro.h"
 #include "import/leer_manifiesto.h"
+#include "import/progreso_lectura.h"
 #include "import/sumidero_guias.h"
 #include "import/valor_celda.h"
 #include "xls/biff_prueba.h"
@@ -413,6 +415,60 @@ TEST(LectorXls, ValoresQueLosProgramasNoEscribenYFechas1904) {
     // 1904 date system: serial 0 is 1 January 1904.
     EXPECT_EQ(fuente->TextoCelda(5, K), "01/01/1904");
     EXPECT_EQ(fuente->TextoCelda(5, L), "02/01/1904 12:00:00");
+}
+
+// The reader tells an observer how far it got and stops when asked, before any row.
+TEST_F(LibroConvertido, ProgresoYCancelacion) {
+    class Observador : public ProgresoLectura {
+      public:
+        explicit Observador(bool parar) : parar_(parar) {}
+        void Avance(std::uint64_t hecho, std::uint64_t total) override {
+            EXPECT_LE(hecho, total);
+            ++avisos;
+        }
+        bool Cancelado() const override { return parar_; }
+        int avisos = 0;
+
+      private:
+        bool parar_;
+    };
+    Observador mira(false);
+    FilasEnMemoria lista;
+    // The fixture's walk stops at an error value in row 7.
+    EXPECT_THROW(LeerManifiesto(*AbrirLibro(xls_, ConfiguracionRegional{}, &mira), lista),
+                 ErrorValorCelda);
+    EXPECT_GE(mira.avisos, 1);
+    Observador para(true);
+    EXPECT_THROW(AbrirLibroXls(xls_, ConfiguracionRegional{}, &para), LecturaCancelada);
+}
+
+// A shared-string table declaring thirty million strings and holding more than the reader keeps:
+// stopped at the table's limit, within a memory cap far below what the strings would take.
+TEST(LectorXls, TablaDeTextosSinFin) {
+    if (prueba::kConSanitizador)
+        GTEST_SKIP() << "tope de memoria";
+    constexpr std::uint32_t kPresentes = (1u << 23) + 1;
+    // Empty strings: a 16-bit count and an options byte each, in records of up to 8,224 bytes.
+    std::string registros;
+    std::string datos = U32(30'000'000) + U32(30'000'000);
+    std::uint16_t tipo = 0x00FC;
+    for (std::uint32_t i = 0; i < kPresentes; ++i) {
+        if (datos.size() + 3 > 8224) {
+            registros += Registro(tipo, datos);
+            tipo = 0x003C;
+            datos.clear();
+        }
+        datos += std::string(3, '\0');
+    }
+    registros += Registro(tipo, datos);
+    prueba::DirectorioTemporal carpeta;
+    const std::string ruta =
+        carpeta
+            .Escribir("textos.xls", Compuesto({{"Workbook", Libro({registros}, {HojaPrueba{}})}}))
+            .string();
+    EXPECT_EQ(prueba::EnProcesoConMemoria(std::uint64_t{256} << 20, [&] { return MotivoDe(ruta); }),
+              "No se pudo leer el libro «" + ruta +
+                  "»: la tabla de textos compartidos tiene más de 8388608 textos");
 }
 
 }  // namespace

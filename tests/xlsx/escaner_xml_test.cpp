@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/utf8.h"
 #include "import/xlsx/escaner_xml.h"
 #include "import/xlsx/hoja_xlsx.h"
 #include "import/xlsx/xml_parte.h"
@@ -410,10 +411,137 @@ TEST(EscanerXml, RechazaLoQueExpatRechaza) {
     }
 }
 
-TEST(EscanerXml, OtrasCodificacionesPasanAExpat) {
-    const std::string latin = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><w a='\xE9'>\xF1</w>";
-    EXPECT_EQ(Eventos(latin, {3}, false), "<w a=[\xC3\xA9]>{\xC3\xB1}</w>");
-    EXPECT_EQ(Eventos(latin, {3}, false), Eventos(latin, {1 << 20}, true));
+// UTF-16 in the byte order UTF-16LE names, from UTF-8 text.
+std::string Utf16(std::string_view utf8, bool bigEndian) {
+    std::string salida;
+    for (const char16_t u : Utf8AUtf16(utf8)) {
+        const char alto = static_cast<char>(u >> 8);
+        const char bajo = static_cast<char>(u & 0xFF);
+        salida += bigEndian ? alto : bajo;
+        salida += bigEndian ? bajo : alto;
+    }
+    return salida;
+}
+
+// Every encoding Expat knows by itself, with and without a byte-order mark, declared rightly or
+// wrongly: the same events or the same refusal.
+TEST(EscanerXml, CodificacionesComoExpat) {
+    const std::string doc = "<w a='\xC3\xA9 &#x10437;'>\xC3\xB1\xF0\x90\x90\xB7</w>";
+    const auto decl = [](const std::string& nombre) {
+        return "<?xml version='1.0' encoding='" + nombre + "'?>";
+    };
+    std::vector<std::string> casos = {
+        "\xFF\xFE" + Utf16(doc, false),
+        "\xFE\xFF" + Utf16(doc, true),
+        Utf16(doc, false),
+        Utf16(doc, true),
+        "\xFF\xFE" + Utf16(decl("UTF-16") + doc, false),
+        "\xFE\xFF" + Utf16(decl("utf-16") + doc, true),
+        Utf16(decl("UTF-16LE") + doc, false),
+        Utf16(decl("UTF-16BE") + doc, true),
+        Utf16(decl("UTF-16BE") + doc, false),
+        Utf16(decl("UTF-8") + doc, false),
+        Utf16(decl("ISO-8859-1") + doc, true),
+        "\xFF\xFE" + Utf16(doc, false) + "\x00",  // an odd byte at the end
+        "\xFF\xFE" + Utf16("<w>", false) + "\x3D\xD8" + Utf16("</w>", false),  // lone surrogate
+        decl("ISO-8859-1") + "<w a='\xE9\x80'>\xF1\x9F\xFF</w>",
+        decl("iso-8859-1") + "<w\xE9 b\xC0='1'/>",
+        decl("ISO-8859-1") + "<w\xAA\xB5\xBA\xB7/>",
+        decl("ISO-8859-1") + "<w\xA0/>",
+        decl("ISO-8859-1") + "<w\xD7/>",
+        decl("ISO-8859-1") + "<w>\x01</w>",
+        "\xEF\xBB\xBF" + decl("ISO-8859-1") + "<w a='\xE9'/>",
+        decl("US-ASCII") + "<w a='b'>c</w>",
+        decl("US-ASCII") + "<w>\xC3\xA9</w>",
+        decl("UTF-16") + "<w/>",
+        decl("windows-1252") + "<w/>",
+        decl("latin1") + "<w/>",
+        decl("1x") + "<w/>",
+        "<w\xC2\xAA/>",
+        "<w\xC2\xB7 \xC3\x80='1'/>",
+    };
+    // Events only: Expat's copy is in UTF-8, where names take fewer Latin-1 letters.
+    for (const auto& x : casos) {
+        for (const std::size_t trozo : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20})
+            EXPECT_EQ(Eventos(x, {trozo}, true), Eventos(x, {trozo}, false)) << x;
+    }
+}
+
+TEST(EscanerXml, DeclaracionesComoExpat) {
+    const std::string casos[] = {
+        "<?xml version='2.0'?><w/>",
+        "<?xml version=''?><w/>",
+        "<?xml version='1 0'?><w/>",
+        "<?xml version='1.0' standalone='yes' encoding='UTF-8'?><w/>",
+        "<?xml encoding='UTF-8'?><w/>",
+        "<?xml version = \"1.0\" ?><w/>",
+        "<?xml version='1.0'standalone='no'?><w/>",
+        "<?xml version='1.0' standalone='maybe'?><w/>",
+        "<?xml version='1.0' encoding=''?><w/>",
+        "<?xml version='1.0' encoding='UTF-8' ?><w/>",
+        "<?xml version='1.0' extra='1'?><w/>",
+        "<?xml version='1.0\"?><w/>",
+        "<?xml version='1.0'?>",
+        "<!DOCTYPE x><w/>",
+        "<!DOCTYPE x SYSTEM \"a.dtd\"><w/>",
+        "<!DOCTYPE x PUBLIC \"-//A//B\" 'c'><w/>",
+        "<!DOCTYPE x PUBLIC \"-//A//B\"><w/>",
+        "<!DOCTYPE x PUBLIC \"{\" 'c'><w/>",
+        "<!DOCTYPE x [<w/>",
+        "<!DOCTYPE x[<w/>",
+        "<!DOCTYPE x <w/>",
+        "<!DOCTYPE><w/>",
+        "<!DOCTYPEx><w/>",
+        "<!DOCTYPE x SYSTEM><w/>",
+        "<w/><!DOCTYPE x>",
+        "<!-- a --><!DOCTYPE x><w/>",
+        "<!ELEMENT x><w/>",
+    };
+    for (const auto& x : casos) {
+        for (const std::size_t trozo : {std::size_t{1}, std::size_t{1} << 20})
+            Comparar(x, {trozo});
+    }
+}
+
+// Nothing is held back for another parser: a prolog of any length is read as it comes.
+TEST(EscanerXml, PrologoLargoComoExpat) {
+    const std::string comentario = "<!--" + std::string(std::size_t{3} << 20, 'c') + "-->";
+    for (const std::string& x :
+         {comentario + "<w/>", "<?xml version='1.0'?>" + comentario + "<?pi x?>\n<w>a</w>",
+          comentario + "texto<w/>"}) {
+        Comparar(x, {std::size_t{1} << 16});
+    }
+}
+
+// Expat checks a start tag's attributes for repeats with a hash table; the scanner sorts many,
+// so a tag of a hundred thousand attributes costs n log n, and gives what Expat gives.
+TEST(EscanerXml, MuchosAtributosComoExpat) {
+    std::string atributos;
+    for (int i = 0; i < 100000; ++i)
+        atributos += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    for (const std::string& x : {"<w" + atributos + "/>", "<w" + atributos + " a77='x'/>",
+                                 "<w a='1'" + atributos + " b='2' a='3'/>"}) {
+        Comparar(x, {std::size_t{1} << 16});
+    }
+}
+
+TEST(EscanerXml, AnidamientoLimitado) {
+    std::string x;
+    for (int i = 0; i < 256; ++i)
+        x += "<a>";
+    for (int i = 0; i < 256; ++i)
+        x += "</a>";
+    EXPECT_EQ(Eventos(x, {1 << 20}, false), Eventos(x, {1 << 20}, true));
+    FuenteTexto fuente("<w>" + x + "</w>", {1 << 20});
+    Registro registro;
+    try {
+        EscanearXml(fuente, registro);
+        FAIL() << "se esperaba un error";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(),
+                     "el XML de la parte «xl/worksheets/sheet1.xml» anida más de 256 elementos "
+                     "(línea 1)");
+    }
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "apoyo/filas.h"
 #include "import/sumidero_guias.h"
 #include "import/abrir_libro.h"
+#include "import/importar_manifiesto.h"
 #include "import/leer_manifiesto.h"
+#include "import/progreso_lectura.h"
 #include "import/valor_celda.h"
 #include "import/xlsx/lector_xlsx.h"
 #include "libro_prueba.h"
@@ -519,6 +521,66 @@ TEST(LectorXlsx, ElRecorridoSeDetieneEnLaCeldaQueFalla) {
     }
     ASSERT_EQ(lista.filas.size(), 2u);
     EXPECT_TRUE(lista.filas[1].Marcada());
+}
+
+// Writes a manifest of `filas` direct waybill rows with libxlsxwriter.
+void EscribirManifiesto(const std::string& ruta, int filas) {
+    lxw_workbook* libro = workbook_new(ruta.c_str());
+    lxw_worksheet* hoja = workbook_add_worksheet(libro, "Manifiesto");
+    for (int i = 0; i < filas; ++i) {
+        const auto fila = static_cast<lxw_row_t>(4 + i);
+        worksheet_write_string(hoja, fila, 0, "045", nullptr);
+        worksheet_write_string(hoja, fila, 3, ("1234-" + std::to_string(i)).c_str(), nullptr);
+        worksheet_write_string(hoja, fila, 8, ("CONSIGNATARIO " + std::to_string(i)).c_str(),
+                               nullptr);
+        worksheet_write_number(hoja, fila, 11, i * 0.5, nullptr);
+        worksheet_write_string(hoja, fila, 12, "MERCADERIA GENERAL", nullptr);
+    }
+    ASSERT_EQ(workbook_close(libro), LXW_NO_ERROR);
+}
+
+// Counts what the reader tells and asks it to stop at the n-th question, if any.
+class Observador : public ProgresoLectura {
+  public:
+    explicit Observador(int pararEn = 0) : pararEn_(pararEn) {}
+    void Avance(std::uint64_t hecho, std::uint64_t total) override {
+        EXPECT_LE(hecho, total);
+        EXPECT_GE(hecho, hecho_);
+        hecho_ = hecho;
+        ++avisos;
+    }
+    bool Cancelado() const override { return ++preguntas_ == pararEn_; }
+    int avisos = 0;
+
+  private:
+    int pararEn_;
+    mutable int preguntas_ = 0;
+    std::uint64_t hecho_ = 0;
+};
+
+TEST(LectorXlsx, ProgresoYCancelacion) {
+    const std::string ruta = (CarpetaTemporal("progreso") / "grande.xlsx").string();
+    constexpr int kFilas = 40000;
+    EscribirManifiesto(ruta, kFilas);
+
+    Observador observador;
+    FilasEnMemoria lista;
+    ImportarManifiesto(ruta, lista, kRegional, &observador);
+    EXPECT_EQ(lista.filas.size(), static_cast<std::size_t>(kFilas));
+    EXPECT_GE(observador.avisos, 3);  // some megabytes of sheet, told every one
+
+    // A stop asked for ends the walk as an error does, with the rows read so far kept: asked at
+    // the last question, when the strings and most of the sheet have been read.
+    Observador cancela(observador.avisos);
+    try {
+        ImportarManifiesto(ruta, lista, kRegional, &cancela);
+        ADD_FAILURE();
+    } catch (const LecturaCancelada& e) {
+        EXPECT_STREQ(e.what(), "Lectura cancelada.");
+    }
+    EXPECT_GT(lista.filas.size(), 0u);
+    EXPECT_LT(lista.filas.size(), static_cast<std::size_t>(kFilas));
+    EXPECT_EQ(cancela.avisos, observador.avisos - 1);
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,6 +55,107 @@ inline void EscribirZip(const std::filesystem::path& ruta, const Partes& partes)
             throw std::runtime_error("zip_file_add");
         }
     }
+    if (zip_close(z) != 0) {
+        zip_discard(z);
+        throw std::runtime_error("zip_close");
+    }
+}
+
+// A part of `cabeza`, then `patron` repeated `veces` times, then `cola`, written into the zip as
+// it is deflated: hostile parts of hundreds of megabytes cost the test no memory.
+struct ParteRepetida {
+    std::string nombre;
+    std::string cabeza;
+    std::string patron;
+    std::uint64_t veces = 0;
+    std::string cola;
+};
+
+namespace detalle {
+
+struct EstadoRepetida {
+    const ParteRepetida* parte;
+    std::uint64_t posicion = 0;
+    std::uint64_t Tamano() const {
+        return parte->cabeza.size() + parte->patron.size() * parte->veces + parte->cola.size();
+    }
+    // Copies up to `largo` bytes from the current position, a piece at a time.
+    std::uint64_t Copiar(char* destino, std::uint64_t largo) {
+        std::uint64_t hecho = 0;
+        while (hecho < largo && posicion < Tamano()) {
+            std::uint64_t i = posicion;
+            std::string_view trozo;
+            const std::uint64_t medio = parte->patron.size() * parte->veces;
+            if (i < parte->cabeza.size()) {
+                trozo = std::string_view(parte->cabeza).substr(static_cast<std::size_t>(i));
+            } else if ((i -= parte->cabeza.size()) < medio) {
+                trozo = std::string_view(parte->patron)
+                            .substr(static_cast<std::size_t>(i % parte->patron.size()));
+            } else {
+                trozo = std::string_view(parte->cola).substr(static_cast<std::size_t>(i - medio));
+            }
+            const auto n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(trozo.size(), largo - hecho));
+            std::copy_n(trozo.data(), n, destino + hecho);
+            hecho += n;
+            posicion += n;
+        }
+        return hecho;
+    }
+};
+
+inline zip_int64_t LeerRepetida(void* datos, void* destino, zip_uint64_t largo,
+                                zip_source_cmd_t orden) {
+    auto& e = *static_cast<EstadoRepetida*>(datos);
+    switch (orden) {
+        case ZIP_SOURCE_OPEN:
+            e.posicion = 0;
+            return 0;
+        case ZIP_SOURCE_READ:
+            return static_cast<zip_int64_t>(e.Copiar(static_cast<char*>(destino), largo));
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* estado = static_cast<zip_stat_t*>(destino);
+            zip_stat_init(estado);
+            estado->size = e.Tamano();
+            estado->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return 2 * sizeof(int);
+        case ZIP_SOURCE_FREE:
+            return 0;  // the state is the writer's, alive until the zip is closed
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
+                                                  ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            return -1;
+    }
+}
+
+}  // namespace detalle
+
+// Writes the parts as given, then the repeated one, deflated at the fastest level.
+inline void EscribirZipConParteRepetida(const std::filesystem::path& ruta, const Partes& partes,
+                                        const ParteRepetida& grande) {
+    int error = 0;
+    zip_t* z = zip_open(ruta.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (z == nullptr)
+        throw std::runtime_error("zip_open");
+    for (const auto& [nombre, contenido] : partes) {
+        zip_source_t* fuente = zip_source_buffer(z, contenido.data(), contenido.size(), 0);
+        if (fuente == nullptr || zip_file_add(z, nombre.c_str(), fuente, ZIP_FL_ENC_UTF_8) < 0)
+            throw std::runtime_error("zip_file_add");
+    }
+    detalle::EstadoRepetida estado{&grande};
+    zip_source_t* fuente = zip_source_function(z, detalle::LeerRepetida, &estado);
+    const zip_int64_t indice =
+        fuente == nullptr ? -1 : zip_file_add(z, grande.nombre.c_str(), fuente, ZIP_FL_ENC_UTF_8);
+    if (indice < 0 ||
+        zip_set_file_compression(z, static_cast<zip_uint64_t>(indice), ZIP_CM_DEFLATE, 1) != 0)
+        throw std::runtime_error("zip_file_add");
     if (zip_close(z) != 0) {
         zip_discard(z);
         throw std::runtime_error("zip_close");

@@ -1,0 +1,177 @@
+// Hostile workbooks end in a clear message, in memory that does not grow with the file, in time
+// that grows with its size at most. The large ones are written at test time as they are deflated
+// and read by a child process whose address space is capped: the reader must stop them with its
+// own message long before the cap would.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "apoyo/memoria_limitada.h"
+#include "base/error.h"
+#include "apoyo/filas.h"
+#include "import/sumidero_guias.h"
+#include "import/abrir_libro.h"
+#include "import/leer_manifiesto.h"
+#include "import/xlsx/lector_xlsx.h"
+#include "libro_prueba.h"
+
+namespace manifiesto {
+namespace {
+
+using prueba::CarpetaTemporal;
+using prueba::LibroMinimo;
+using prueba::ParteRepetida;
+using prueba::Partes;
+
+// Room for the reader's threads and libraries (some 150 MiB of address space, little of it
+// used) and what its limits let a workbook take; far below what the hostile files below would
+// need if any of it grew with them.
+constexpr std::uint64_t kTope = std::uint64_t{384} << 20;
+
+// What reading the workbook as the walk does, then its sheet to the end, stops with.
+std::string Leer(const std::string& ruta, const xlsx::LimitesLectura& limites = {}) {
+    try {
+        auto fuente = AbrirLibroXlsx(ruta, ConfiguracionRegional{}, limites);
+        FilasEnMemoria lista;
+        LeerManifiesto(*fuente, lista);
+        fuente->TextoCelda(1048576, 4);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(se leyó)";
+}
+
+// The parts of the minimal workbook, the one named replaced by the repeated one.
+std::string Escribir(const std::string& carpeta, const ParteRepetida& grande,
+                     const Partes& partes = LibroMinimo("")) {
+    Partes resto;
+    for (const auto& p : partes) {
+        if (p.first != grande.nombre)
+            resto.push_back(p);
+    }
+    const auto ruta = CarpetaTemporal(carpeta) / "hostil.xlsx";
+    prueba::EscribirZipConParteRepetida(ruta, resto, grande);
+    return ruta.string();
+}
+
+std::string Mensaje(const std::string& ruta, const std::string& razon) {
+    return "No se pudo leer el libro «" + ruta + "»: " + razon;
+}
+
+// A part of one repeated pattern deflates a thousandfold, which the reader takes for a
+// decompression bomb after 8 MiB; these tests go past that check to reach the others.
+xlsx::LimitesLectura SinProporcion() {
+    xlsx::LimitesLectura limites;
+    limites.proporcion = std::uint64_t{1} << 40;
+    return limites;
+}
+
+constexpr const char* kLatin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+constexpr std::uint64_t kTreintaMillones = 30'000'000;
+
+TEST(LibrosHostiles, AnidamientoSinFondoEnCualquierParte) {
+    if (prueba::kConSanitizador)
+        GTEST_SKIP() << "tope de memoria";
+    const struct {
+        const char* nombre;
+        ParteRepetida parte;
+        const char* razon;
+    } casos[] = {
+        {"hoja en ISO-8859-1",
+         {"xl/worksheets/sheet1.xml", std::string(kLatin1) + "<worksheet>", "<a>", kTreintaMillones,
+          ""},
+         "el XML de la parte «xl/worksheets/sheet1.xml» anida más de 256 elementos (línea 2)"},
+        {"libro",
+         {"xl/workbook.xml", "<workbook>", "<a>", kTreintaMillones, ""},
+         "el XML de la parte «xl/workbook.xml» anida más de 256 elementos (línea 1)"},
+        {"relaciones",
+         {"_rels/.rels", "<Relationships>", "<x:a>", kTreintaMillones, ""},
+         "el XML de la parte «_rels/.rels» anida más de 256 elementos (línea 1)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const std::string ruta = Escribir("anidada", c.parte);
+        EXPECT_EQ(prueba::EnProcesoConMemoria(kTope, [&] { return Leer(ruta); }),
+                  Mensaje(ruta, c.razon));
+    }
+}
+
+// A quarter of a gigabyte in one attribute, through the transcoding of ISO-8859-1 and in a part
+// read whole: the scanner stops at its tag limit, in time proportional to what it read.
+TEST(LibrosHostiles, AtributoDesmedido) {
+    if (prueba::kConSanitizador)
+        GTEST_SKIP() << "tope de memoria";
+    constexpr std::uint64_t kCuartoDeGiga = std::uint64_t{256} << 20;
+    const struct {
+        ParteRepetida parte;
+        const char* razon;
+    } casos[] = {
+        {{"xl/worksheets/sheet1.xml", std::string(kLatin1) + "<worksheet a=\"", "\xE9",
+          kCuartoDeGiga, "\"/>"},
+         "el XML de la parte «xl/worksheets/sheet1.xml» tiene un elemento desmedido (línea 2)"},
+        {{"xl/workbook.xml", "<workbook a='", "a", kCuartoDeGiga, "'/>"},
+         "el XML de la parte «xl/workbook.xml» tiene un elemento desmedido (línea 1)"},
+    };
+    for (const auto& c : casos) {
+        const std::string ruta = Escribir("atributo", c.parte);
+        EXPECT_EQ(prueba::EnProcesoConMemoria(kTope, [&] { return Leer(ruta, SinProporcion()); }),
+                  Mensaje(ruta, c.razon));
+    }
+}
+
+// Fifteen million cells at one place, as a sheet that held them all would not fit under the
+// cap: read as a stream they cost nothing, the last one counts.
+TEST(LibrosHostiles, HojaDeMillonesDeCeldas) {
+    if (prueba::kConSanitizador)
+        GTEST_SKIP() << "tope de memoria";
+    const std::string ruta =
+        Escribir("celdas", {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"5\">",
+                            "<c r=\"D5\"><v>1</v></c>", 15'000'000,
+                            "<c r=\"D5\" t=\"e\"><v>#N/A</v></c></row></sheetData></worksheet>"});
+    EXPECT_EQ(prueba::EnProcesoConMemoria(std::uint64_t{256} << 20,
+                                          [&] { return Leer(ruta, SinProporcion()); }),
+              "Could not convert variant of type (Dispatch) into type (OleStr)\nHoja M, celda D5");
+}
+
+TEST(LibrosHostiles, CadenasCompartidasSinFin) {
+    if (prueba::kConSanitizador)
+        GTEST_SKIP() << "tope de memoria";
+    const auto partes =
+        LibroMinimo("<row r=\"5\"><c r=\"D5\" t=\"s\"><v>0</v></c></row>", "<si><t>a</t></si>");
+    const struct {
+        ParteRepetida parte;
+        const char* razon;
+    } casos[] = {
+        {{"xl/sharedStrings.xml", "<sst>", "<si/>", (std::uint64_t{1} << 23) + 1, "</sst>"},
+         "la tabla de cadenas compartidas tiene más de 8388608 cadenas"},
+        {{"xl/sharedStrings.xml", "<sst>",
+          "<si><t>" + std::string(std::size_t{30} << 20, 'x') + "</t></si>", 5, "</sst>"},
+         "la tabla de cadenas compartidas tiene más de 128 MiB de texto"},
+    };
+    for (const auto& c : casos) {
+        const std::string ruta = Escribir("cadenas", c.parte, partes);
+        EXPECT_EQ(prueba::EnProcesoConMemoria(kTope, [&] { return Leer(ruta, SinProporcion()); }),
+                  Mensaje(ruta, c.razon));
+    }
+}
+
+// A FIFO would block the read for ever, a device never end it: only regular files are read.
+TEST(LibrosHostiles, SoloArchivosComunes) {
+    const auto carpeta = CarpetaTemporal("fifo");
+    const std::string fifo = (carpeta / "manifiesto.xlsx").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string ruta;
+        const char* razon;
+    } casos[] = {
+        {fifo, "es una tubería (FIFO), no un archivo"},
+        {"/dev/zero", "es un dispositivo, no un archivo"},
+        {carpeta.string(), "es una carpeta, no un archivo"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(Leer(c.ruta), Mensaje(c.ruta, c.razon));
+}
+
+}  // namespace
+}  // namespace manifiesto
