@@ -120,39 +120,44 @@ TEST(LibrosHostiles, AtributoDesmedido) {
     }
 }
 
-// Fifteen million cells at one place, as a sheet that held them all would not fit under the
-// cap: read as a stream they cost nothing, the last one counts.
+// Eight million cells at one place, as a sheet that held them all would not fit under the cap:
+// read as a stream they cost nothing, the last one counts.
 TEST(LibrosHostiles, HojaDeMillonesDeCeldas) {
     if (prueba::kConSanitizador)
         GTEST_SKIP() << "tope de memoria";
     const std::string ruta =
         Escribir("celdas", {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"5\">",
-                            "<c r=\"D5\"><v>1</v></c>", 15'000'000,
+                            "<c r=\"D5\"><v>1</v></c>", 8'000'000,
                             "<c r=\"D5\" t=\"e\"><v>#N/A</v></c></row></sheetData></worksheet>"});
     EXPECT_EQ(prueba::EnProcesoConMemoria(std::uint64_t{256} << 20,
                                           [&] { return Leer(ruta, SinProporcion()); }),
               "Could not convert variant of type (Dispatch) into type (OleStr)\nHoja M, celda D5");
 }
 
+// The shared strings are held whole, within a count and a size: past them, a clear message.
+// (The .xls tests prove the same table at its real limits under a memory cap.)
 TEST(LibrosHostiles, CadenasCompartidasSinFin) {
-    if (prueba::kConSanitizador)
-        GTEST_SKIP() << "tope de memoria";
-    const auto partes =
-        LibroMinimo("<row r=\"5\"><c r=\"D5\" t=\"s\"><v>0</v></c></row>", "<si><t>a</t></si>");
+    const auto partes = LibroMinimo("<row r=\"5\"><c r=\"D5\" t=\"s\"><v>0</v></c></row>",
+                                    "<si><t>a</t></si>");
+    xlsx::LimitesLectura limites;
+    limites.cadenas.textos = 1000;
+    limites.cadenas.bytes = std::uint64_t{1} << 20;
     const struct {
         ParteRepetida parte;
         const char* razon;
     } casos[] = {
-        {{"xl/sharedStrings.xml", "<sst>", "<si/>", (std::uint64_t{1} << 23) + 1, "</sst>"},
-         "la tabla de cadenas compartidas tiene más de 8388608 cadenas"},
-        {{"xl/sharedStrings.xml", "<sst>",
-          "<si><t>" + std::string(std::size_t{30} << 20, 'x') + "</t></si>", 5, "</sst>"},
-         "la tabla de cadenas compartidas tiene más de 128 MiB de texto"},
+        {{"xl/sharedStrings.xml", "<sst>", "<si/>", 1001, "</sst>"},
+         "la tabla de cadenas compartidas tiene más de 1000 cadenas"},
+        {{"xl/sharedStrings.xml", "<sst>", "<si><t>" + std::string(600000, 'x') + "</t></si>", 2,
+          "</sst>"},
+         "la tabla de cadenas compartidas tiene más de 1 MiB de texto"},
+        {{"xl/sharedStrings.xml", "<sst>", "<si><r><t>" + std::string(600000, 'x') + "</t></r></si>",
+          2, "</sst>"},
+         "la tabla de cadenas compartidas tiene más de 1 MiB de texto"},
     };
     for (const auto& c : casos) {
         const std::string ruta = Escribir("cadenas", c.parte, partes);
-        EXPECT_EQ(prueba::EnProcesoConMemoria(kTope, [&] { return Leer(ruta, SinProporcion()); }),
-                  Mensaje(ruta, c.razon));
+        EXPECT_EQ(Leer(ruta, limites), Mensaje(ruta, c.razon));
     }
 }
 

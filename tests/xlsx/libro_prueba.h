@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -73,35 +74,46 @@ struct ParteRepetida {
 
 namespace detalle {
 
-struct EstadoRepetida {
-    const ParteRepetida* parte;
-    std::uint64_t posicion = 0;
-    std::uint64_t Tamano() const {
-        return parte->cabeza.size() + parte->patron.size() * parte->veces + parte->cola.size();
+class EstadoRepetida {
+  public:
+    // The pattern is copied from a block of many repeats, so that a short one costs no more.
+    explicit EstadoRepetida(const ParteRepetida& parte) : parte_(parte) {
+        while (bloque_.size() < (std::size_t{1} << 16))
+            bloque_ += parte.patron;
     }
-    // Copies up to `largo` bytes from the current position, a piece at a time.
+    std::uint64_t Tamano() const { return parte_.cabeza.size() + Medio() + parte_.cola.size(); }
+    void Empezar() { posicion_ = 0; }
+    // Copies up to `largo` bytes from the current position.
     std::uint64_t Copiar(char* destino, std::uint64_t largo) {
         std::uint64_t hecho = 0;
-        while (hecho < largo && posicion < Tamano()) {
-            std::uint64_t i = posicion;
+        while (hecho < largo && posicion_ < Tamano()) {
+            std::uint64_t i = posicion_;
             std::string_view trozo;
-            const std::uint64_t medio = parte->patron.size() * parte->veces;
-            if (i < parte->cabeza.size()) {
-                trozo = std::string_view(parte->cabeza).substr(static_cast<std::size_t>(i));
-            } else if ((i -= parte->cabeza.size()) < medio) {
-                trozo = std::string_view(parte->patron)
-                            .substr(static_cast<std::size_t>(i % parte->patron.size()));
+            if (i < parte_.cabeza.size()) {
+                trozo = std::string_view(parte_.cabeza).substr(static_cast<std::size_t>(i));
+            } else if ((i -= parte_.cabeza.size()) < Medio()) {
+                trozo = std::string_view(bloque_).substr(
+                    static_cast<std::size_t>(i % parte_.patron.size()));
+                trozo = trozo.substr(0, static_cast<std::size_t>(
+                                            std::min<std::uint64_t>(trozo.size(), Medio() - i)));
             } else {
-                trozo = std::string_view(parte->cola).substr(static_cast<std::size_t>(i - medio));
+                trozo = std::string_view(parte_.cola).substr(static_cast<std::size_t>(i - Medio()));
             }
             const auto n =
                 static_cast<std::size_t>(std::min<std::uint64_t>(trozo.size(), largo - hecho));
-            std::copy_n(trozo.data(), n, destino + hecho);
+            std::memcpy(destino + hecho, trozo.data(), n);
             hecho += n;
-            posicion += n;
+            posicion_ += n;
         }
         return hecho;
     }
+
+  private:
+    std::uint64_t Medio() const { return parte_.patron.size() * parte_.veces; }
+
+    const ParteRepetida& parte_;
+    std::string bloque_;
+    std::uint64_t posicion_ = 0;
 };
 
 inline zip_int64_t LeerRepetida(void* datos, void* destino, zip_uint64_t largo,
@@ -109,7 +121,7 @@ inline zip_int64_t LeerRepetida(void* datos, void* destino, zip_uint64_t largo,
     auto& e = *static_cast<EstadoRepetida*>(datos);
     switch (orden) {
         case ZIP_SOURCE_OPEN:
-            e.posicion = 0;
+            e.Empezar();
             return 0;
         case ZIP_SOURCE_READ:
             return static_cast<zip_int64_t>(e.Copiar(static_cast<char*>(destino), largo));
@@ -149,7 +161,7 @@ inline void EscribirZipConParteRepetida(const std::filesystem::path& ruta, const
         if (fuente == nullptr || zip_file_add(z, nombre.c_str(), fuente, ZIP_FL_ENC_UTF_8) < 0)
             throw std::runtime_error("zip_file_add");
     }
-    detalle::EstadoRepetida estado{&grande};
+    detalle::EstadoRepetida estado(grande);
     zip_source_t* fuente = zip_source_function(z, detalle::LeerRepetida, &estado);
     const zip_int64_t indice =
         fuente == nullptr ? -1 : zip_file_add(z, grande.nombre.c_str(), fuente, ZIP_FL_ENC_UTF_8);
