@@ -1,19 +1,37 @@
 #!/usr/bin/env bash
-# Times `manifiesto-cli leer` on a 100,000-row manifest against the readers people reach for
-# and against the floor (only inflating the sheet and shared-strings parts).
+# Measures `manifiesto-cli leer` on generated manifests of several sizes against the floor, zlib's
+# raw inflate of the same sheet and shared-strings parts (piso_inflate), and against the readers
+# people reach for. Prints, per reader: the median CPU time (user + system, which other load on
+# the machine disturbs far less than elapsed time), the ratio to the floor's, the median elapsed
+# time and the peak resident memory; then `leer` on one core against two, and the legacy .xls
+# against the .xlsx of the same 65,536 rows.
 #
-#   bench/lector/medir.sh [BUILD_DIR] [FILAS] [VECES]
+#   bench/lector/medir.sh [BUILD_DIR] [FILAS...] [-- VECES]
 #
-# BUILD_DIR holds manifiesto-cli and generar_manifiesto (default build/release). Installs what
-# it needs: Debian's xlsx2csv and python3-openpyxl, the npm package xlsx into bench/.cache/.
-# To add a reader, add a line to LECTORES: "name|command" with {} for the workbook.
+# BUILD_DIR holds manifiesto-cli, generar_manifiesto and piso_inflate (default build/release);
+# FILAS the manifest sizes (default 10000 100000 1000000); VECES the runs per reader (default 5).
+# Workbooks are generated once into bench/.cache/ (the million-row one takes libxlsxwriter some
+# 30 s and 1.2 GB). The peers (Debian's xlsx2csv and python3-openpyxl, the npm package xlsx) are
+# installed when missing and run on the 100,000-row manifest only.
 set -euo pipefail
 
 RAIZ=$(cd "$(dirname "$0")/../.." && pwd)
-BUILD=${1:-$RAIZ/build/release}
-FILAS=${2:-100000}
-VECES=${3:-5}
+BUILD=$RAIZ/build/release
+if [[ $# -gt 0 && $1 != -- && ! $1 =~ ^[0-9]+$ ]]; then
+    BUILD=$1
+    shift
+fi
+TAMANOS=()
+while [[ $# -gt 0 && $1 != -- ]]; do
+    TAMANOS+=("$1")
+    shift
+done
+[[ $# -gt 0 ]] && shift
+VECES=${1:-5}
+((${#TAMANOS[@]})) || TAMANOS=(10000 100000 1000000)
 CACHE=$RAIZ/bench/.cache
+CLI=$BUILD/cli/manifiesto-cli
+PISO=$BUILD/bench/lector/piso_inflate
 mkdir -p "$CACHE"
 
 paquetes=()
@@ -27,15 +45,6 @@ if [[ ! -d $CACHE/node/node_modules/xlsx ]]; then
     mkdir -p "$CACHE/node"
     npm install --prefix "$CACHE/node" --silent --no-audit --no-fund xlsx >/dev/null
 fi
-
-LIBRO=$CACHE/manifiesto-$FILAS.xlsx
-[[ -f $LIBRO ]] || "$BUILD/bench/lector/generar_manifiesto" "$LIBRO" "$FILAS"
-# The same manifest as a legacy .xls, written by gnumeric. The format holds 65,536 rows at most:
-# the rest is cut off, so that run reads fewer rows than the others.
-LIBRO_XLS=$CACHE/manifiesto-$FILAS.xls
-[[ -f $LIBRO_XLS ]] ||
-    ssconvert --export-type=Gnumeric_Excel:excel_biff8 "$LIBRO" "$LIBRO_XLS" >/dev/null 2>&1
-HOJA=$(unzip -Z1 "$LIBRO" | grep -i '^xl/worksheets/sheet1.xml$')
 
 cat >"$CACHE/openpyxl_leer.py" <<'PY'
 import sys
@@ -56,34 +65,66 @@ for (const ref in hoja) if (ref[0] !== "!") n++;
 console.log(n);
 JS
 
-LECTORES=(
-    "piso (unzip -p hoja + cadenas)|unzip -p {} $HOJA xl/sharedStrings.xml"
-    "manifiesto-cli leer|$BUILD/cli/manifiesto-cli leer {}"
-    "manifiesto-cli .xls 65536 filas|$BUILD/cli/manifiesto-cli leer $LIBRO_XLS"
-    "xlsx2csv|xlsx2csv -s 1 {}"
-    "openpyxl read-only|/usr/bin/python3 $CACHE/openpyxl_leer.py {}"
-    "SheetJS (xlsx)|node $CACHE/sheetjs_leer.js $CACHE/node {}"
-)
+# The manifest of FILAS waybill rows below the four title rows.
+libro() {
+    local ruta=$CACHE/manifiesto-$1.xlsx
+    [[ -f $ruta ]] || "$BUILD/bench/lector/generar_manifiesto" "$ruta" "$1"
+    echo "$ruta"
+}
 
 mediana() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
-echo "Libro: $LIBRO ($FILAS filas, $(du -h "$LIBRO" | cut -f1)), $VECES corridas por lector"
-printf '%-32s %10s %8s %12s\n' "lector" "mediana s" "x piso" "pico MiB"
-piso=""
-for lector in "${LECTORES[@]}"; do
-    nombre=${lector%%|*}
-    comando=${lector#*|}
-    comando=${comando//\{\}/$LIBRO}
-    tiempos=()
-    pico=0
+# medir COMMAND...: runs it VECES times; sets cpu (median s), pared (median s) and pico (MiB).
+medir() {
+    local cpus=() paredes=() kib=0 salida
     for ((i = 0; i < VECES; i++)); do
-        salida=$( { /usr/bin/time -f '%e %M' bash -c "$comando >/dev/null 2>&1"; } 2>&1 | tail -1)
-        tiempos+=("${salida% *}")
-        kib=${salida#* }
-        ((kib > pico)) && pico=$kib
+        salida=$( { /usr/bin/time -f '%U %S %e %M' "$@" >/dev/null 2>&1; } 2>&1 | tail -1)
+        read -r u s e m <<<"$salida"
+        cpus+=("$(awk -v u="$u" -v s="$s" 'BEGIN {print u + s}')")
+        paredes+=("$e")
+        ((m > kib)) && kib=$m
     done
-    med=$(printf '%s\n' "${tiempos[@]}" | mediana)
-    [[ -z $piso ]] && piso=$med
-    razon=$(awk -v a="$med" -v b="$piso" 'BEGIN {printf "%.1f", (b > 0) ? a / b : 0}')
-    printf '%-32s %10s %8s %12.1f\n' "$nombre" "$med" "$razon" "$(awk -v k="$pico" 'BEGIN {print k / 1024}')"
+    cpu=$(printf '%s\n' "${cpus[@]}" | mediana)
+    pared=$(printf '%s\n' "${paredes[@]}" | mediana)
+    pico=$(awk -v k="$kib" 'BEGIN {printf "%.1f", k / 1024}')
+}
+
+fila() { printf '%-34s %9s %8s %9s %10s\n' "$@"; }
+razon() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0) ? a / b : 0}'; }
+
+echo "CPU: user + system, mediana de $VECES corridas; $(nproc) núcleos; carga $(cut -d' ' -f1-3 /proc/loadavg)"
+for filas in "${TAMANOS[@]}"; do
+    LIBRO=$(libro "$filas")
+    echo
+    echo "== $filas filas: $LIBRO ($(du -h "$LIBRO" | cut -f1))"
+    fila "lector" "CPU s" "x piso" "pared s" "pico MiB"
+    medir "$PISO" "$LIBRO"
+    piso=$cpu
+    fila "piso (inflate de hoja y cadenas)" "$cpu" "1.00" "$pared" "$pico"
+    medir "$CLI" leer "$LIBRO"
+    fila "manifiesto-cli leer" "$cpu" "$(razon "$cpu" "$piso")" "$pared" "$pico"
+    medir taskset -c 0 "$CLI" leer "$LIBRO"
+    fila "manifiesto-cli leer, 1 núcleo" "$cpu" "$(razon "$cpu" "$piso")" "$pared" "$pico"
+    if ((filas == 100000)); then
+        medir xlsx2csv -s 1 "$LIBRO"
+        fila "xlsx2csv" "$cpu" "$(razon "$cpu" "$piso")" "$pared" "$pico"
+        medir /usr/bin/python3 "$CACHE/openpyxl_leer.py" "$LIBRO"
+        fila "openpyxl read-only" "$cpu" "$(razon "$cpu" "$piso")" "$pared" "$pico"
+        medir node "$CACHE/sheetjs_leer.js" "$CACHE/node" "$LIBRO"
+        fila "SheetJS (xlsx)" "$cpu" "$(razon "$cpu" "$piso")" "$pared" "$pico"
+    fi
 done
+
+# The legacy format holds 65,536 rows: the four title rows and 65,532 waybills, written once as
+# .xlsx by libxlsxwriter and converted by gnumeric.
+XLSX=$(libro 65532)
+XLS=$CACHE/manifiesto-65532.xls
+[[ -f $XLS ]] || ssconvert --export-type=Gnumeric_Excel:excel_biff8 "$XLSX" "$XLS" >/dev/null 2>&1
+echo
+echo "== 65.536 filas, .xls ($(du -h "$XLS" | cut -f1)) frente a .xlsx ($(du -h "$XLSX" | cut -f1))"
+fila "lector" "CPU s" "x .xlsx" "pared s" "pico MiB"
+medir "$CLI" leer "$XLSX"
+xlsx=$cpu
+fila "manifiesto-cli leer .xlsx" "$cpu" "1.00" "$pared" "$pico"
+medir "$CLI" leer "$XLS"
+fila "manifiesto-cli leer .xls" "$cpu" "$(razon "$cpu" "$xlsx")" "$pared" "$pico"

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     if (f == NULL || fseek(f, 0, SEEK_END) != 0)
         return 2;
     long tamano = ftell(f);
-    unsigned char* zip = malloc((size_t)tamano);
+    unsigned char* zip = (unsigned char*)malloc((size_t)tamano);
     if (zip == NULL || fseek(f, 0, SEEK_SET) != 0 ||
         fread(zip, 1, (size_t)tamano, f) != (size_t)tamano)
         return 2;
