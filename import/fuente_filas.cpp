@@ -19,9 +19,14 @@ std::string FuenteFilas::TextoCelda(std::int32_t fila, std::int32_t columna) {
     const int lugar = FilaLeida::Lugar(columna);
     if (fila < 1 || lugar < 0)
         return {};
-    const FilaLeida* leida = nullptr;
+    const FilaLeida* leida = ultima_;
     try {
-        leida = &Fila(static_cast<std::uint32_t>(fila));
+        if (leida == nullptr || numeroUltima_ != static_cast<std::uint32_t>(fila)) {
+            ultima_ = nullptr;
+            leida = &Fila(static_cast<std::uint32_t>(fila));
+            ultima_ = leida;
+            numeroUltima_ = static_cast<std::uint32_t>(fila);
+        }
     } catch (const LecturaCancelada&) {
         fallo_ = std::current_exception();
         throw;

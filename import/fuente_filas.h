@@ -36,6 +36,9 @@ class FuenteFilas : public FuenteCeldas {
     std::string hoja_;
     ConfiguracionRegional regional_;
     std::exception_ptr fallo_;
+    // The walk reads several cells of a row in turn: the row is asked of the reader once.
+    const FilaLeida* ultima_ = nullptr;
+    std::uint32_t numeroUltima_ = 0;
 };
 
 }  // namespace manifiesto

@@ -54,6 +54,37 @@ bool ReferenciaComun(std::string_view r, std::uint32_t& fila, std::uint32_t& col
     return true;
 }
 
+// A number as writers mostly store it, "12" or "-0.75": up to 15 digits, no exponent. Then the
+// digits as an integer divided by a power of ten is one correctly rounded division, the value
+// from_chars gives; nothing for anything else, which from_chars reads.
+std::optional<double> DecimalComun(std::string_view v) {
+    constexpr double kPotencias[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = 0;
+    const bool negativo = !v.empty() && v[0] == '-';
+    i += negativo ? 1 : 0;
+    std::uint64_t mantisa = 0;
+    int digitos = 0;
+    int decimales = -1;
+    for (; i < v.size(); ++i) {
+        const char c = v[i];
+        if (c == '.' && decimales < 0) {
+            decimales = 0;
+            continue;
+        }
+        const auto d = static_cast<unsigned>(c - '0');
+        if (d > 9 || ++digitos > 15)
+            return std::nullopt;
+        mantisa = mantisa * 10 + d;
+        if (decimales >= 0)
+            ++decimales;
+    }
+    if (digitos == 0 || decimales == 0)
+        return std::nullopt;
+    const double valor = static_cast<double>(mantisa) / kPotencias[decimales < 0 ? 0 : decimales];
+    return negativo ? -valor : valor;
+}
+
 // A shared-string index of plain digits, as writers put it; nothing for anything else, which
 // from_chars reads.
 std::optional<std::uint32_t> IndiceComun(std::string_view v) {
@@ -128,7 +159,12 @@ void LectorHoja::Inicio() {
         case Elemento::Datos:
             if (nombre == "row") {
                 e = Elemento::Fila;
-                IniciarFila();
+                std::optional<std::string_view> r;
+                for (const AtributoXml& a : xml_.Atributos()) {
+                    if (a.nombre == "r")
+                        r = a.valor;
+                }
+                IniciarFila(r);
             }
             break;
         case Elemento::Fila:
@@ -202,12 +238,7 @@ void LectorHoja::Agregar(std::string_view texto) {
     destino_->append(texto);
 }
 
-void LectorHoja::IniciarFila() {
-    std::optional<std::string_view> r;
-    for (const AtributoXml& a : xml_.Atributos()) {
-        if (a.nombre == "r")
-            r = a.valor;
-    }
+void LectorHoja::IniciarFila(std::optional<std::string_view> r) {
     if (r) {
         const auto fila = LeerNumeroFila(*r);
         if (!fila)
@@ -221,10 +252,62 @@ void LectorHoja::IniciarFila() {
     columna_ = 0;
 }
 
-// A whole cell of the shape spreadsheet programs write, <c r="D5" t="s"><v>12</v></c> and the
-// like, taken straight from the scanner's buffer: name and attributes plain ASCII in double
-// quotes, nothing to replace, at most a <v> of plain text. What it takes is well formed as it
-// stands and gives what the events would; anything else is left to the events.
+namespace {
+
+// The attributes of a start tag in the plain form writers use: each after one blank, a name of
+// ASCII letters, ="value" with nothing in it to replace, at most four, none twice. Ends after the
+// tag's '>' (or '/>', then `vacio`); null for anything else.
+template <typename F>
+const char* AtributosComunes(const char* s, const char* fin, bool& vacio, F&& tomar) {
+    std::string_view nombres[4];
+    std::size_t cantidad = 0;
+    vacio = false;
+    for (;;) {
+        if (s == fin)
+            return nullptr;
+        if (*s == '>')
+            return s + 1;
+        if (*s == '/') {
+            if (fin - s < 2 || s[1] != '>')
+                return nullptr;
+            vacio = true;
+            return s + 2;
+        }
+        if (*s != ' ')
+            return nullptr;
+        const char* a = ++s;
+        while (s < fin && (*s | 0x20) >= 'a' && (*s | 0x20) <= 'z')
+            ++s;
+        if (s == a || fin - s < 2 || s[0] != '=' || s[1] != '"' || cantidad == 4)
+            return nullptr;
+        const std::string_view nombre(a, static_cast<std::size_t>(s - a));
+        const char* v = s + 2;
+        s = FinValor(v, fin, '"');
+        if (s == fin || *s != '"')
+            return nullptr;
+        for (std::size_t i = 0; i < cantidad; ++i) {
+            if (nombres[i] == nombre)
+                return nullptr;  // the events will refuse it
+        }
+        nombres[cantidad++] = nombre;
+        tomar(nombre, std::string_view(v, static_cast<std::size_t>(s - v)));
+        ++s;
+    }
+}
+
+bool Empieza(const char* s, const char* fin, std::string_view que) {
+    return static_cast<std::size_t>(fin - s) >= que.size() &&
+           std::memcmp(s, que.data(), que.size()) == 0;
+}
+
+}  // namespace
+
+// The commonest constructs of a sheet, taken straight from the scanner's buffer instead of
+// through events: a whole cell, <c r="D5" t="s"><v>12</v></c> and the like, and the end of a row
+// with the start of the next, </row><row r="6" spans="1:15">. Names and attributes plain ASCII,
+// nothing to replace, at most a <v> of plain text in a cell: well formed as they stand, they
+// read as the events would give them and leave the open elements as they were. Anything else is
+// left to the events.
 bool LectorHoja::CeldaDirecta() {
     const std::string_view adelante = xml_.Adelante();
     const char* const p = adelante.data();
@@ -232,68 +315,52 @@ bool LectorHoja::CeldaDirecta() {
     const char* s = p;
     while (s < fin && (*s == ' ' || *s == '\n' || *s == '\r' || *s == '\t'))
         ++s;
+    bool vacio = false;
+    if (Empieza(s, fin, "</row>")) {
+        s += 6;
+        while (s < fin && (*s == ' ' || *s == '\n' || *s == '\r' || *s == '\t'))
+            ++s;
+        if (!Empieza(s, fin, "<row") || fin - s < 5 || (s[4] != ' ' && s[4] != '>'))
+            return false;
+        std::optional<std::string_view> r;
+        s = AtributosComunes(s + 4, fin, vacio, [&](std::string_view nombre, std::string_view v) {
+            if (nombre == "r")
+                r = v;
+        });
+        if (s == nullptr || vacio)
+            return false;
+        IniciarFila(r);
+        xml_.Saltar(static_cast<std::size_t>(s - p));
+        return true;
+    }
     if (fin - s < 4 || s[0] != '<' || s[1] != 'c')
         return false;
-    s += 2;
     std::optional<std::string_view> r;
     std::string_view t;
     std::string_view estilo;
-    std::string_view nombres[4];
-    std::size_t cantidad = 0;
-    bool vacio = false;
-    for (;;) {
-        if (s == fin)
-            return false;
-        if (*s == '>') {
-            ++s;
-            break;
-        }
-        if (*s == '/') {
-            if (fin - s < 2 || s[1] != '>')
-                return false;
-            s += 2;
-            vacio = true;
-            break;
-        }
-        if (*s != ' ')
-            return false;
-        const char* a = ++s;
-        while (s < fin && (*s | 0x20) >= 'a' && (*s | 0x20) <= 'z')
-            ++s;
-        if (s == a || fin - s < 2 || s[0] != '=' || s[1] != '"' || cantidad == 4)
-            return false;
-        const std::string_view nombre(a, static_cast<std::size_t>(s - a));
-        const char* v = s + 2;
-        s = FinValor(v, fin, '"');
-        if (s == fin || *s != '"')
-            return false;
-        for (std::size_t i = 0; i < cantidad; ++i) {
-            if (nombres[i] == nombre)
-                return false;  // the events will refuse it
-        }
-        nombres[cantidad++] = nombre;
-        const std::string_view valor(v, static_cast<std::size_t>(s - v));
-        ++s;
-        if (nombre.size() == 1) {
-            if (nombre[0] == 'r')
-                r = valor;
-            else if (nombre[0] == 't')
-                t = valor;
-            else if (nombre[0] == 's')
-                estilo = valor;
-        }
-    }
+    s = AtributosComunes(s + 2, fin, vacio, [&](std::string_view nombre, std::string_view v) {
+        if (nombre.size() != 1)
+            return;
+        if (nombre[0] == 'r')
+            r = v;
+        else if (nombre[0] == 't')
+            t = v;
+        else if (nombre[0] == 's')
+            estilo = v;
+    });
+    if (s == nullptr)
+        return false;
     std::string_view texto;
     if (!vacio) {
-        if (fin - s >= 3 && s[0] == '<' && s[1] == 'v' && s[2] == '>') {
+        if (Empieza(s, fin, "<v>")) {
             const char* v = s + 3;
             s = FinTexto(v, fin);
-            if (fin - s < 4 || std::memcmp(s, "</v>", 4) != 0)
+            if (!Empieza(s, fin, "</v>"))
                 return false;
             texto = std::string_view(v, static_cast<std::size_t>(s - v));
             s += 4;
         }
-        if (fin - s < 4 || std::memcmp(s, "</c>", 4) != 0)
+        if (!Empieza(s, fin, "</c>"))
             return false;
         s += 4;
     }
@@ -387,10 +454,14 @@ void LectorHoja::TerminarCelda(std::string_view valor) {
             if (v.empty())
                 return;  // a formula with no cached value
             double numero = 0;
-            const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), numero);
-            if (ec != std::errc() || fin != v.data() + v.size() || !std::isfinite(numero)) {
-                ValorInvalido(celda, v);
-                return;
+            if (const auto comun = DecimalComun(v)) {
+                numero = *comun;
+            } else {
+                const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), numero);
+                if (ec != std::errc() || fin != v.data() + v.size() || !std::isfinite(numero)) {
+                    ValorInvalido(celda, v);
+                    return;
+                }
             }
             celda.tipo = EsFecha() ? CeldaLeida::Tipo::Fecha : CeldaLeida::Tipo::Numero;
             celda.numero = EsFecha() && fecha1904_ ? numero + kDias1904 : numero;

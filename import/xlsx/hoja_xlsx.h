@@ -48,7 +48,7 @@ class LectorHoja {
     bool CeldaDirecta();
     void Inicio();
     void Fin();
-    void IniciarFila();
+    void IniciarFila(std::optional<std::string_view> r);
     void IniciarCelda(std::optional<std::string_view> r, std::string_view t, std::string_view s);
     void TerminarCelda(std::string_view valor);
     void Agregar(std::string_view texto);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include <charconv>
 #include <map>
+#include <random>
 #include <string>
 
 #include "base/error.h"
@@ -521,6 +523,64 @@ TEST(LectorXlsx, ElRecorridoSeDetieneEnLaCeldaQueFalla) {
     }
     ASSERT_EQ(lista.filas.size(), 2u);
     EXPECT_TRUE(lista.filas[1].Marcada());
+}
+
+// Numbers as writers store them and as nobody does: each cell reads as the number the text
+// stands for, whichever way the reader parses it.
+TEST(LectorXlsx, NumerosEnCualquierForma) {
+    std::mt19937 azar(20261216);
+    std::vector<std::string> textos = {"0",
+                                       "-0",
+                                       "007",
+                                       "1.",
+                                       ".5",
+                                       "1e3",
+                                       "-1.5E-3",
+                                       "+1",
+                                       "0.1",
+                                       "123456789012345",
+                                       "1234567890123456",
+                                       "0.000000000000001",
+                                       "99999999999999.9",
+                                       "-12.50"};
+    for (int i = 0; i < 3000; ++i) {
+        std::string t = azar() % 4 == 0 ? "-" : "";
+        const int digitos = 1 + static_cast<int>(azar() % 18);
+        const int punto = static_cast<int>(azar() % (digitos + 1));
+        for (int d = 0; d < digitos; ++d) {
+            if (d == punto && d > 0)
+                t += '.';
+            t += static_cast<char>('0' + azar() % 10);
+        }
+        textos.push_back(t);
+    }
+    std::string filas;
+    for (std::size_t i = 0; i < textos.size(); ++i) {
+        filas += "<row r=\"" + std::to_string(5 + i) + "\"><c r=\"L" + std::to_string(5 + i) +
+                 "\"><v>" + textos[i] + "</v></c></row>";
+    }
+    const auto ruta = CarpetaTemporal("numeros") / "libro.xlsx";
+    EscribirZip(ruta, LibroMinimo(filas));
+    auto fuente = AbrirLibro(ruta.string(), kRegional);
+    for (std::size_t i = 0; i < textos.size(); ++i) {
+        const std::string& t = textos[i];
+        double numero = 0;
+        const auto [fin, ec] = std::from_chars(t.data(), t.data() + t.size(), numero);
+        std::string esperado;
+        if (ec != std::errc() || fin != t.data() + t.size()) {
+            esperado = "No se pudo leer el libro «" + ruta.string() + "»: la celda L" +
+                       std::to_string(5 + i) + " tiene un valor no válido («" + t + "»)";
+        } else {
+            esperado = TextoDeValor({ValorCelda::Tipo::Numero, numero, ""}, kRegional);
+        }
+        std::string leido;
+        try {
+            leido = fuente->TextoCelda(static_cast<int>(5 + i), 12);
+        } catch (const Error& e) {
+            leido = e.what();
+        }
+        EXPECT_EQ(leido, esperado) << t;
+    }
 }
 
 // Writes a manifest of `filas` direct waybill rows with libxlsxwriter.
