@@ -53,6 +53,8 @@ class VentanaFilas {
     bool Entrar(std::uint32_t fila);
     CeldaLeida& Celda(std::size_t lugar) { return filas_[curso_].celdas[lugar]; }
     const FilaLeida& Curso() const { return filas_[curso_]; }
+    // The row completed when Entrar last returned true.
+    const FilaLeida& Completa() const { return filas_[curso_ ^ 1]; }
 
     // Whether row `fila` may still get cells: the reader reads on while this holds.
     bool Abierta(std::uint32_t fila) const { return filas_[curso_].numero <= fila; }

@@ -8,7 +8,8 @@
 #
 #   bench/lector/medir.sh [BUILD_DIR] [FILAS...] [-- VECES]
 #
-# BUILD_DIR holds manifiesto-cli, generar_manifiesto and piso_inflate (default build/release);
+# BUILD_DIR holds manifiesto-cli and, from bench/lector, generar_manifiesto, piso_inflate and
+# medir_proceso (default build/release);
 # FILAS the manifest sizes (default 10000 100000 1000000); VECES the runs per reader (default 5).
 # Workbooks are generated once into bench/.cache/ (the million-row one takes libxlsxwriter some
 # 30 s and 1.2 GB). The peers (Debian's xlsx2csv and python3-openpyxl, the npm package xlsx) are
@@ -75,17 +76,17 @@ libro() {
 mediana() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
 # medir COMMAND...: runs it VECES times; sets cpu (median s), pared (median s) and pico (MiB).
+MEDIR=$BUILD/bench/lector/medir_proceso
 medir() {
-    local cpus=() paredes=() kib=0 salida
+    local cpus=() paredes=() kib=0 c e m
     for ((i = 0; i < VECES; i++)); do
-        salida=$( { /usr/bin/time -f '%U %S %e %M' "$@" >/dev/null 2>&1; } 2>&1 | tail -1)
-        read -r u s e m <<<"$salida"
-        cpus+=("$(awk -v u="$u" -v s="$s" 'BEGIN {print u + s}')")
+        read -r c e m < <("$MEDIR" "$@" 2>&1 >/dev/null)
+        cpus+=("$c")
         paredes+=("$e")
         ((m > kib)) && kib=$m
     done
-    cpu=$(printf '%s\n' "${cpus[@]}" | mediana)
-    pared=$(printf '%s\n' "${paredes[@]}" | mediana)
+    cpu=$(printf '%s\n' "${cpus[@]}" | mediana | awk '{printf "%.3f", $1}')
+    pared=$(printf '%s\n' "${paredes[@]}" | mediana | awk '{printf "%.3f", $1}')
     pico=$(awk -v k="$kib" 'BEGIN {printf "%.1f", k / 1024}')
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,8 +31,13 @@ class LectorHojaBiff {
     const std::string& Nombre() const { return nombre_; }
     // Null when row `fila` was passed already: rows are asked for going down.
     const FilaLeida* Fila(std::uint32_t fila);
-    // Reads the sheet again from its start.
-    void Reiniciar();
+    // Or the rows one after another, those that hold cells the walk reads; null at the end.
+    const FilaLeida* Siguiente();
+    // Reads the sheet again from its start; on a thread of its own when `parar` is given (see
+    // RegistrosBiff::Vigilar).
+    void Reiniciar(std::stop_token parar = {});
+    // The bytes read since the sheet was last started.
+    std::uint64_t Leidos() const { return registros_.Leidos() - leidosAlEmpezar_; }
 
   private:
     struct Hoja {
@@ -60,7 +66,9 @@ class LectorHojaBiff {
     std::uint64_t inicio_ = 0;  // where the sheet's cells begin
     VentanaFilas filas_;
     int profundidad_ = 1;
+    std::uint64_t leidosAlEmpezar_ = 0;
     bool terminado_ = false;
+    bool ultimaDada_ = false;
     bool pausa_ = false;
     std::optional<std::pair<std::uint16_t, std::uint16_t>> pendiente_;
 };

@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "import/archivo_libro.h"
+#include "import/filas_adelantadas.h"
 #include "import/fuente_filas.h"
 #include "import/mensaje_libro.h"
 #include "import/tabla_textos.h"
@@ -23,21 +24,32 @@ struct LibroXls {
     std::unique_ptr<xls::LectorHojaBiff> hoja;
 };
 
+class FilasXls final : public LectorDeFilas {
+  public:
+    FilasXls(xls::LectorHojaBiff& hoja, std::stop_token parar) : hoja_(hoja) {
+        hoja_.Reiniciar(std::move(parar));
+    }
+    const FilaLeida* Siguiente() override { return hoja_.Siguiente(); }
+    std::uint64_t Leidos() const override { return hoja_.Leidos(); }
+
+  private:
+    xls::LectorHojaBiff& hoja_;
+};
+
 class FuenteXls final : public FuenteFilas {
   public:
     FuenteXls(const std::string& ruta, const ConfiguracionRegional& regional, LibroXls libro)
-        : FuenteFilas(ruta, libro.hoja->Nombre(), regional), libro_(std::move(libro)) {}
+        : FuenteFilas(ruta, libro.hoja->Nombre(), regional),
+          libro_(std::move(libro)),
+          filas_(
+              [this](std::stop_token parar) -> std::unique_ptr<LectorDeFilas> {
+                  // The reader is the thread's alone: the thread before it has been joined.
+                  return std::make_unique<FilasXls>(*libro_.hoja, std::move(parar));
+              },
+              libro_.medidor.get()) {}
 
   protected:
-    const FilaLeida& Fila(std::uint32_t fila) override {
-        const FilaLeida* leida = libro_.hoja->Fila(fila);
-        if (leida == nullptr) {
-            // Asked for a row above the stream: read the sheet again from its start.
-            libro_.hoja->Reiniciar();
-            leida = libro_.hoja->Fila(fila);
-        }
-        return *leida;
-    }
+    const FilaLeida& Fila(std::uint32_t fila) override { return filas_.Fila(fila); }
 
     std::string_view Compartida(std::uint32_t indice) override {
         if (indice >= libro_.compartidos.Cantidad())
@@ -47,6 +59,7 @@ class FuenteXls final : public FuenteFilas {
 
   private:
     LibroXls libro_;
+    FilasAdelantadas filas_;  // after libro_: its thread reads what libro_ holds
 };
 
 LibroXls AbrirLibro(const std::string& ruta, ProgresoLectura* progreso) {

@@ -42,11 +42,14 @@ bool RegistrosBiff::Asegurar(std::size_t n) {
     lleno_ -= pos_;
     pos_ = 0;
     while (lleno_ < n) {
+        if (parar_.stop_requested())
+            throw LecturaCancelada();  // only the reading thread sees it, and goes
         const std::size_t leidos =
             flujo_.Leer(base_ + lleno_, buffer_.get() + lleno_, kTamanoBuffer - lleno_);
         if (leidos == 0)
             return false;
         lleno_ += leidos;
+        leidos_ += leidos;
         if (medidor_ != nullptr)
             medidor_->Sumar(leidos);
     }

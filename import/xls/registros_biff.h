@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string_view>
 
 #include "import/progreso_lectura.h"
@@ -21,8 +22,17 @@ struct Registro {
 // is read a large piece at a time and nothing is kept of what was passed.
 class RegistrosBiff {
   public:
-    // `medidor` (optional) counts the bytes read.
+    // `medidor` (optional) is told of the bytes read, on the thread that reads.
     RegistrosBiff(FlujoBytes& flujo, MedidorLectura* medidor);
+
+    // From now on the bytes read are only counted, no longer told, and a read after `parar` is
+    // asked for throws: the reader moved to a thread of its own.
+    void Vigilar(std::stop_token parar) {
+        medidor_ = nullptr;
+        parar_ = std::move(parar);
+    }
+    // The bytes of the stream read so far.
+    std::uint64_t Leidos() const { return leidos_; }
 
     // Reading goes on from that position of the stream.
     void Ir(std::uint64_t posicion);
@@ -38,6 +48,8 @@ class RegistrosBiff {
 
     FlujoBytes& flujo_;
     MedidorLectura* medidor_;
+    std::stop_token parar_;
+    std::uint64_t leidos_ = 0;
     std::unique_ptr<char[]> buffer_;
     std::uint64_t base_ = 0;  // the stream position of the buffer's first byte
     std::size_t pos_ = 0;

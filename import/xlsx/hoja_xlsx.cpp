@@ -122,6 +122,18 @@ const FilaLeida* LectorHoja::Fila(std::uint32_t fila) {
     return filas_.Dar(fila, terminado_);
 }
 
+const FilaLeida* LectorHoja::Siguiente() {
+    while (!terminado_) {
+        Avanzar();
+        if (pausa_ && filas_.Completa().numero != 0)
+            return &filas_.Completa();
+    }
+    if (ultimaDada_ || filas_.Curso().numero == 0)
+        return nullptr;
+    ultimaDada_ = true;
+    return &filas_.Curso();
+}
+
 // Reads events until a row the walk reads begins (the one before it is then complete) or the
 // sheet ends.
 void LectorHoja::Avanzar() {
@@ -497,7 +509,7 @@ void LectorHoja::TerminarCelda(std::string_view valor) {
             const std::size_t antes = filas_.Curso().BytesDeTexto() - celda.texto.size();
             if (antes + texto.size() > kTextoMaximoFila) {
                 throw Error("la fila " + std::to_string(filaCelda_) +
-                            " tiene un texto desmedido (más de 64 MiB)");
+                            " tiene un texto desmedido (más de 32 MiB)");
             }
             celda.tipo = CeldaLeida::Tipo::Texto;
             celda.texto.swap(texto);

@@ -15,7 +15,7 @@ namespace manifiesto::xlsx {
 
 // The most text one row may hold in the cells the walk reads. Excel holds at most 32,767
 // characters a cell: a real row stays far below, a hostile one is stopped here.
-inline constexpr std::size_t kTextoMaximoFila = std::size_t{64} << 20;
+inline constexpr std::size_t kTextoMaximoFila = std::size_t{32} << 20;
 
 // Streams a worksheet part row by row for the walk, which only moves down the sheet: Fila(n)
 // reads on until row n is complete and gives its cells in columns A, D, F, I, K, L, M, N and O
@@ -30,6 +30,8 @@ class LectorHoja {
     // Null when row `fila` was passed already: rows are asked for going down.
     // Throws Error with the reason for what cannot be read.
     const FilaLeida* Fila(std::uint32_t fila);
+    // Or the rows one after another, those that hold cells the walk reads; null at the end.
+    const FilaLeida* Siguiente();
 
   private:
     enum class Elemento : std::uint8_t { Otro, Datos, Fila, Celda, V, Is, Corrida, T };
@@ -62,6 +64,7 @@ class LectorHoja {
     std::vector<Elemento> pila_;
     VentanaFilas filas_;
     bool terminado_ = false;
+    bool ultimaDada_ = false;
     bool pausa_ = false;
     std::uint32_t fila_ = 0;  // of the <row> element
     std::uint32_t columna_ = 0;

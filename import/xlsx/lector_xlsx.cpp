@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "import/archivo_libro.h"
+#include "import/filas_adelantadas.h"
 #include "import/fuente_filas.h"
 #include "import/mensaje_libro.h"
 #include "import/tabla_textos.h"
@@ -63,25 +64,56 @@ struct Libro {
     std::unique_ptr<MedidorLectura> medidor;
 };
 
+// The sheet part as the reading thread takes it: bytes counted for the progress, and a stop
+// asked for honoured at the next read.
+class ParteVigilada : public xlsx::FuenteBytes {
+  public:
+    ParteVigilada(std::unique_ptr<xlsx::ParteZip> parte, std::stop_token parar)
+        : parte_(std::move(parte)), parar_(std::move(parar)) {}
+    std::size_t Leer(char* destino, std::size_t capacidad) override {
+        if (parar_.stop_requested())
+            throw LecturaCancelada();  // only the reading thread sees it, and goes
+        const std::size_t n = parte_->Leer(destino, capacidad);
+        leidos_ += n;
+        return n;
+    }
+    const std::string& Nombre() const override { return parte_->Nombre(); }
+    std::uint64_t Leidos() const { return leidos_; }
+
+  private:
+    std::unique_ptr<xlsx::ParteZip> parte_;
+    std::stop_token parar_;
+    std::uint64_t leidos_ = 0;
+};
+
+class FilasXlsx final : public LectorDeFilas {
+  public:
+    FilasXlsx(std::unique_ptr<xlsx::ParteZip> parte, const Libro& libro, std::stop_token parar)
+        : parte_(std::move(parte), std::move(parar)),
+          hoja_(parte_, libro.estilosFecha, libro.fecha1904) {}
+    const FilaLeida* Siguiente() override { return hoja_.Siguiente(); }
+    std::uint64_t Leidos() const override { return parte_.Leidos(); }
+
+  private:
+    ParteVigilada parte_;
+    xlsx::LectorHoja hoja_;
+};
+
 class FuenteXlsx final : public FuenteFilas {
   public:
     FuenteXlsx(const std::string& ruta, const ConfiguracionRegional& regional, Libro libro)
-        : FuenteFilas(ruta, libro.nombreHoja, regional), libro_(std::move(libro)) {
-        Abrir();
-    }
+        : FuenteFilas(ruta, libro.nombreHoja, regional),
+          libro_(std::move(libro)),
+          filas_(
+              [this](std::stop_token parar) -> std::unique_ptr<LectorDeFilas> {
+                  // On the reading thread: nothing else uses the archive meanwhile.
+                  return std::make_unique<FilasXlsx>(libro_.archivo->Abrir(libro_.parteHoja),
+                                                     libro_, std::move(parar));
+              },
+              libro_.medidor.get()) {}
 
   protected:
-    const FilaLeida& Fila(std::uint32_t fila) override {
-        const FilaLeida* leida = hoja_->Fila(fila);
-        if (leida == nullptr) {
-            // Asked for a row above the stream: start the sheet again.
-            hoja_.reset();
-            lectura_.reset();
-            Abrir();
-            leida = hoja_->Fila(fila);
-        }
-        return *leida;
-    }
+    const FilaLeida& Fila(std::uint32_t fila) override { return filas_.Fila(fila); }
 
     std::string_view Compartida(std::uint32_t indice) override {
         if (!libro_.cadenas)
@@ -94,16 +126,8 @@ class FuenteXlsx final : public FuenteFilas {
     }
 
   private:
-    void Abrir() {
-        lectura_ = std::make_unique<xlsx::LecturaAdelantada>(
-            libro_.archivo->Abrir(libro_.parteHoja), libro_.medidor.get());
-        hoja_ =
-            std::make_unique<xlsx::LectorHoja>(*lectura_, libro_.estilosFecha, libro_.fecha1904);
-    }
-
     Libro libro_;
-    std::unique_ptr<xlsx::LecturaAdelantada> lectura_;
-    std::unique_ptr<xlsx::LectorHoja> hoja_;
+    FilasAdelantadas filas_;  // after libro_: its thread reads what libro_ holds
 };
 
 std::unique_ptr<FuenteCeldas> Abrir(const std::string& ruta, const ConfiguracionRegional& regional,

@@ -599,22 +599,23 @@ void EscribirManifiesto(const std::string& ruta, int filas) {
     ASSERT_EQ(workbook_close(libro), LXW_NO_ERROR);
 }
 
-// Counts what the reader tells and asks it to stop at the n-th question, if any.
+// Counts what the reader tells; asks it to stop once it has told of half the bytes, if told to.
 class Observador : public ProgresoLectura {
   public:
-    explicit Observador(int pararEn = 0) : pararEn_(pararEn) {}
+    explicit Observador(bool pararAMitad = false) : pararAMitad_(pararAMitad) {}
     void Avance(std::uint64_t hecho, std::uint64_t total) override {
         EXPECT_LE(hecho, total);
         EXPECT_GE(hecho, hecho_);
         hecho_ = hecho;
+        mitad_ = hecho >= total / 2;
         ++avisos;
     }
-    bool Cancelado() const override { return ++preguntas_ == pararEn_; }
+    bool Cancelado() const override { return pararAMitad_ && mitad_; }
     int avisos = 0;
 
   private:
-    int pararEn_;
-    mutable int preguntas_ = 0;
+    bool pararAMitad_;
+    bool mitad_ = false;
     std::uint64_t hecho_ = 0;
 };
 
@@ -629,18 +630,17 @@ TEST(LectorXlsx, ProgresoYCancelacion) {
     EXPECT_EQ(lista.filas.size(), static_cast<std::size_t>(kFilas));
     EXPECT_GE(observador.avisos, 3);  // some megabytes of sheet, told every one
 
-    // A stop asked for ends the walk as an error does, with the rows read so far kept: asked at
-    // the last question, when the strings and most of the sheet have been read.
-    Observador cancela(observador.avisos);
+    // A stop asked for ends the walk as an error does, with the rows read so far kept.
+    Observador cancela(true);
+    FilasEnMemoria parcial;
     try {
-        ImportarManifiesto(ruta, lista, kRegional, &cancela);
+        ImportarManifiesto(ruta, parcial, kRegional, &cancela);
         ADD_FAILURE();
     } catch (const LecturaCancelada& e) {
         EXPECT_STREQ(e.what(), "Lectura cancelada.");
     }
-    EXPECT_GT(lista.filas.size(), 0u);
-    EXPECT_LT(lista.filas.size(), static_cast<std::size_t>(kFilas));
-    EXPECT_EQ(cancela.avisos, observador.avisos - 1);
+    EXPECT_GT(parcial.filas.size(), 0u);
+    EXPECT_LT(parcial.filas.size(), static_cast<std::size_t>(kFilas));
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+#include "import/fila_leida.h"
+#include "import/progreso_lectura.h"
+
+namespace manifiesto {
+
+// A reader that gives a sheet's rows in order, as FilasAdelantadas takes them on its thread.
+class LectorDeFilas {
+  public:
+    virtual ~LectorDeFilas() = default;
+    // The next row with cells the walk reads; null at the end of the sheet. It lasts until the
+    // next call. Throws Error with the reason for what cannot be read.
+    virtual const FilaLeida* Siguiente() = 0;
+    // The bytes of the workbook read so far, for the progress.
+    virtual std::uint64_t Leidos() const = 0;
+};
+
+// A sheet read ahead on a thread of its own: there the part is inflated and scanned and its rows
+// put in batches, while the walk, on the thread that asks, converts and stores what it reads.
+// What the reader throws comes out of Fila where it happened, after the rows before it; the
+// progress observer is told, and asked whether to go on, on the asking thread as the batches are
+// taken. A row asked for above the rows passed starts the reader again. The thread is stopped
+// and joined when the object goes.
+class FilasAdelantadas {
+  public:
+    // Makes the reader on the thread; a reader whose source reads check `parar` stops soon when
+    // asked to.
+    using Fabrica = std::function<std::unique_ptr<LectorDeFilas>(std::stop_token parar)>;
+
+    FilasAdelantadas(Fabrica fabrica, MedidorLectura* medidor);
+    ~FilasAdelantadas();
+    FilasAdelantadas(const FilasAdelantadas&) = delete;
+    FilasAdelantadas& operator=(const FilasAdelantadas&) = delete;
+
+    // Row `fila`, an empty one when the sheet has no cells there. Throws what the reader threw,
+    // or LecturaCancelada.
+    const FilaLeida& Fila(std::uint32_t fila);
+
+  private:
+    struct Lote {
+        std::vector<FilaLeida> filas;
+        std::size_t cantidad = 0;
+        std::size_t bytes = 0;     // of text in its rows
+        std::uint64_t leidos = 0;  // bytes of the workbook read once it was full
+        bool final = false;
+        std::exception_ptr error;
+    };
+
+    void Empezar();
+    void Parar();
+    void Producir(const std::stop_token& parar);
+    bool Entregar(Lote& lote, const std::stop_token& parar);
+    void Tomar();
+
+    Fabrica fabrica_;
+    MedidorLectura* medidor_;
+    Lote actual_;  // the asking thread's own, as the three below
+    std::size_t indice_ = 0;
+    std::uint64_t contados_ = 0;
+    std::uint32_t ultimaPedida_ = 0;
+    FilaLeida vacia_;
+    std::mutex mutex_;
+    std::condition_variable_any cambio_;
+    std::deque<Lote> cola_;  // under mutex_, as the two below
+    std::size_t bytesEnCola_ = 0;
+    std::vector<Lote> libres_;
+    std::jthread hilo_;  // last: joined before anything it uses goes
+};
+
+}  // namespace manifiesto
