@@ -329,6 +329,8 @@ bool LectorHoja::CeldaDirecta() {
         ++s;
     bool vacio = false;
     if (Empieza(s, fin, "</row>")) {
+        if (!xml_.AbiertoEs("row"))
+            return false;  // the open row is written otherwise ("x:row"): the events judge
         s += 6;
         while (s < fin && (*s == ' ' || *s == '\n' || *s == '\r' || *s == '\t'))
             ++s;

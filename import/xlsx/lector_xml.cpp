@@ -640,6 +640,19 @@ inline LectorXml::Paso LectorXml::Apertura(const char* p, const char* fin) {
     return Paso::Evento;
 }
 
+bool LectorXml::AbiertoEs(std::string_view nombre) const {
+    if (profundidad_ == 0)
+        return false;
+    const Abierto& abierto = abiertos_[profundidad_ - 1];
+    if (abierto.largo != nombre.size())
+        return false;
+    if (nombre.size() > 8)
+        return std::string_view(nombresLargos_).substr(abierto.desde) == nombre;
+    std::uint64_t empacado = 0;
+    std::memcpy(&empacado, nombre.data(), nombre.size());
+    return abierto.corto == empacado;
+}
+
 void LectorXml::Cerrar() {
     const Abierto& abierto = abiertos_[--profundidad_];
     if (abierto.largo > 8)

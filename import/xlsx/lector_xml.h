@@ -69,8 +69,11 @@ class LectorXml {
         return std::string_view(Base() + pos_, validos_ - pos_);
     }
     // Passes over the first `n` bytes of Adelante(), which the caller has checked as Expat would
-    // and which hold white space and whole elements only.
+    // and which hold white space and whole elements, or the end of the innermost open element
+    // and the start of one of the same name (see AbiertoEs).
     void Saltar(std::size_t n) { pos_ += n; }
+    // Whether the innermost open element's name, as written (prefix included), is `nombre`.
+    bool AbiertoEs(std::string_view nombre) const;
 
     const std::string& NombreParte() const { return fuente_.Nombre(); }
     // The line (from 1) of what the last event came from, for messages.

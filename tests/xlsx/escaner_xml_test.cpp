@@ -330,6 +330,13 @@ TEST(EscanerXml, IgualQueExpatEnCasosLimite) {
         "<w><!-- a - b --></w>",
         "<w><![CDATA[a]]]></w>",
         "<!-- a --><!-- b --><w/><?p?>",
+        // What the sheet reader takes without events must close what the events opened.
+        "<x:worksheet xmlns:x='urn:m'><x:sheetData><x:row r=\"5\"><c r=\"D5\"><v>1</v></c></row>"
+        "<row r=\"6\"><c r=\"D6\"><v>2</v></c></row></x:sheetData></x:worksheet>",
+        "<x:worksheet xmlns:x='urn:m'><x:sheetData><x:row r=\"5\"><c r=\"D5\"><v>1</v></c></row>"
+        "<row r=\"6\"><c r=\"D6\"><v>2</v></c></x:row></x:sheetData></x:worksheet>",
+        "<worksheet><sheetData><row r=\"5\"><c r=\"D5\"><v>1</v></c></row><row r=\"6\">"
+        "<c r=\"D6\"><v>2</v></c></row></sheetData></worksheet>",
     };
     for (const auto& x : casos) {
         for (const std::size_t trozo : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 20})
