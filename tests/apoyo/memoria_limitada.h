@@ -11,10 +11,10 @@
 
 namespace manifiesto::prueba {
 
-// Whether the tests run under AddressSanitizer, which reserves far more address space than any
-// cap below allows: the capped tests are skipped there.
+// Whether the tests run under a sanitizer (address or thread), which reserves far more address
+// space than any cap below allows: the capped tests are skipped there.
 constexpr bool kConSanitizador =
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     true;
 #else
     false;
