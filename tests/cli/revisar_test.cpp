@@ -98,7 +98,9 @@ TEST(ComandoRevisar, ErrorDeLecturaSinSalida) {
     const auto roto = Revisar(dir, {"roto.xlsx"});
     EXPECT_EQ(roto.codigo, 1);
     EXPECT_EQ(roto.salida, "");
-    EXPECT_EQ(roto.errores, "Could not convert variant of type (Dispatch) into type (OleStr)\n");
+    EXPECT_EQ(roto.errores,
+              "Could not convert variant of type (Dispatch) into type (OleStr)\n"
+              "Hoja M, celda I6\n");
 
     const auto falta = Revisar(dir, {"/no/existe/manifiesto.xlsx"});
     EXPECT_EQ(falta.codigo, 1);
