@@ -1,8 +1,10 @@
 #pragma once
 
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <exception>
@@ -11,20 +13,26 @@
 
 namespace manifiesto::prueba {
 
-// Whether the tests run under a sanitizer (address or thread), which reserves far more address
-// space than any cap below allows: the capped tests are skipped there.
-constexpr bool kConSanitizador =
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    true;
-#else
+// Whether a child process with its address space capped can be made here: on POSIX systems,
+// and not under a sanitizer (address or thread), which reserves far more address space than any
+// cap below allows. The capped tests are skipped elsewhere.
+constexpr bool kHayTopeDeMemoria =
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     false;
+#else
+    true;
 #endif
 
 // Runs `cuerpo` in a child process whose address space is capped at `bytes` and gives back the
 // text it returned (or the message of the exception it threw). A child that does not end well,
-// killed for lack of memory among other things, gives a text that says so.
-inline std::string EnProcesoConMemoria(std::uint64_t bytes,
-                                       const std::function<std::string()>& cuerpo) {
+// killed for lack of memory among other things, gives a text that says so. Only where
+// kHayTopeDeMemoria.
+inline std::string EnProcesoConMemoria(
+    [[maybe_unused]] std::uint64_t bytes,
+    [[maybe_unused]] const std::function<std::string()>& cuerpo) {
+#if defined(_WIN32)
+    return "(sin procesos hijos con tope de memoria)";
+#else
     int tubo[2];
     if (pipe(tubo) != 0)
         return "(sin tubería)";
@@ -58,6 +66,7 @@ inline std::string EnProcesoConMemoria(std::uint64_t bytes,
     if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0)
         return "(el proceso hijo no terminó bien)";
     return texto;
+#endif
 }
 
 }  // namespace manifiesto::prueba

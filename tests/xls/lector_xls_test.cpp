@@ -445,8 +445,8 @@ TEST_F(LibroConvertido, ProgresoYCancelacion) {
 // A shared-string table declaring thirty million strings and holding more than the reader keeps:
 // stopped at the table's limit, within a memory cap far below what the strings would take.
 TEST(LectorXls, TablaDeTextosSinFin) {
-    if (prueba::kConSanitizador)
-        GTEST_SKIP() << "tope de memoria";
+    if (!prueba::kHayTopeDeMemoria)
+        GTEST_SKIP() << "sin tope de memoria aquí";
     constexpr std::uint32_t kPresentes = (1u << 23) + 1;
     // Empty strings: a 16-bit count and an options byte each, in records of up to 8,224 bytes.
     std::string registros;

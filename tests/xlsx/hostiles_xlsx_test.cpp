@@ -3,16 +3,18 @@
 // and read by a child process whose address space is capped: the reader must stop them with its
 // own message long before the cap would.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <string>
 
+#include "apoyo/filas.h"
 #include "apoyo/memoria_limitada.h"
 #include "base/error.h"
-#include "apoyo/filas.h"
-#include "import/sumidero_guias.h"
 #include "import/abrir_libro.h"
 #include "import/leer_manifiesto.h"
+#include "import/sumidero_guias.h"
 #include "import/xlsx/lector_xlsx.h"
 #include "libro_prueba.h"
 
@@ -71,8 +73,8 @@ constexpr const char* kLatin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>
 constexpr std::uint64_t kTreintaMillones = 30'000'000;
 
 TEST(LibrosHostiles, AnidamientoSinFondoEnCualquierParte) {
-    if (prueba::kConSanitizador)
-        GTEST_SKIP() << "tope de memoria";
+    if (!prueba::kHayTopeDeMemoria)
+        GTEST_SKIP() << "sin tope de memoria aquí";
     const struct {
         const char* nombre;
         ParteRepetida parte;
@@ -100,8 +102,8 @@ TEST(LibrosHostiles, AnidamientoSinFondoEnCualquierParte) {
 // A quarter of a gigabyte in one attribute, through the transcoding of ISO-8859-1 and in a part
 // read whole: the scanner stops at its tag limit, in time proportional to what it read.
 TEST(LibrosHostiles, AtributoDesmedido) {
-    if (prueba::kConSanitizador)
-        GTEST_SKIP() << "tope de memoria";
+    if (!prueba::kHayTopeDeMemoria)
+        GTEST_SKIP() << "sin tope de memoria aquí";
     constexpr std::uint64_t kCuartoDeGiga = std::uint64_t{256} << 20;
     const struct {
         ParteRepetida parte;
@@ -123,8 +125,8 @@ TEST(LibrosHostiles, AtributoDesmedido) {
 // Eight million cells at one place, as a sheet that held them all would not fit under the cap:
 // read as a stream they cost nothing, the last one counts.
 TEST(LibrosHostiles, HojaDeMillonesDeCeldas) {
-    if (prueba::kConSanitizador)
-        GTEST_SKIP() << "tope de memoria";
+    if (!prueba::kHayTopeDeMemoria)
+        GTEST_SKIP() << "sin tope de memoria aquí";
     const std::string ruta =
         Escribir("celdas", {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"5\">",
                             "<c r=\"D5\"><v>1</v></c>", 8'000'000,
@@ -137,8 +139,8 @@ TEST(LibrosHostiles, HojaDeMillonesDeCeldas) {
 // The shared strings are held whole, within a count and a size: past them, a clear message.
 // (The .xls tests prove the same table at its real limits under a memory cap.)
 TEST(LibrosHostiles, CadenasCompartidasSinFin) {
-    const auto partes = LibroMinimo("<row r=\"5\"><c r=\"D5\" t=\"s\"><v>0</v></c></row>",
-                                    "<si><t>a</t></si>");
+    const auto partes =
+        LibroMinimo("<row r=\"5\"><c r=\"D5\" t=\"s\"><v>0</v></c></row>", "<si><t>a</t></si>");
     xlsx::LimitesLectura limites;
     limites.cadenas.textos = 1000;
     limites.cadenas.bytes = std::uint64_t{1} << 20;
@@ -151,8 +153,8 @@ TEST(LibrosHostiles, CadenasCompartidasSinFin) {
         {{"xl/sharedStrings.xml", "<sst>", "<si><t>" + std::string(600000, 'x') + "</t></si>", 2,
           "</sst>"},
          "la tabla de cadenas compartidas tiene más de 1 MiB de texto"},
-        {{"xl/sharedStrings.xml", "<sst>", "<si><r><t>" + std::string(600000, 'x') + "</t></r></si>",
-          2, "</sst>"},
+        {{"xl/sharedStrings.xml", "<sst>",
+          "<si><r><t>" + std::string(600000, 'x') + "</t></r></si>", 2, "</sst>"},
          "la tabla de cadenas compartidas tiene más de 1 MiB de texto"},
     };
     for (const auto& c : casos) {
@@ -164,18 +166,13 @@ TEST(LibrosHostiles, CadenasCompartidasSinFin) {
 // A FIFO would block the read for ever, a device never end it: only regular files are read.
 TEST(LibrosHostiles, SoloArchivosComunes) {
     const auto carpeta = CarpetaTemporal("fifo");
+    EXPECT_EQ(Leer(carpeta.string()), Mensaje(carpeta.string(), "es una carpeta, no un archivo"));
+#if !defined(_WIN32)
     const std::string fifo = (carpeta / "manifiesto.xlsx").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const struct {
-        std::string ruta;
-        const char* razon;
-    } casos[] = {
-        {fifo, "es una tubería (FIFO), no un archivo"},
-        {"/dev/zero", "es un dispositivo, no un archivo"},
-        {carpeta.string(), "es una carpeta, no un archivo"},
-    };
-    for (const auto& c : casos)
-        EXPECT_EQ(Leer(c.ruta), Mensaje(c.ruta, c.razon));
+    EXPECT_EQ(Leer(fifo), Mensaje(fifo, "es una tubería (FIFO), no un archivo"));
+    EXPECT_EQ(Leer("/dev/zero"), Mensaje("/dev/zero", "es un dispositivo, no un archivo"));
+#endif
 }
 
 }  // namespace
