@@ -153,7 +153,10 @@ inline zip_int64_t LeerRepetida(void* datos, void* destino, zip_uint64_t largo,
 inline void EscribirZipConParteRepetida(const std::filesystem::path& ruta, const Partes& partes,
                                         const ParteRepetida& grande) {
     int error = 0;
-    zip_t* z = zip_open(ruta.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    // libzip takes UTF-8 names on every platform.
+    const std::u8string nombreZip = ruta.u8string();
+    zip_t* z = zip_open(reinterpret_cast<const char*>(nombreZip.c_str()), ZIP_CREATE | ZIP_TRUNCATE,
+                        &error);
     if (z == nullptr)
         throw std::runtime_error("zip_open");
     for (const auto& [nombre, contenido] : partes) {
