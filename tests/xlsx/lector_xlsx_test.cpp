@@ -6,13 +6,13 @@
 #include <random>
 #include <string>
 
-#include "base/error.h"
 #include "apoyo/filas.h"
-#include "import/sumidero_guias.h"
+#include "base/error.h"
 #include "import/abrir_libro.h"
 #include "import/importar_manifiesto.h"
 #include "import/leer_manifiesto.h"
 #include "import/progreso_lectura.h"
+#include "import/sumidero_guias.h"
 #include "import/valor_celda.h"
 #include "import/xlsx/lector_xlsx.h"
 #include "libro_prueba.h"
