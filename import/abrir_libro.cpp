@@ -6,7 +6,6 @@
 
 #include "base/error.h"
 #include "import/archivo_libro.h"
-#include "import/contenedor_ole.h"
 #include "import/mensaje_libro.h"
 #include "import/xls/lector_xls.h"
 #include "import/xlsx/lector_xlsx.h"
@@ -39,10 +38,7 @@ std::unique_ptr<FuenteCeldas> AbrirLibro(const std::string& ruta,
         return AbrirLibroXlsx(ruta, regional, {}, progreso);
     }
     if (leidos == kOle.size() && inicio == kOle) {
-        archivo.clear();
-        if (TienePaqueteCifrado(archivo)) {
-            throw Error(MensajeLibro(ruta, kMotivoContrasena));
-        }
+        // A password-protected .xlsx is a compound file too: the .xls reader tells it apart.
         archivo.close();
         return AbrirLibroXls(ruta, regional, progreso);
     }

@@ -380,6 +380,16 @@ TEST(LectorXls, LibrosArmadosAMano) {
     for (const auto& c : casos) {
         EXPECT_EQ(MotivoDe(c.ruta), "No se pudo leer el libro «" + c.ruta + "»: " + c.motivo);
     }
+    // Opened by its content, whatever its name says, the encrypted package is told the same way.
+    try {
+        AbrirLibro(cifrado, ConfiguracionRegional{});
+        ADD_FAILURE() << "se abrió un libro cifrado";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "No se pudo leer el libro «" + cifrado +
+                      "»: el libro está protegido con contraseña; quítesela en Excel y vuelva a "
+                      "intentarlo");
+    }
 }
 
 TEST(LectorXls, ValoresQueLosProgramasNoEscribenYFechas1904) {

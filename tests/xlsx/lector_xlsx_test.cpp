@@ -429,17 +429,7 @@ TEST(LectorXlsx, TextosLargosEnterosHastaElTopeDeMemoria) {
 
 TEST(LectorXlsx, ArchivosQueNoSonLibros) {
     const auto carpeta = CarpetaTemporal("nolibros");
-    // A password-protected workbook: an OLE compound file with an EncryptedPackage stream.
-    std::string ole(1024, '\0');
-    const unsigned char firma[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    ole.replace(0, 8, reinterpret_cast<const char*>(firma), 8);
-    const std::string nombre = "EncryptedPackage";
-    const std::size_t entrada = 512 + 128;
-    for (std::size_t i = 0; i < nombre.size(); ++i)
-        ole[entrada + 2 * i] = nombre[i];
-    ole[entrada + 64] = 34;
-    ole[entrada + 66] = 2;
-    EscribirArchivo(carpeta / "cifrado.xlsx", ole);
+    // A password-protected .xlsx is a compound file: the .xls reader's tests hold that case.
     EscribirArchivo(carpeta / "texto.xlsx", "GUIA;PESO\n1;2\n");
     EscribirArchivo(carpeta / "vacio.xlsx", "");
 
@@ -450,7 +440,6 @@ TEST(LectorXlsx, ArchivosQueNoSonLibros) {
     EscribirArchivo(carpeta / "cortado.xlsx", bytes.substr(0, bytes.size() / 2));
 
     const std::pair<const char*, const char*> casos[] = {
-        {"cifrado.xlsx", "protegido con contraseña"},
         {"texto.xlsx", "no es un libro de Excel"},
         {"vacio.xlsx", "vacío"},
         {"cortado.xlsx", "dañado"},
