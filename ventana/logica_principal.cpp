@@ -280,7 +280,7 @@ void LogicaPrincipal::btnProcesarClick() {
             char reloj[8];
             std::snprintf(reloj, sizeof reloj, "%02d:%02d", hora % 100, minuto % 100);
             const auto marcadas = revision_.Totales().guias;
-            resultado_ = EnteroAgrupado(marcadas) +
+            resultado_ = EnteroAgrupado(marcadas, separadorDecimal_) +
                          (marcadas == 1 ? " guía exportada" : " guías exportadas") + " a las " +
                          reloj;
         }

@@ -13,7 +13,8 @@ namespace manifiesto {
 std::string TextoEstado(int guias, const TotalesRevision& totales,
                         std::string_view separadorDecimal, std::string_view resultado);
 
-// A whole number grouped by thousands with ".", as "90.049".
-std::string EnteroAgrupado(long long valor);
+// A whole number grouped by thousands as the status line groups them: "90.049" where the decimal
+// separator is ",", "90,049" where it is ".".
+std::string EnteroAgrupado(long long valor, std::string_view separadorDecimal);
 
 }  // namespace manifiesto
