@@ -27,7 +27,7 @@ std::unique_ptr<FuenteCeldas> AbrirLibro(const std::string& ruta,
     }
     std::ifstream archivo(RutaDeLibro(ruta), std::ios::binary);
     if (!archivo)
-        throw Error(MensajeLibro(ruta, "el archivo no existe o no se puede abrir"));
+        throw Error(MensajeLibro(ruta, MotivoSinAbrir(ruta)));
     std::array<unsigned char, 8> inicio{};
     archivo.read(reinterpret_cast<char*>(inicio.data()), inicio.size());
     const auto leidos = static_cast<std::size_t>(archivo.gcount());

@@ -30,4 +30,13 @@ void ExigirArchivoComun(const std::string& ruta) {
     }
 }
 
+std::string MotivoSinAbrir(const std::string& ruta) {
+    std::error_code error;
+    if (std::filesystem::status(RutaDeLibro(ruta), error).type() ==
+        std::filesystem::file_type::not_found)
+        return "el archivo no existe";
+    return "no se puede abrir el archivo: otro programa lo tiene abierto sin compartirlo, o no "
+           "tiene permiso para leerlo";
+}
+
 }  // namespace manifiesto

@@ -14,4 +14,9 @@ std::filesystem::path RutaDeLibro(const std::string& ruta);
 // never end. A path that does not exist is left for the opening to report.
 void ExigirArchivoComun(const std::string& ruta);
 
+// Why a workbook could not be opened, once opening it has failed: that it does not exist, or
+// that something keeps it from being read. On Windows the commonest cause is another program
+// holding the file without sharing it; elsewhere, permissions.
+std::string MotivoSinAbrir(const std::string& ruta);
+
 }  // namespace manifiesto

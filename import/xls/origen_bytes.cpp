@@ -37,7 +37,7 @@ class EnArchivo : public OrigenBytes {
   public:
     explicit EnArchivo(const std::string& ruta) : archivo_(RutaDeLibro(ruta), std::ios::binary) {
         if (!archivo_)
-            throw Error("no se pudo abrir el archivo");
+            throw Error(MotivoSinAbrir(ruta));
         archivo_.seekg(0, std::ios::end);
         const std::streamoff tamano = archivo_.tellg();
         if (tamano < 0)

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "import/archivo_libro.h"
 #include "import/mensaje_libro.h"
 
 namespace manifiesto::xlsx {
@@ -24,11 +25,11 @@ std::string NormalizarNombreParte(std::string_view nombre) {
 
 namespace {
 
-std::string RazonApertura(int codigo) {
+std::string RazonApertura(int codigo, const std::string& ruta) {
     switch (codigo) {
         case ZIP_ER_NOENT:
         case ZIP_ER_OPEN:
-            return "el archivo no existe o no se puede abrir";
+            return MotivoSinAbrir(ruta);
         case ZIP_ER_READ:
         case ZIP_ER_SEEK:
             return "no se pudo leer el archivo";
@@ -45,7 +46,7 @@ ArchivoZip::ArchivoZip(const std::string& ruta, LimitesLectura limites) : limite
     int codigo = 0;
     zip_ = zip_open(ruta.c_str(), ZIP_RDONLY, &codigo);
     if (zip_ == nullptr)
-        throw Error(RazonApertura(codigo));
+        throw Error(RazonApertura(codigo, ruta));
     const zip_int64_t cantidad = zip_get_num_entries(zip_, 0);
     nombres_.reserve(static_cast<std::size_t>(std::max<zip_int64_t>(cantidad, 0)));
     for (zip_int64_t i = 0; i < cantidad; ++i) {

@@ -85,8 +85,7 @@ TEST(ComandoLeer, LibroIlegibleNoMuestraGuias) {
     EXPECT_EQ(r.codigo, 1);
     EXPECT_EQ(r.salida, "");
     EXPECT_EQ(r.errores,
-              "No se pudo leer el libro «/no/existe/manifiesto.xlsx»: el archivo no existe o no "
-              "se puede abrir\n");
+              "No se pudo leer el libro «/no/existe/manifiesto.xlsx»: el archivo no existe\n");
 }
 
 // A name that the ANSI code page of a western Windows lacks ("Ł") reaches the reader whole.
@@ -111,7 +110,8 @@ TEST(ComandoLeer, LibroBloqueadoPorOtroPrograma) {
     EXPECT_EQ(r.codigo, 1);
     EXPECT_EQ(r.salida, "");
     EXPECT_EQ(r.errores, "No se pudo leer el libro «" + ruta.string() +
-                             "»: el archivo no existe o no se puede abrir\n");
+                             "»: no se puede abrir el archivo: otro programa lo tiene abierto sin "
+                             "compartirlo, o no tiene permiso para leerlo\n");
 }
 #endif
 

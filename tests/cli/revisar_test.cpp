@@ -106,8 +106,7 @@ TEST(ComandoRevisar, ErrorDeLecturaSinSalida) {
     EXPECT_EQ(falta.codigo, 1);
     EXPECT_EQ(falta.salida, "");
     EXPECT_EQ(falta.errores,
-              "No se pudo leer el libro «/no/existe/manifiesto.xlsx»: el archivo no existe o no "
-              "se puede abrir\n");
+              "No se pudo leer el libro «/no/existe/manifiesto.xlsx»: el archivo no existe\n");
 }
 
 TEST(ComandoRevisar, LineaDeComandosIncorrectaOAyuda) {

@@ -374,7 +374,7 @@ TEST(LectorXls, LibrosArmadosAMano) {
          "el libro está protegido con contraseña; quítesela en Excel y vuelva a intentarlo"},
         {otro, "el archivo no contiene un libro de Excel"},
         {texto, "no es un libro de Excel"},
-        {falta, "no se pudo abrir el archivo"},
+        {falta, "el archivo no existe"},
         {fuera, "una celda remite a un texto compartido que no existe"},
     };
     for (const auto& c : casos) {
