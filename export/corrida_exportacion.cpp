@@ -1,6 +1,6 @@
 #include "export/corrida_exportacion.h"
 
-#include <future>
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -8,6 +8,7 @@
 #include "base/texto.h"
 #include "export/lineas_exportacion.h"
 #include "export/numero_exportacion.h"
+#include "export/salida_en_bloques.h"
 
 namespace manifiesto {
 namespace {
@@ -59,22 +60,19 @@ Direccion DireccionDe(const DatosVuelo& vuelo) {
     return vuelo.tipo == 0 ? Direccion::Ingreso : Direccion::Salida;
 }
 
-struct Cantidades {
-    double bultos = 0;
-    double kilos = 0;
-};
-
 // Every ticked row is checked before a file is touched: a row left short by an interrupted
-// read, or a Bultos or Kilos that is not a number, stops the run with nothing written.
-std::optional<std::vector<Cantidades>> RevisarFilas(std::span<const FilaGuia> filas,
-                                                    const ConfiguracionRegional& regional,
-                                                    AvisosExportacion& avisos) {
-    std::vector<Cantidades> cantidades;
+// read, or a Bultos or Kilos that is not a number, stops the run with nothing written. Returns
+// the number of ticked rows, or nothing when the run stops.
+std::optional<long long> RevisarFilas(std::span<const FilaGuia> filas,
+                                      const ConfiguracionRegional& regional,
+                                      AvisosExportacion& avisos) {
+    long long marcadas = 0;
     std::vector<FilaObservada> invalidas;
     for (std::size_t i = 0; i < filas.size(); ++i) {
         const FilaGuia& fila = filas[i];
         if (!fila.Marcada())
             continue;
+        ++marcadas;
         const int indice = static_cast<int>(i);
         if (fila.CantidadSubItems() < FilaGuia::kSubItems) {
             const std::string mensaje = MensajeFilaIncompleta(fila, indice);
@@ -83,15 +81,11 @@ std::optional<std::vector<Cantidades>> RevisarFilas(std::span<const FilaGuia> fi
             avisos.MensajeError(mensaje, {});
             return std::nullopt;
         }
-        const auto bultos = LeerNumero(fila.SubItem(kBultos), regional.separadorDecimal);
-        const auto kilos = LeerNumero(fila.SubItem(kKilos), regional.separadorDecimal);
-        if (!bultos)
+        if (!EsNumero(fila.SubItem(kBultos), regional.separadorDecimal))
             invalidas.push_back(
                 {indice, LineaNumeroInvalido(fila, "Bultos", fila.SubItem(kBultos))});
-        if (!kilos)
+        if (!EsNumero(fila.SubItem(kKilos), regional.separadorDecimal))
             invalidas.push_back({indice, LineaNumeroInvalido(fila, "Kilos", fila.SubItem(kKilos))});
-        if (invalidas.empty())
-            cantidades.push_back({*bultos, *kilos});
     }
     if (!invalidas.empty()) {
         avisos.FilasObservadas(invalidas);
@@ -99,7 +93,7 @@ std::optional<std::vector<Cantidades>> RevisarFilas(std::span<const FilaGuia> fi
         avisos.MensajeError(mensaje, detalles);
         return std::nullopt;
     }
-    return cantidades;
+    return marcadas;
 }
 
 // The row's texts as the line builders read them, in place.
@@ -128,56 +122,48 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
     TerminarLinea(cabecera, inicioCabecera, ansi);
     avisos.PosicionBarra(1);
 
-    const auto cantidades = RevisarFilas(filas, regional, avisos);
-    if (!cantidades)
+    const auto marcadas = RevisarFilas(filas, regional, avisos);
+    if (!marcadas)
         return false;
-    const auto marcadas = static_cast<long long>(cantidades->size());
 
     try {
         // The lines go to temporary files as they are built; the earlier files are replaced only
         // once every ticked row has been built.
         GuardadoImportacion guardado(directorio, {"Manifest.txt", "BL.txt", "BLLine.txt"},
                                      entorno.operaciones);
-        guardado.Bytes(0) = std::move(cabecera);
-        guardado.Bytes(1) = InicioArchivo(ansi);
-        guardado.Bytes(2) = InicioArchivo(ansi);
-        std::string& guias = guardado.Bytes(1);
+        guardado.Agregar(0, cabecera);
+        SalidaEnBloques guias(guardado, 1);
+        SalidaEnBloques mercaderias(guardado, 2);
+        const std::string inicio = InicioArchivo(ansi);
+        guias.Avanzar(std::copy(inicio.begin(), inicio.end(), guias.Reservar(inicio.size())));
+        mercaderias.Avanzar(
+            std::copy(inicio.begin(), inicio.end(), mercaderias.Reservar(inicio.size())));
 
-        // BLLine.txt is built on the second core while this thread builds BL.txt: each thread
-        // touches only its own file. Declared after `guardado`, the future waits for its thread
-        // before the files go, whichever way this block is left.
-        std::future<void> mercaderiasListas = std::async(std::launch::async, [&] {
-            std::string& mercaderias = guardado.Bytes(2);
-            std::size_t indice = 0;
-            for (const FilaGuia& fila : filas) {
-                if (!fila.Marcada())
-                    continue;
-                const Cantidades& cantidad = (*cantidades)[indice++];
-                const std::size_t inicio = mercaderias.size();
-                AgregarLineaMercaderia(mercaderias, vuelo.vuelo, Guia(fila), cantidad.bultos,
-                                       cantidad.kilos);
-                TerminarLinea(mercaderias, inicio, ansi);
-                guardado.Avanzar(2);
-            }
-        });
-
+        const LineasDeFilas lineas(vuelo.vuelo, direccion, regional.separadorDecimal, ansi);
         long long hechas = 0;
         int barra = 1;
+        // The row after which the bar moves next: it moves by whole steps, and a list longer
+        // than a hundred rows repeats each.
+        long long siguiente = 0;
         for (const FilaGuia& fila : filas) {
             if (!fila.Marcada())
                 continue;
-            ++hechas;
-            // The bar moves by whole steps; a list longer than a hundred rows repeats each.
-            if (const int posicion = static_cast<int>(hechas * 100 / marcadas); posicion != barra) {
-                barra = posicion;
-                avisos.PosicionBarra(posicion);
+            if (++hechas >= siguiente) {
+                if (const int posicion = static_cast<int>(hechas * 100 / *marcadas);
+                    posicion != barra) {
+                    barra = posicion;
+                    avisos.PosicionBarra(posicion);
+                }
+                // The first row whose position is past this one's.
+                siguiente = ((barra + 1) * *marcadas + 99) / 100;
             }
-            const std::size_t inicio = guias.size();
-            AgregarLineaGuia(guias, vuelo.vuelo, direccion, Guia(fila));
-            TerminarLinea(guias, inicio, ansi);
-            guardado.Avanzar(1);
+            const GuiaExportada guia = Guia(fila);
+            const std::size_t espacio = lineas.Espacio(guia);
+            guias.Avanzar(lineas.Guia(guias.Reservar(espacio), guia));
+            mercaderias.Avanzar(lineas.Mercaderia(mercaderias.Reservar(espacio), guia));
         }
-        mercaderiasListas.get();
+        guias.Vaciar();
+        mercaderias.Vaciar();
         guardado.Confirmar();
     } catch (const ErrorGuardado& error) {
         avisos.MensajeError(

@@ -13,21 +13,25 @@ enum Sub { kPais, kCiudad, kMaster, kConsignatario, kBultos, kKilos, kDescripcio
 constexpr std::uint64_t kUnos = 0x0101010101010101ULL;
 constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
 
-// Whether any of the eight bytes is a double quote, a CR or a LF: a byte that equals one of
-// them turns to zero under its XOR, and a zero byte sets its high bit in (y - 1) & ~y. The
-// three tests are one expression, without a branch between them.
+// Whether any of the eight bytes is a double quote or a control character (CR and LF among
+// them): a byte that equals the quote turns to zero under the XOR, a zero byte sets its high
+// bit in (y - 1) & ~y, and a byte below 0x20 sets it in (y - 0x20) & ~y. Bytes beyond ASCII
+// pass: they go as they are, and only tell that the line needs converting.
 constexpr bool HayEspecial(std::uint64_t ocho) {
     const std::uint64_t comillas = ocho ^ (kUnos * '"');
-    const std::uint64_t retornos = ocho ^ (kUnos * '\r');
-    const std::uint64_t saltos = ocho ^ (kUnos * '\n');
-    return (((comillas - kUnos) & ~comillas) | ((retornos - kUnos) & ~retornos) |
-            ((saltos - kUnos) & ~saltos)) &
-           kAltos;
+    return (((comillas - kUnos) & ~comillas) | ((ocho - kUnos * 0x20) & ~ocho)) & kAltos;
 }
 
-// The room a quoted value can take at most: each byte doubled, its quotes and its comma.
-constexpr std::size_t Espacio(std::string_view valor) {
-    return 2 * valor.size() + 3;
+std::uint64_t Cargar8(const char* origen) {
+    std::uint64_t ocho;
+    std::memcpy(&ocho, origen, 8);
+    return ocho;
+}
+
+std::uint32_t Cargar4(const char* origen) {
+    std::uint32_t cuatro;
+    std::memcpy(&cuatro, origen, 4);
+    return cuatro;
 }
 
 std::string_view Recortada(std::string_view valor) {
@@ -38,141 +42,190 @@ std::string_view Recortada(std::string_view valor) {
     return valor;
 }
 
-// One line appended to its file's bytes. The room it can take at most is made first, so that
-// the fields are written through a pointer without a check per piece; what is left over goes
-// when the line is done.
-class Linea {
-  public:
-    Linea(std::string& destino, std::size_t espacio) : destino_(destino) {
-        const std::size_t inicio = destino_.size();
-        destino_.resize(inicio + espacio);
-        p_ = destino_.data() + inicio;
-    }
-    ~Linea() { destino_.resize(static_cast<std::size_t>(p_ - destino_.data())); }
-    Linea(const Linea&) = delete;
-    Linea& operator=(const Linea&) = delete;
+// The room a value can take at most once it is in the file: each byte doubled (a quote) or
+// tripled (an invalid byte that a UTF-8 code page writes as U+FFFD).
+constexpr std::size_t EspacioValor(std::string_view valor) {
+    return 3 * valor.size() + 3;
+}
 
-    Linea& Texto(std::string_view valor) {
-        Separar();
-        *p_++ = '"';
-        Copiar(valor);
-        *p_++ = '"';
-        return *this;
+// Writes a line's pieces one after the other through a pointer, without a check of room per
+// piece: the caller has made room for the whole line. Keeps the OR of every byte of the
+// values, whose high bits tell whether the line holds a character beyond ASCII.
+class Escritor {
+  public:
+    explicit Escritor(char* destino) : p_(destino) {}
+    char* Fin() const { return p_; }
+    std::uint64_t Bytes() const { return bytes_; }
+
+    // Constant pieces: quotes, commas and constant fields.
+    template <std::size_t N>
+    void Literal(const char (&texto)[N]) {
+        std::memcpy(p_, texto, N - 1);
+        p_ += N - 1;
     }
-    Linea& Recortado(std::string_view valor) { return Texto(Recortada(valor)); }
-    // Pais and Ciudad trimmed, a blank between them, and the whole trimmed once more: the
-    // blank goes when either is empty.
-    Linea& Lugar(std::string_view pais, std::string_view ciudad) {
-        pais = Recortada(pais);
-        ciudad = Recortada(ciudad);
-        Separar();
-        *p_++ = '"';
-        Copiar(pais);
-        if (!pais.empty() && !ciudad.empty())
-            *p_++ = ' ';
-        Copiar(ciudad);
-        *p_++ = '"';
-        return *this;
-    }
-    // Constant fields, with their quotes and the commas before and between them.
-    Linea& Literal(std::string_view texto) {
+    void Literal(std::string_view texto) {
         std::memcpy(p_, texto.data(), texto.size());
         p_ += texto.size();
-        primero_ = false;
-        return *this;
     }
-    Linea& Numero(double valor) {
-        Separar();
-        p_ = EscribirNumero(p_, valor);
-        return *this;
+    // A value between its quotes: inner quotes doubled, CR and LF made blanks. Nearly every
+    // value holds none of them, nor any other control character: it is copied a word at a
+    // time, the last word overlapping the one before, and only a value with one of them is
+    // taken byte by byte.
+    void Valor(std::string_view valor) {
+        const char* origen = valor.data();
+        const std::size_t n = valor.size();
+        if (n >= 8) {
+            std::uint64_t todos = 0;
+            for (std::size_t i = 0; i + 8 < n; i += 8) {
+                const std::uint64_t ocho = Cargar8(origen + i);
+                if (HayEspecial(ocho))
+                    return PorBytes(valor);
+                todos |= ocho;
+                std::memcpy(p_ + i, &ocho, 8);
+            }
+            const std::uint64_t ultimo = Cargar8(origen + n - 8);
+            if (HayEspecial(ultimo))
+                return PorBytes(valor);
+            std::memcpy(p_ + n - 8, &ultimo, 8);
+            bytes_ |= todos | ultimo;
+            p_ += n;
+        } else if (n >= 4) {
+            const std::uint32_t primero = Cargar4(origen);
+            const std::uint32_t ultimo = Cargar4(origen + n - 4);
+            const std::uint64_t ambos = primero | (static_cast<std::uint64_t>(ultimo) << 32);
+            if (HayEspecial(ambos))
+                return PorBytes(valor);
+            std::memcpy(p_, &primero, 4);
+            std::memcpy(p_ + n - 4, &ultimo, 4);
+            bytes_ |= ambos;
+            p_ += n;
+        } else {
+            PorBytes(valor);
+        }
+    }
+    void Recortado(std::string_view valor) {
+        if (!valor.empty() && (static_cast<unsigned char>(valor.front()) <= 0x20 ||
+                               static_cast<unsigned char>(valor.back()) <= 0x20))
+            valor = Recortada(valor);
+        Valor(valor);
+    }
+    // Pais and Ciudad trimmed, a blank between them, and the whole trimmed once more: the
+    // blank goes when either is empty.
+    void Lugar(std::string_view pais, std::string_view ciudad) {
+        pais = Recortada(pais);
+        ciudad = Recortada(ciudad);
+        Valor(pais);
+        if (!pais.empty() && !ciudad.empty())
+            *p_++ = ' ';
+        Valor(ciudad);
+    }
+    void Numero(double valor) { p_ = EscribirNumero(p_, valor); }
+    void NumeroLeido(std::string_view texto, std::string_view separadorDecimal) {
+        p_ = EscribirNumeroLeido(p_, texto, separadorDecimal);
     }
 
   private:
-    void Separar() {
-        if (!primero_)
-            *p_++ = ',';
-        primero_ = false;
-    }
-    // A value between its quotes: inner quotes doubled, CR and LF made blanks. Nearly every
-    // value holds none of them: eight bytes are copied at a time, and only a word that holds
-    // one is taken apart.
-    void Copiar(std::string_view valor) {
-        const char* origen = valor.data();
-        const char* const fin = origen + valor.size();
-        while (fin - origen >= 8) {
-            std::uint64_t ocho;
-            std::memcpy(&ocho, origen, 8);
-            if (HayEspecial(ocho))
-                break;
-            std::memcpy(p_, &ocho, 8);
-            p_ += 8;
-            origen += 8;
-        }
-        if (origen != fin && fin - origen < 8 && fin - valor.data() >= 8) {
-            // The last bytes: the word that ends with the value, over bytes already copied.
-            std::uint64_t ocho;
-            std::memcpy(&ocho, fin - 8, 8);
-            if (!HayEspecial(ocho)) {
-                p_ += fin - origen;
-                std::memcpy(p_ - 8, &ocho, 8);
-                return;
-            }
-        }
-        for (; origen != fin; ++origen) {
-            const char c = *origen;
+    void PorBytes(std::string_view valor) {
+        for (const char c : valor) {
             if (c == '"') {
                 *p_++ = '"';
                 *p_++ = '"';
             } else {
                 *p_++ = c == '\r' || c == '\n' ? ' ' : c;
             }
+            bytes_ |= static_cast<unsigned char>(c);
         }
     }
 
-    std::string& destino_;
-    char* p_ = nullptr;
-    bool primero_ = true;
+    char* p_;
+    std::uint64_t bytes_ = 0;
 };
+
+// The opening quote of the first field, the flight number and what leads to the second field.
+void AbrirLinea(Escritor& e, std::string_view vuelo) {
+    e.Literal("\"");
+    e.Valor(vuelo);
+    e.Literal("\",\"");
+}
+
+// The waybill line from its second field on.
+void RestoGuia(Escritor& e, Direccion direccion, const GuiaExportada& guia) {
+    const auto& s = guia.subItems;
+    e.Recortado(guia.numero);
+    e.Literal(R"(","1",")");
+    e.Recortado(s[kEmbarcador]);
+    e.Literal(R"(",")");
+    e.Recortado(s[kConsignatario]);
+    e.Literal(R"(",")");
+    if (direccion == Direccion::Ingreso) {
+        e.Lugar(s[kPais], s[kCiudad]);
+        e.Literal(R"(","UY MVD)");
+    } else {
+        e.Literal(R"(UY MVD",")");
+        e.Lugar(s[kPais], s[kCiudad]);
+    }
+    e.Literal(R"(","","","","","",")");
+    e.Valor(s[kMaster]);
+    e.Literal(R"(","","","","")");
+}
+
+// The goods line from its second field on; `numero` writes Bultos and Kilos.
+template <typename EscribirCantidad>
+void RestoMercaderia(Escritor& e, const GuiaExportada& guia, EscribirCantidad&& numero) {
+    const auto& s = guia.subItems;
+    e.Recortado(guia.numero);
+    e.Literal(R"(","1",)");
+    numero(kBultos);
+    e.Literal(R"(,"PCS","KGM",)");
+    numero(kKilos);
+    e.Literal(R"(,")");
+    e.Recortado(s[kDescripcion]);
+    e.Literal(R"(","","","S/M","","","","2089")");
+}
+
+std::size_t EspacioFila(std::string_view vuelo, const GuiaExportada& guia) {
+    std::size_t espacio =
+        EspacioValor(vuelo) + EspacioValor(guia.numero) + 2 * kLargoMaximoNumero + 128;
+    for (const std::string_view texto : guia.subItems)
+        espacio += EspacioValor(texto);
+    return espacio;
+}
+
+// A line written into a string made large enough first, cut to what it took.
+template <typename Escribir>
+std::string LineaEnTexto(std::size_t espacio, Escribir&& escribir) {
+    std::string linea(espacio, '\0');
+    Escritor e(linea.data());
+    escribir(e);
+    linea.resize(static_cast<std::size_t>(e.Fin() - linea.data()));
+    return linea;
+}
 
 }  // namespace
 
 void AgregarLineaManifiesto(std::string& destino, std::string_view vuelo, Direccion direccion,
                             std::string_view lugar, std::string_view textoFecha) {
     const bool ingreso = direccion == Direccion::Ingreso;
-    Linea linea(destino, 2 * Espacio(vuelo) + Espacio(lugar) + Espacio(textoFecha) + 48);
-    linea.Texto(vuelo).Literal(ingreso ? R"(,"13")" : R"(,"12")").Texto(vuelo).Literal(R"(,"","")");
+    const std::size_t inicio = destino.size();
+    destino.resize(inicio + 2 * EspacioValor(vuelo) + EspacioValor(lugar) +
+                   EspacioValor(textoFecha) + 64);
+    Escritor e(destino.data() + inicio);
+    AbrirLinea(e, vuelo);
+    e.Literal(ingreso ? std::string_view(R"(13",")") : std::string_view(R"(12",")"));
+    e.Valor(vuelo);
+    e.Literal(R"(","","",")");
     if (ingreso) {
-        linea.Texto(lugar).Literal(R"(,"UY MVD","")");
+        e.Valor(lugar);
+        e.Literal(R"(","UY MVD",")");
     } else {
-        linea.Literal(R"(,"UY MVD")").Texto(lugar).Literal(R"(,"UY MVD")");
+        e.Literal(R"(UY MVD",")");
+        e.Valor(lugar);
+        e.Literal(R"(","UY MVD)");
     }
-    linea.Literal(R"(,"0")").Texto(textoFecha);
-}
-
-void AgregarLineaGuia(std::string& destino, std::string_view vuelo, Direccion direccion,
-                      const GuiaExportada& guia) {
-    const auto& s = guia.subItems;
-    Linea linea(destino, Espacio(vuelo) + Espacio(guia.numero) + Espacio(s[kEmbarcador]) +
-                             Espacio(s[kConsignatario]) + Espacio(s[kPais]) + Espacio(s[kCiudad]) +
-                             Espacio(s[kMaster]) + 64);
-    linea.Texto(vuelo).Recortado(guia.numero).Literal(R"(,"1")");
-    linea.Recortado(s[kEmbarcador]).Recortado(s[kConsignatario]);
-    if (direccion == Direccion::Ingreso) {
-        linea.Lugar(s[kPais], s[kCiudad]).Literal(R"(,"UY MVD")");
-    } else {
-        linea.Literal(R"(,"UY MVD")").Lugar(s[kPais], s[kCiudad]);
-    }
-    linea.Literal(R"(,"","","","","")").Texto(s[kMaster]).Literal(R"(,"","","","")");
-}
-
-void AgregarLineaMercaderia(std::string& destino, std::string_view vuelo, const GuiaExportada& guia,
-                            double bultos, double kilos) {
-    const auto& s = guia.subItems;
-    Linea linea(destino, Espacio(vuelo) + Espacio(guia.numero) + Espacio(s[kDescripcion]) +
-                             2 * kLargoMaximoNumero + 64);
-    linea.Texto(vuelo).Recortado(guia.numero).Literal(R"(,"1")").Numero(bultos);
-    linea.Literal(R"(,"PCS","KGM")").Numero(kilos).Recortado(s[kDescripcion]);
-    linea.Literal(R"(,"","","S/M","","","","2089")");
+    e.Literal(R"(","0",")");
+    e.Valor(textoFecha);
+    e.Literal("\"");
+    destino.resize(static_cast<std::size_t>(e.Fin() - destino.data()));
 }
 
 std::string LineaManifiesto(std::string_view vuelo, Direccion direccion, std::string_view lugar,
@@ -183,16 +236,62 @@ std::string LineaManifiesto(std::string_view vuelo, Direccion direccion, std::st
 }
 
 std::string LineaGuia(std::string_view vuelo, Direccion direccion, const GuiaExportada& guia) {
-    std::string linea;
-    AgregarLineaGuia(linea, vuelo, direccion, guia);
-    return linea;
+    return LineaEnTexto(EspacioFila(vuelo, guia), [&](Escritor& e) {
+        AbrirLinea(e, vuelo);
+        RestoGuia(e, direccion, guia);
+    });
 }
 
 std::string LineaMercaderia(std::string_view vuelo, const GuiaExportada& guia, double bultos,
                             double kilos) {
-    std::string linea;
-    AgregarLineaMercaderia(linea, vuelo, guia, bultos, kilos);
-    return linea;
+    return LineaEnTexto(EspacioFila(vuelo, guia), [&](Escritor& e) {
+        AbrirLinea(e, vuelo);
+        RestoMercaderia(e, guia, [&](int sub) { e.Numero(sub == kBultos ? bultos : kilos); });
+    });
+}
+
+LineasDeFilas::LineasDeFilas(std::string_view vuelo, Direccion direccion,
+                             std::string_view separadorDecimal, const PaginaCodigosAnsi& ansi)
+    : direccion_(direccion), separadorDecimal_(separadorDecimal), ansi_(ansi) {
+    std::string abierta(EspacioValor(vuelo) + 8, '\0');
+    Escritor e(abierta.data());
+    AbrirLinea(e, vuelo);
+    abierta.resize(static_cast<std::size_t>(e.Fin() - abierta.data()));
+    vuelo_ = std::move(abierta);
+    bytesVuelo_ = e.Bytes();
+}
+
+std::size_t LineasDeFilas::Espacio(const GuiaExportada& guia) const {
+    return EspacioFila(vuelo_, guia);
+}
+
+char* LineasDeFilas::Guia(char* destino, const GuiaExportada& guia) const {
+    Escritor e(destino);
+    e.Literal(vuelo_);
+    RestoGuia(e, direccion_, guia);
+    return Terminar(destino, e.Fin(), e.Bytes() | bytesVuelo_);
+}
+
+char* LineasDeFilas::Mercaderia(char* destino, const GuiaExportada& guia) const {
+    Escritor e(destino);
+    e.Literal(vuelo_);
+    RestoMercaderia(e, guia, [&](int sub) {
+        e.NumeroLeido(guia.subItems[static_cast<std::size_t>(sub)], separadorDecimal_);
+    });
+    return Terminar(destino, e.Fin(), e.Bytes() | bytesVuelo_);
+}
+
+// Every ANSI code page keeps ASCII as it is, so only a line with other characters converts.
+char* LineasDeFilas::Terminar(char* inicio, char* fin, std::uint64_t bytes) const {
+    if ((bytes & kAltos) != 0) {
+        const std::string convertida =
+            ansi_.DesdeUtf8(std::string_view(inicio, static_cast<std::size_t>(fin - inicio)));
+        std::memcpy(inicio, convertida.data(), convertida.size());
+        fin = inicio + convertida.size();
+    }
+    *fin++ = '\r';
+    *fin++ = '\n';
+    return fin;
 }
 
 }  // namespace manifiesto

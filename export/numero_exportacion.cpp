@@ -229,15 +229,61 @@ char* EscribirMilesimas(char* destino, bool negativo, std::uint64_t milesimas) {
     return destino + 3;
 }
 
+std::string_view SinControles(std::string_view texto) {
+    while (!texto.empty() && static_cast<unsigned char>(texto.front()) <= 0x20)
+        texto.remove_prefix(1);
+    while (!texto.empty() && static_cast<unsigned char>(texto.back()) <= 0x20)
+        texto.remove_suffix(1);
+    return texto;
+}
+
+// A count or weight as it is nearly always typed: a "-" or nothing, up to eleven whole digits
+// and up to three decimals, the point between them optional. Its double, correctly rounded, is
+// within 2e-16 of its relative size from the exact thousandths, which are below 1e14: what
+// MilesimasCercanas finds for it is therefore those thousandths, and they are what is written.
+struct Simple {
+    bool negativo = false;
+    std::uint64_t milesimas = 0;
+};
+
+std::optional<Simple> LecturaMilesimas(std::string_view texto) {
+    texto = SinControles(texto);
+    Simple simple;
+    std::size_t i = 0;
+    const std::size_t n = texto.size();
+    if (i < n && texto[i] == '-') {
+        simple.negativo = true;
+        ++i;
+    }
+    const std::size_t inicioEntera = i;
+    std::uint64_t valor = 0;
+    for (; i < n && EsDigito(texto[i]); ++i)
+        valor = valor * 10 + static_cast<std::uint64_t>(texto[i] - '0');
+    const std::size_t entera = i - inicioEntera;
+    if (entera > 11)
+        return std::nullopt;
+    std::size_t decimales = 0;
+    if (i < n && texto[i] == '.') {
+        const std::size_t inicioFraccion = ++i;
+        for (; i < n && EsDigito(texto[i]); ++i)
+            valor = valor * 10 + static_cast<std::uint64_t>(texto[i] - '0');
+        decimales = i - inicioFraccion;
+    }
+    if (i != n || decimales > 3 || (n != 0 && entera + decimales == 0))
+        return std::nullopt;
+    for (; decimales < 3; ++decimales)
+        valor *= 10;
+    simple.milesimas = valor;
+    // Zero, with a sign or without, is written without one.
+    simple.negativo = simple.negativo && valor != 0;
+    return simple;
+}
+
 }  // namespace
 
 std::optional<double> LeerNumero(std::string_view textoOriginal,
                                  std::string_view separadorDecimal) {
-    std::string_view recortado = textoOriginal;
-    while (!recortado.empty() && static_cast<unsigned char>(recortado.front()) <= 0x20)
-        recortado.remove_prefix(1);
-    while (!recortado.empty() && static_cast<unsigned char>(recortado.back()) <= 0x20)
-        recortado.remove_suffix(1);
+    const std::string_view recortado = SinControles(textoOriginal);
     if (recortado.empty())
         return 0.0;
     if (const auto simple = LecturaSimple(recortado))
@@ -335,6 +381,17 @@ void AgregarNumero(std::string& destino, double valor) {
             AgregarFijo(destino, negativo, expansion);
         }
     }
+}
+
+bool EsNumero(std::string_view texto, std::string_view separadorDecimal) {
+    return LecturaMilesimas(texto) || LeerNumero(texto, separadorDecimal);
+}
+
+char* EscribirNumeroLeido(char* destino, std::string_view texto,
+                          std::string_view separadorDecimal) {
+    if (const auto simple = LecturaMilesimas(texto))
+        return EscribirMilesimas(destino, simple->negativo, simple->milesimas);
+    return EscribirNumero(destino, LeerNumero(texto, separadorDecimal).value_or(0.0));
 }
 
 std::string EscribirNumero(double valor) {
