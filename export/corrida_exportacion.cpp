@@ -60,19 +60,22 @@ Direccion DireccionDe(const DatosVuelo& vuelo) {
     return vuelo.tipo == 0 ? Direccion::Ingreso : Direccion::Salida;
 }
 
+struct Cantidades {
+    double bultos = 0;
+    double kilos = 0;
+};
+
 // Every ticked row is checked before a file is touched: a row left short by an interrupted
-// read, or a Bultos or Kilos that is not a number, stops the run with nothing written. Returns
-// the number of ticked rows, or nothing when the run stops.
-std::optional<long long> RevisarFilas(std::span<const FilaGuia> filas,
-                                      const ConfiguracionRegional& regional,
-                                      AvisosExportacion& avisos) {
-    long long marcadas = 0;
+// read, or a Bultos or Kilos that is not a number, stops the run with nothing written.
+std::optional<std::vector<Cantidades>> RevisarFilas(std::span<const FilaGuia> filas,
+                                                    const ConfiguracionRegional& regional,
+                                                    AvisosExportacion& avisos) {
+    std::vector<Cantidades> cantidades;
     std::vector<FilaObservada> invalidas;
     for (std::size_t i = 0; i < filas.size(); ++i) {
         const FilaGuia& fila = filas[i];
         if (!fila.Marcada())
             continue;
-        ++marcadas;
         const int indice = static_cast<int>(i);
         if (fila.CantidadSubItems() < FilaGuia::kSubItems) {
             const std::string mensaje = MensajeFilaIncompleta(fila, indice);
@@ -81,11 +84,15 @@ std::optional<long long> RevisarFilas(std::span<const FilaGuia> filas,
             avisos.MensajeError(mensaje, {});
             return std::nullopt;
         }
-        if (!EsNumero(fila.SubItem(kBultos), regional.separadorDecimal))
+        const auto bultos = LeerNumero(fila.SubItem(kBultos), regional.separadorDecimal);
+        const auto kilos = LeerNumero(fila.SubItem(kKilos), regional.separadorDecimal);
+        if (!bultos)
             invalidas.push_back(
                 {indice, LineaNumeroInvalido(fila, "Bultos", fila.SubItem(kBultos))});
-        if (!EsNumero(fila.SubItem(kKilos), regional.separadorDecimal))
+        if (!kilos)
             invalidas.push_back({indice, LineaNumeroInvalido(fila, "Kilos", fila.SubItem(kKilos))});
+        if (invalidas.empty())
+            cantidades.push_back({*bultos, *kilos});
     }
     if (!invalidas.empty()) {
         avisos.FilasObservadas(invalidas);
@@ -93,7 +100,7 @@ std::optional<long long> RevisarFilas(std::span<const FilaGuia> filas,
         avisos.MensajeError(mensaje, detalles);
         return std::nullopt;
     }
-    return marcadas;
+    return cantidades;
 }
 
 // The row's texts as the line builders read them, in place.
@@ -122,9 +129,10 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
     TerminarLinea(cabecera, inicioCabecera, ansi);
     avisos.PosicionBarra(1);
 
-    const auto marcadas = RevisarFilas(filas, regional, avisos);
-    if (!marcadas)
+    const auto cantidades = RevisarFilas(filas, regional, avisos);
+    if (!cantidades)
         return false;
+    const auto marcadas = static_cast<long long>(cantidades->size());
 
     try {
         // The lines go to temporary files as they are built; the earlier files are replaced only
@@ -139,7 +147,7 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
         mercaderias.Avanzar(
             std::copy(inicio.begin(), inicio.end(), mercaderias.Reservar(inicio.size())));
 
-        const LineasDeFilas lineas(vuelo.vuelo, direccion, regional.separadorDecimal, ansi);
+        const LineasDeFilas lineas(vuelo.vuelo, direccion, ansi);
         long long hechas = 0;
         int barra = 1;
         // The row after which the bar moves next: it moves by whole steps, and a list longer
@@ -149,18 +157,20 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
             if (!fila.Marcada())
                 continue;
             if (++hechas >= siguiente) {
-                if (const int posicion = static_cast<int>(hechas * 100 / *marcadas);
+                if (const int posicion = static_cast<int>(hechas * 100 / marcadas);
                     posicion != barra) {
                     barra = posicion;
                     avisos.PosicionBarra(posicion);
                 }
                 // The first row whose position is past this one's.
-                siguiente = ((barra + 1) * *marcadas + 99) / 100;
+                siguiente = ((barra + 1) * marcadas + 99) / 100;
             }
             const GuiaExportada guia = Guia(fila);
             const std::size_t espacio = lineas.Espacio(guia);
             guias.Avanzar(lineas.Guia(guias.Reservar(espacio), guia));
-            mercaderias.Avanzar(lineas.Mercaderia(mercaderias.Reservar(espacio), guia));
+            const Cantidades& cantidad = (*cantidades)[static_cast<std::size_t>(hechas - 1)];
+            mercaderias.Avanzar(lineas.Mercaderia(mercaderias.Reservar(espacio), guia,
+                                                  cantidad.bultos, cantidad.kilos));
         }
         guias.Vaciar();
         mercaderias.Vaciar();

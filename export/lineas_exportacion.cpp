@@ -71,9 +71,12 @@ class Escritor {
     // value holds none of them, nor any other control character: it is copied a word at a
     // time, the last word overlapping the one before, and only a value with one of them is
     // taken byte by byte.
+    // The pointer and the bytes' OR are kept in locals while a value is copied: a store through
+    // a char pointer could change the members, so they would be read back after every byte.
     void Valor(std::string_view valor) {
         const char* origen = valor.data();
         const std::size_t n = valor.size();
+        char* const p = p_;
         if (n >= 8) {
             std::uint64_t todos = 0;
             for (std::size_t i = 0; i + 8 < n; i += 8) {
@@ -81,24 +84,24 @@ class Escritor {
                 if (HayEspecial(ocho))
                     return PorBytes(valor);
                 todos |= ocho;
-                std::memcpy(p_ + i, &ocho, 8);
+                std::memcpy(p + i, &ocho, 8);
             }
             const std::uint64_t ultimo = Cargar8(origen + n - 8);
             if (HayEspecial(ultimo))
                 return PorBytes(valor);
-            std::memcpy(p_ + n - 8, &ultimo, 8);
+            std::memcpy(p + n - 8, &ultimo, 8);
             bytes_ |= todos | ultimo;
-            p_ += n;
+            p_ = p + n;
         } else if (n >= 4) {
             const std::uint32_t primero = Cargar4(origen);
             const std::uint32_t ultimo = Cargar4(origen + n - 4);
             const std::uint64_t ambos = primero | (static_cast<std::uint64_t>(ultimo) << 32);
             if (HayEspecial(ambos))
                 return PorBytes(valor);
-            std::memcpy(p_, &primero, 4);
-            std::memcpy(p_ + n - 4, &ultimo, 4);
+            std::memcpy(p, &primero, 4);
+            std::memcpy(p + n - 4, &ultimo, 4);
             bytes_ |= ambos;
-            p_ += n;
+            p_ = p + n;
         } else {
             PorBytes(valor);
         }
@@ -120,21 +123,22 @@ class Escritor {
         Valor(ciudad);
     }
     void Numero(double valor) { p_ = EscribirNumero(p_, valor); }
-    void NumeroLeido(std::string_view texto, std::string_view separadorDecimal) {
-        p_ = EscribirNumeroLeido(p_, texto, separadorDecimal);
-    }
 
   private:
     void PorBytes(std::string_view valor) {
+        char* p = p_;
+        unsigned todos = 0;
         for (const char c : valor) {
             if (c == '"') {
-                *p_++ = '"';
-                *p_++ = '"';
+                *p++ = '"';
+                *p++ = '"';
             } else {
-                *p_++ = c == '\r' || c == '\n' ? ' ' : c;
+                *p++ = c == '\r' || c == '\n' ? ' ' : c;
             }
-            bytes_ |= static_cast<unsigned char>(c);
+            todos |= static_cast<unsigned char>(c);
         }
+        p_ = p;
+        bytes_ |= todos;
     }
 
     char* p_;
@@ -251,8 +255,8 @@ std::string LineaMercaderia(std::string_view vuelo, const GuiaExportada& guia, d
 }
 
 LineasDeFilas::LineasDeFilas(std::string_view vuelo, Direccion direccion,
-                             std::string_view separadorDecimal, const PaginaCodigosAnsi& ansi)
-    : direccion_(direccion), separadorDecimal_(separadorDecimal), ansi_(ansi) {
+                             const PaginaCodigosAnsi& ansi)
+    : direccion_(direccion), ansi_(ansi) {
     std::string abierta(EspacioValor(vuelo) + 8, '\0');
     Escritor e(abierta.data());
     AbrirLinea(e, vuelo);
@@ -272,12 +276,11 @@ char* LineasDeFilas::Guia(char* destino, const GuiaExportada& guia) const {
     return Terminar(destino, e.Fin(), e.Bytes() | bytesVuelo_);
 }
 
-char* LineasDeFilas::Mercaderia(char* destino, const GuiaExportada& guia) const {
+char* LineasDeFilas::Mercaderia(char* destino, const GuiaExportada& guia, double bultos,
+                                double kilos) const {
     Escritor e(destino);
     e.Literal(vuelo_);
-    RestoMercaderia(e, guia, [&](int sub) {
-        e.NumeroLeido(guia.subItems[static_cast<std::size_t>(sub)], separadorDecimal_);
-    });
+    RestoMercaderia(e, guia, [&](int sub) { e.Numero(sub == kBultos ? bultos : kilos); });
     return Terminar(destino, e.Fin(), e.Bytes() | bytesVuelo_);
 }
 

@@ -42,16 +42,13 @@ void AgregarLineaManifiesto(std::string& destino, std::string_view vuelo, Direcc
 // them, and a line is converted only when it holds a character beyond ASCII.
 class LineasDeFilas {
   public:
-    // Bultos and Kilos are read with the decimal separator given; every ticked row's must be
-    // a number (EsNumero).
-    LineasDeFilas(std::string_view vuelo, Direccion direccion, std::string_view separadorDecimal,
-                  const PaginaCodigosAnsi& ansi);
+    LineasDeFilas(std::string_view vuelo, Direccion direccion, const PaginaCodigosAnsi& ansi);
 
     // The room that either line of the row can take at most.
     std::size_t Espacio(const GuiaExportada& guia) const;
     // Each writes its line at destino, which has room for Espacio(guia), and returns its end.
     char* Guia(char* destino, const GuiaExportada& guia) const;
-    char* Mercaderia(char* destino, const GuiaExportada& guia) const;
+    char* Mercaderia(char* destino, const GuiaExportada& guia, double bultos, double kilos) const;
 
   private:
     char* Terminar(char* inicio, char* fin, std::uint64_t bytes) const;
@@ -59,7 +56,6 @@ class LineasDeFilas {
     std::string vuelo_;  // the opening quote, the flight number, and `","`
     std::uint64_t bytesVuelo_ = 0;
     Direccion direccion_;
-    std::string separadorDecimal_;
     const PaginaCodigosAnsi& ansi_;
 };
 

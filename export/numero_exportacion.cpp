@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -207,83 +208,65 @@ bool MilesimasCercanas(double magnitud, std::uint64_t& milesimas) {
     return true;
 }
 
-// Whole thousandths with three decimals, the sign before them.
+// The number of decimal digits of a whole number: its bit width times log10(2) is right or
+// one short. Without a loop, whose end a processor cannot foresee for numbers of varying
+// length.
+int Cifras(std::uint64_t numero) {
+    static constexpr std::uint64_t kPotencias[] = {1ULL,
+                                                   10ULL,
+                                                   100ULL,
+                                                   1000ULL,
+                                                   10000ULL,
+                                                   100000ULL,
+                                                   1000000ULL,
+                                                   10000000ULL,
+                                                   100000000ULL,
+                                                   1000000000ULL,
+                                                   10000000000ULL,
+                                                   100000000000ULL,
+                                                   1000000000000ULL,
+                                                   10000000000000ULL,
+                                                   100000000000000ULL,
+                                                   1000000000000000ULL,
+                                                   10000000000000000ULL,
+                                                   100000000000000000ULL,
+                                                   1000000000000000000ULL,
+                                                   10000000000000000000ULL};
+    // Or 1: zero has one digit, and no power of ten lies between an even number and the next.
+    const std::uint64_t impar = numero | 1;
+    const int aproximado = static_cast<int>(std::bit_width(impar) * 1233) >> 12;
+    return aproximado + (impar >= kPotencias[aproximado] ? 1 : 0);
+}
+
+// Whole thousandths with three decimals, the sign before them; each digit is written at its
+// place in the text once its count is known.
 char* EscribirMilesimas(char* destino, bool negativo, std::uint64_t milesimas) {
-    char cifras[24];
-    const auto fin = std::to_chars(cifras, cifras + sizeof cifras, milesimas).ptr;
-    const auto largo = static_cast<std::size_t>(fin - cifras);
-    if (negativo)
-        *destino++ = '-';
-    if (largo <= 3) {
-        *destino++ = '0';
-        *destino++ = '.';
-        for (std::size_t i = largo; i < 3; ++i)
-            *destino++ = '0';
-        std::memcpy(destino, cifras, largo);
-        return destino + largo;
-    }
-    std::memcpy(destino, cifras, largo - 3);
-    destino += largo - 3;
-    *destino++ = '.';
-    std::memcpy(destino, fin - 3, 3);
-    return destino + 3;
-}
-
-std::string_view SinControles(std::string_view texto) {
-    while (!texto.empty() && static_cast<unsigned char>(texto.front()) <= 0x20)
-        texto.remove_prefix(1);
-    while (!texto.empty() && static_cast<unsigned char>(texto.back()) <= 0x20)
-        texto.remove_suffix(1);
-    return texto;
-}
-
-// A count or weight as it is nearly always typed: a "-" or nothing, up to eleven whole digits
-// and up to three decimals, the point between them optional. Its double, correctly rounded, is
-// within 2e-16 of its relative size from the exact thousandths, which are below 1e14: what
-// MilesimasCercanas finds for it is therefore those thousandths, and they are what is written.
-struct Simple {
-    bool negativo = false;
-    std::uint64_t milesimas = 0;
-};
-
-std::optional<Simple> LecturaMilesimas(std::string_view texto) {
-    texto = SinControles(texto);
-    Simple simple;
-    std::size_t i = 0;
-    const std::size_t n = texto.size();
-    if (i < n && texto[i] == '-') {
-        simple.negativo = true;
-        ++i;
-    }
-    const std::size_t inicioEntera = i;
-    std::uint64_t valor = 0;
-    for (; i < n && EsDigito(texto[i]); ++i)
-        valor = valor * 10 + static_cast<std::uint64_t>(texto[i] - '0');
-    const std::size_t entera = i - inicioEntera;
-    if (entera > 11)
-        return std::nullopt;
-    std::size_t decimales = 0;
-    if (i < n && texto[i] == '.') {
-        const std::size_t inicioFraccion = ++i;
-        for (; i < n && EsDigito(texto[i]); ++i)
-            valor = valor * 10 + static_cast<std::uint64_t>(texto[i] - '0');
-        decimales = i - inicioFraccion;
-    }
-    if (i != n || decimales > 3 || (n != 0 && entera + decimales == 0))
-        return std::nullopt;
-    for (; decimales < 3; ++decimales)
-        valor *= 10;
-    simple.milesimas = valor;
-    // Zero, with a sign or without, is written without one.
-    simple.negativo = simple.negativo && valor != 0;
-    return simple;
+    *destino = '-';
+    destino += negativo ? 1 : 0;
+    std::uint64_t entera = milesimas / 1000;
+    const auto fraccion = static_cast<unsigned>(milesimas % 1000);
+    char* p = destino + Cifras(entera);
+    char* const fin = p;
+    do {
+        *--p = static_cast<char>('0' + entera % 10);
+        entera /= 10;
+    } while (p != destino);
+    fin[0] = '.';
+    fin[1] = static_cast<char>('0' + fraccion / 100);
+    fin[2] = static_cast<char>('0' + fraccion / 10 % 10);
+    fin[3] = static_cast<char>('0' + fraccion % 10);
+    return fin + 4;
 }
 
 }  // namespace
 
 std::optional<double> LeerNumero(std::string_view textoOriginal,
                                  std::string_view separadorDecimal) {
-    const std::string_view recortado = SinControles(textoOriginal);
+    std::string_view recortado = textoOriginal;
+    while (!recortado.empty() && static_cast<unsigned char>(recortado.front()) <= 0x20)
+        recortado.remove_prefix(1);
+    while (!recortado.empty() && static_cast<unsigned char>(recortado.back()) <= 0x20)
+        recortado.remove_suffix(1);
     if (recortado.empty())
         return 0.0;
     if (const auto simple = LecturaSimple(recortado))
@@ -381,17 +364,6 @@ void AgregarNumero(std::string& destino, double valor) {
             AgregarFijo(destino, negativo, expansion);
         }
     }
-}
-
-bool EsNumero(std::string_view texto, std::string_view separadorDecimal) {
-    return LecturaMilesimas(texto) || LeerNumero(texto, separadorDecimal);
-}
-
-char* EscribirNumeroLeido(char* destino, std::string_view texto,
-                          std::string_view separadorDecimal) {
-    if (const auto simple = LecturaMilesimas(texto))
-        return EscribirMilesimas(destino, simple->negativo, simple->milesimas);
-    return EscribirNumero(destino, LeerNumero(texto, separadorDecimal).value_or(0.0));
 }
 
 std::string EscribirNumero(double valor) {

@@ -26,11 +26,4 @@ void AgregarNumero(std::string& destino, double valor);
 inline constexpr std::size_t kLargoMaximoNumero = 48;
 char* EscribirNumero(char* destino, double valor);
 
-// Whether LeerNumero reads the text as a number.
-bool EsNumero(std::string_view texto, std::string_view separadorDecimal);
-// Writes at destino, which has room for kLargoMaximoNumero bytes, what EscribirNumero writes
-// for the value LeerNumero reads from a text that is a number; returns the end. The usual
-// counts and weights go from their digits to the written digits without a double between.
-char* EscribirNumeroLeido(char* destino, std::string_view texto, std::string_view separadorDecimal);
-
 }  // namespace manifiesto

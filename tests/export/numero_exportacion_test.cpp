@@ -85,6 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CasoEscritura{12, "12.000"}, CasoEscritura{345.5, "345.500"}, CasoEscritura{0, "0.000"},
         CasoEscritura{-3.25, "-3.250"}, CasoEscritura{0.5, "0.500"},
+        // Whole parts on either side of a power of ten.
+        CasoEscritura{9.999, "9.999"}, CasoEscritura{10, "10.000"}, CasoEscritura{-99.5, "-99.500"},
+        CasoEscritura{100, "100.000"}, CasoEscritura{999999.999, "999999.999"},
+        CasoEscritura{1000000, "1000000.000"}, CasoEscritura{9999999999.875, "9999999999.875"},
+        CasoEscritura{12345678901.25, "12345678901.250"},
         // Half away from zero on the 18-digit expansion.
         CasoEscritura{0.0625, "0.063"}, CasoEscritura{-0.0625, "-0.063"},
         CasoEscritura{12.3125, "12.313"}, CasoEscritura{1.0005, "1.000"},
