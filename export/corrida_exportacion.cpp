@@ -60,22 +60,53 @@ Direccion DireccionDe(const DatosVuelo& vuelo) {
     return vuelo.tipo == 0 ? Direccion::Ingreso : Direccion::Salida;
 }
 
-struct Cantidades {
-    double bultos = 0;
-    double kilos = 0;
+// The Bultos and Kilos of the ticked rows as the goods lines write them, one after the other,
+// each behind a byte that holds its length: read once, when the rows are checked.
+class Cantidades {
+  public:
+    explicit Cantidades(std::size_t filas) : bytes_(filas * 16 + kHolgura, '\0') {}
+
+    // False, with nothing kept, when the text is not a number.
+    bool Agregar(std::string_view texto, std::string_view separadorDecimal) {
+        if (bytes_.size() - usado_ < kLargoMaximoNumero + 1 + kHolgura)
+            bytes_.resize(2 * bytes_.size());
+        char* const largo = bytes_.data() + usado_;
+        const char* const fin = EscribirNumeroLeido(largo + 1, texto, separadorDecimal);
+        if (fin == nullptr)
+            return false;
+        *largo = static_cast<char>(fin - largo - 1);
+        usado_ = static_cast<std::size_t>(fin - bytes_.data());
+        return true;
+    }
+    // The kept numbers, in their order.
+    std::string_view Siguiente() {
+        const auto largo = static_cast<unsigned char>(bytes_[leido_]);
+        const std::string_view texto(bytes_.data() + leido_ + 1, largo);
+        leido_ += 1 + largo;
+        return texto;
+    }
+
+  private:
+    static constexpr std::size_t kHolgura = 16;
+    std::string bytes_;
+    std::size_t usado_ = 0;
+    std::size_t leido_ = 0;
 };
 
 // Every ticked row is checked before a file is touched: a row left short by an interrupted
 // read, or a Bultos or Kilos that is not a number, stops the run with nothing written.
-std::optional<std::vector<Cantidades>> RevisarFilas(std::span<const FilaGuia> filas,
-                                                    const ConfiguracionRegional& regional,
-                                                    AvisosExportacion& avisos) {
-    std::vector<Cantidades> cantidades;
+// Returns the ticked rows' Bultos and Kilos and their count.
+std::optional<std::pair<Cantidades, long long>> RevisarFilas(std::span<const FilaGuia> filas,
+                                                             const ConfiguracionRegional& regional,
+                                                             AvisosExportacion& avisos) {
+    Cantidades cantidades(filas.size());
+    long long marcadas = 0;
     std::vector<FilaObservada> invalidas;
     for (std::size_t i = 0; i < filas.size(); ++i) {
         const FilaGuia& fila = filas[i];
         if (!fila.Marcada())
             continue;
+        ++marcadas;
         const int indice = static_cast<int>(i);
         if (fila.CantidadSubItems() < FilaGuia::kSubItems) {
             const std::string mensaje = MensajeFilaIncompleta(fila, indice);
@@ -84,15 +115,11 @@ std::optional<std::vector<Cantidades>> RevisarFilas(std::span<const FilaGuia> fi
             avisos.MensajeError(mensaje, {});
             return std::nullopt;
         }
-        const auto bultos = LeerNumero(fila.SubItem(kBultos), regional.separadorDecimal);
-        const auto kilos = LeerNumero(fila.SubItem(kKilos), regional.separadorDecimal);
-        if (!bultos)
+        if (!cantidades.Agregar(fila.SubItem(kBultos), regional.separadorDecimal))
             invalidas.push_back(
                 {indice, LineaNumeroInvalido(fila, "Bultos", fila.SubItem(kBultos))});
-        if (!kilos)
+        if (!cantidades.Agregar(fila.SubItem(kKilos), regional.separadorDecimal))
             invalidas.push_back({indice, LineaNumeroInvalido(fila, "Kilos", fila.SubItem(kKilos))});
-        if (invalidas.empty())
-            cantidades.push_back({*bultos, *kilos});
     }
     if (!invalidas.empty()) {
         avisos.FilasObservadas(invalidas);
@@ -100,7 +127,7 @@ std::optional<std::vector<Cantidades>> RevisarFilas(std::span<const FilaGuia> fi
         avisos.MensajeError(mensaje, detalles);
         return std::nullopt;
     }
-    return cantidades;
+    return std::pair(std::move(cantidades), marcadas);
 }
 
 // The row's texts as the line builders read them, in place.
@@ -129,10 +156,10 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
     TerminarLinea(cabecera, inicioCabecera, ansi);
     avisos.PosicionBarra(1);
 
-    const auto cantidades = RevisarFilas(filas, regional, avisos);
-    if (!cantidades)
+    auto revisadas = RevisarFilas(filas, regional, avisos);
+    if (!revisadas)
         return false;
-    const auto marcadas = static_cast<long long>(cantidades->size());
+    auto& [cantidades, marcadas] = *revisadas;
 
     try {
         // The lines go to temporary files as they are built; the earlier files are replaced only
@@ -168,9 +195,10 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
             const GuiaExportada guia = Guia(fila);
             const std::size_t espacio = lineas.Espacio(guia);
             guias.Avanzar(lineas.Guia(guias.Reservar(espacio), guia));
-            const Cantidades& cantidad = (*cantidades)[static_cast<std::size_t>(hechas - 1)];
-            mercaderias.Avanzar(lineas.Mercaderia(mercaderias.Reservar(espacio), guia,
-                                                  cantidad.bultos, cantidad.kilos));
+            const std::string_view bultos = cantidades.Siguiente();
+            const std::string_view kilos = cantidades.Siguiente();
+            mercaderias.Avanzar(
+                lineas.Mercaderia(mercaderias.Reservar(espacio), guia, bultos, kilos));
         }
         guias.Vaciar();
         mercaderias.Vaciar();

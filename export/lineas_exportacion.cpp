@@ -67,6 +67,30 @@ class Escritor {
         std::memcpy(p_, texto.data(), texto.size());
         p_ += texto.size();
     }
+    // Bytes already in their file's form: a word at a time, without the call that a copy of a
+    // varying length costs.
+    void Copia(std::string_view texto) {
+        const char* origen = texto.data();
+        const std::size_t n = texto.size();
+        char* const p = p_;
+        if (n >= 8) {
+            for (std::size_t i = 0; i + 8 < n; i += 8) {
+                const std::uint64_t ocho = Cargar8(origen + i);
+                std::memcpy(p + i, &ocho, 8);
+            }
+            const std::uint64_t ultimo = Cargar8(origen + n - 8);
+            std::memcpy(p + n - 8, &ultimo, 8);
+        } else if (n >= 4) {
+            const std::uint32_t primero = Cargar4(origen);
+            const std::uint32_t ultimo = Cargar4(origen + n - 4);
+            std::memcpy(p, &primero, 4);
+            std::memcpy(p + n - 4, &ultimo, 4);
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                p[i] = origen[i];
+        }
+        p_ = p + n;
+    }
     // A value between its quotes: inner quotes doubled, CR and LF made blanks. Nearly every
     // value holds none of them, nor any other control character: it is copied a word at a
     // time, the last word overlapping the one before, and only a value with one of them is
@@ -122,7 +146,6 @@ class Escritor {
             *p_++ = ' ';
         Valor(ciudad);
     }
-    void Numero(double valor) { p_ = EscribirNumero(p_, valor); }
 
   private:
     void PorBytes(std::string_view valor) {
@@ -145,15 +168,20 @@ class Escritor {
     std::uint64_t bytes_ = 0;
 };
 
+// The line pieces take the writer and give it back by value: as a local of theirs it stays in
+// registers, while one reached through a reference would be stored and read back around every
+// byte written (a char store may change anything).
+//
 // The opening quote of the first field, the flight number and what leads to the second field.
-void AbrirLinea(Escritor& e, std::string_view vuelo) {
+Escritor AbrirLinea(Escritor e, std::string_view vuelo) {
     e.Literal("\"");
     e.Valor(vuelo);
     e.Literal("\",\"");
+    return e;
 }
 
 // The waybill line from its second field on.
-void RestoGuia(Escritor& e, Direccion direccion, const GuiaExportada& guia) {
+Escritor RestoGuia(Escritor e, Direccion direccion, const GuiaExportada& guia) {
     const auto& s = guia.subItems;
     e.Recortado(guia.numero);
     e.Literal(R"(","1",")");
@@ -171,20 +199,21 @@ void RestoGuia(Escritor& e, Direccion direccion, const GuiaExportada& guia) {
     e.Literal(R"(","","","","","",")");
     e.Valor(s[kMaster]);
     e.Literal(R"(","","","","")");
+    return e;
 }
 
 // The goods line from its second field on; `numero` writes Bultos and Kilos.
-template <typename EscribirCantidad>
-void RestoMercaderia(Escritor& e, const GuiaExportada& guia, EscribirCantidad&& numero) {
-    const auto& s = guia.subItems;
+Escritor RestoMercaderia(Escritor e, const GuiaExportada& guia, std::string_view bultos,
+                         std::string_view kilos) {
     e.Recortado(guia.numero);
     e.Literal(R"(","1",)");
-    numero(kBultos);
+    e.Copia(bultos);
     e.Literal(R"(,"PCS","KGM",)");
-    numero(kKilos);
+    e.Copia(kilos);
     e.Literal(R"(,")");
-    e.Recortado(s[kDescripcion]);
+    e.Recortado(guia.subItems[kDescripcion]);
     e.Literal(R"(","","","S/M","","","","2089")");
+    return e;
 }
 
 std::size_t EspacioFila(std::string_view vuelo, const GuiaExportada& guia) {
@@ -199,8 +228,7 @@ std::size_t EspacioFila(std::string_view vuelo, const GuiaExportada& guia) {
 template <typename Escribir>
 std::string LineaEnTexto(std::size_t espacio, Escribir&& escribir) {
     std::string linea(espacio, '\0');
-    Escritor e(linea.data());
-    escribir(e);
+    const Escritor e = escribir(Escritor(linea.data()));
     linea.resize(static_cast<std::size_t>(e.Fin() - linea.data()));
     return linea;
 }
@@ -213,8 +241,7 @@ void AgregarLineaManifiesto(std::string& destino, std::string_view vuelo, Direcc
     const std::size_t inicio = destino.size();
     destino.resize(inicio + 2 * EspacioValor(vuelo) + EspacioValor(lugar) +
                    EspacioValor(textoFecha) + 64);
-    Escritor e(destino.data() + inicio);
-    AbrirLinea(e, vuelo);
+    Escritor e = AbrirLinea(Escritor(destino.data() + inicio), vuelo);
     e.Literal(ingreso ? std::string_view(R"(13",")") : std::string_view(R"(12",")"));
     e.Valor(vuelo);
     e.Literal(R"(","","",")");
@@ -240,17 +267,17 @@ std::string LineaManifiesto(std::string_view vuelo, Direccion direccion, std::st
 }
 
 std::string LineaGuia(std::string_view vuelo, Direccion direccion, const GuiaExportada& guia) {
-    return LineaEnTexto(EspacioFila(vuelo, guia), [&](Escritor& e) {
-        AbrirLinea(e, vuelo);
-        RestoGuia(e, direccion, guia);
+    return LineaEnTexto(EspacioFila(vuelo, guia), [&](Escritor e) {
+        return RestoGuia(AbrirLinea(e, vuelo), direccion, guia);
     });
 }
 
 std::string LineaMercaderia(std::string_view vuelo, const GuiaExportada& guia, double bultos,
                             double kilos) {
-    return LineaEnTexto(EspacioFila(vuelo, guia), [&](Escritor& e) {
-        AbrirLinea(e, vuelo);
-        RestoMercaderia(e, guia, [&](int sub) { e.Numero(sub == kBultos ? bultos : kilos); });
+    const std::string textoBultos = EscribirNumero(bultos);
+    const std::string textoKilos = EscribirNumero(kilos);
+    return LineaEnTexto(EspacioFila(vuelo, guia), [&](Escritor e) {
+        return RestoMercaderia(AbrirLinea(e, vuelo), guia, textoBultos, textoKilos);
     });
 }
 
@@ -258,8 +285,7 @@ LineasDeFilas::LineasDeFilas(std::string_view vuelo, Direccion direccion,
                              const PaginaCodigosAnsi& ansi)
     : direccion_(direccion), ansi_(ansi) {
     std::string abierta(EspacioValor(vuelo) + 8, '\0');
-    Escritor e(abierta.data());
-    AbrirLinea(e, vuelo);
+    const Escritor e = AbrirLinea(Escritor(abierta.data()), vuelo);
     abierta.resize(static_cast<std::size_t>(e.Fin() - abierta.data()));
     vuelo_ = std::move(abierta);
     bytesVuelo_ = e.Bytes();
@@ -271,16 +297,16 @@ std::size_t LineasDeFilas::Espacio(const GuiaExportada& guia) const {
 
 char* LineasDeFilas::Guia(char* destino, const GuiaExportada& guia) const {
     Escritor e(destino);
-    e.Literal(vuelo_);
-    RestoGuia(e, direccion_, guia);
+    e.Copia(vuelo_);
+    e = RestoGuia(e, direccion_, guia);
     return Terminar(destino, e.Fin(), e.Bytes() | bytesVuelo_);
 }
 
-char* LineasDeFilas::Mercaderia(char* destino, const GuiaExportada& guia, double bultos,
-                                double kilos) const {
+char* LineasDeFilas::Mercaderia(char* destino, const GuiaExportada& guia, std::string_view bultos,
+                                std::string_view kilos) const {
     Escritor e(destino);
-    e.Literal(vuelo_);
-    RestoMercaderia(e, guia, [&](int sub) { e.Numero(sub == kBultos ? bultos : kilos); });
+    e.Copia(vuelo_);
+    e = RestoMercaderia(e, guia, bultos, kilos);
     return Terminar(destino, e.Fin(), e.Bytes() | bytesVuelo_);
 }
 

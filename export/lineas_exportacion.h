@@ -48,7 +48,9 @@ class LineasDeFilas {
     std::size_t Espacio(const GuiaExportada& guia) const;
     // Each writes its line at destino, which has room for Espacio(guia), and returns its end.
     char* Guia(char* destino, const GuiaExportada& guia) const;
-    char* Mercaderia(char* destino, const GuiaExportada& guia, double bultos, double kilos) const;
+    // Bultos and Kilos come as they are written (EscribirNumero).
+    char* Mercaderia(char* destino, const GuiaExportada& guia, std::string_view bultos,
+                     std::string_view kilos) const;
 
   private:
     char* Terminar(char* inicio, char* fin, std::uint64_t bytes) const;

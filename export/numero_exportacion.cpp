@@ -258,15 +258,70 @@ char* EscribirMilesimas(char* destino, bool negativo, std::uint64_t milesimas) {
     return fin + 4;
 }
 
+std::string_view SinControles(std::string_view texto) {
+    while (!texto.empty() && static_cast<unsigned char>(texto.front()) <= 0x20)
+        texto.remove_prefix(1);
+    while (!texto.empty() && static_cast<unsigned char>(texto.back()) <= 0x20)
+        texto.remove_suffix(1);
+    return texto;
+}
+
+// A count or weight as it is nearly always typed: a "-" or nothing, a whole part below 1e11
+// (leading zeros aside) and up to three decimals, the point between them optional, at least
+// one digit. Its double, correctly rounded, lies within 2e-16 of its size from the exact
+// thousandths, which are below 1e14; so MilesimasCercanas finds those thousandths, and they
+// are what EscribirNumero writes: the same digits, the whole part without its leading zeros
+// ("0" when none is left), the decimals made three with zeros, and a "-" unless all are zero.
+// Writes them at destino; nothing for any other text.
+char* EscribirSimple(char* destino, std::string_view texto) {
+    texto = SinControles(texto);
+    const char* p = texto.data();
+    const char* const fin = p + texto.size();
+    if (p == fin) {
+        std::memcpy(destino, "0.000", 5);
+        return destino + 5;
+    }
+    const bool negativo = *p == '-';
+    p += negativo ? 1 : 0;
+    const char* const inicioEntera = p;
+    while (p != fin && *p == '0')
+        ++p;
+    const char* const significativa = p;
+    while (p != fin && EsDigito(*p))
+        ++p;
+    const char* const finEntera = p;
+    const char* inicioFraccion = p;
+    if (p != fin && *p == '.')
+        inicioFraccion = ++p;
+    while (p != fin && EsDigito(*p))
+        ++p;
+    const auto entera = finEntera - significativa;
+    const auto decimales = p - inicioFraccion;
+    if (p != fin || entera > 11 || decimales > 3 || (finEntera == inicioEntera && decimales == 0))
+        return nullptr;
+    bool cero = entera == 0;
+    for (const char* d = inicioFraccion; d != p; ++d)
+        cero = cero && *d == '0';
+    *destino = '-';
+    char* q = destino + (negativo && !cero ? 1 : 0);
+    if (entera == 0) {
+        *q++ = '0';
+    } else {
+        std::memcpy(q, significativa, static_cast<std::size_t>(entera));
+        q += entera;
+    }
+    q[0] = '.';
+    q[1] = decimales > 0 ? inicioFraccion[0] : '0';
+    q[2] = decimales > 1 ? inicioFraccion[1] : '0';
+    q[3] = decimales > 2 ? inicioFraccion[2] : '0';
+    return q + 4;
+}
+
 }  // namespace
 
 std::optional<double> LeerNumero(std::string_view textoOriginal,
                                  std::string_view separadorDecimal) {
-    std::string_view recortado = textoOriginal;
-    while (!recortado.empty() && static_cast<unsigned char>(recortado.front()) <= 0x20)
-        recortado.remove_prefix(1);
-    while (!recortado.empty() && static_cast<unsigned char>(recortado.back()) <= 0x20)
-        recortado.remove_suffix(1);
+    const std::string_view recortado = SinControles(textoOriginal);
     if (recortado.empty())
         return 0.0;
     if (const auto simple = LecturaSimple(recortado))
@@ -364,6 +419,14 @@ void AgregarNumero(std::string& destino, double valor) {
             AgregarFijo(destino, negativo, expansion);
         }
     }
+}
+
+char* EscribirNumeroLeido(char* destino, std::string_view texto,
+                          std::string_view separadorDecimal) {
+    if (char* const fin = EscribirSimple(destino, texto))
+        return fin;
+    const auto valor = LeerNumero(texto, separadorDecimal);
+    return valor ? EscribirNumero(destino, *valor) : nullptr;
 }
 
 std::string EscribirNumero(double valor) {

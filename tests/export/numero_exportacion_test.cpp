@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace manifiesto {
 namespace {
@@ -111,6 +112,61 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEscritura{9.9999996e40, "1.000000E+0041"},
         CasoEscritura{1.2345674e300, "1.234567E+0300"}, CasoEscritura{5e-324, "4.940656E-0324"},
         CasoEscritura{kInf, "+Inf"}, CasoEscritura{-kInf, "-Inf"}));
+
+// The text written straight from the digits is the one written from the value read.
+TEST(NumeroLeido, EscribeLoMismoQueLeerYEscribir) {
+    const char* const textos[] = {"",
+                                  "  ",
+                                  "0",
+                                  "-0",
+                                  "-0.000",
+                                  "007",
+                                  "12",
+                                  " 12.5 ",
+                                  "\t7\r\n",
+                                  "345.5",
+                                  "-3.25",
+                                  ".5",
+                                  "-.5",
+                                  "5.",
+                                  ".",
+                                  "-.",
+                                  "0.0625",
+                                  "1.0005",
+                                  "-0.0001",
+                                  "99999999999.999",
+                                  "-12345678901.25",
+                                  "123456789012",
+                                  "123456789012.5",
+                                  "000000000000000000042.1",
+                                  "1e3",
+                                  "+3",
+                                  "1E-3",
+                                  "1e400",
+                                  "-1e400",
+                                  "345,5",
+                                  "0,125",
+                                  "12.5kg",
+                                  "12,5",
+                                  "-",
+                                  "+",
+                                  "abc",
+                                  "1..2",
+                                  "12\xC2\xA0"};
+    for (const char* separador : {".", ","}) {
+        for (const char* texto : textos) {
+            char escrito[kLargoMaximoNumero];
+            const char* const fin = EscribirNumeroLeido(escrito, texto, separador);
+            const auto valor = LeerNumero(texto, separador);
+            ASSERT_EQ(fin != nullptr, valor.has_value()) << "\"" << texto << "\"";
+            if (valor) {
+                EXPECT_EQ(std::string(static_cast<const char*>(escrito), fin),
+                          EscribirNumero(*valor))
+                    << "\"" << texto << "\" " << separador;
+            }
+        }
+    }
+}
 
 }  // namespace
 }  // namespace manifiesto
