@@ -42,6 +42,14 @@ std::string_view Recortada(std::string_view valor) {
     return valor;
 }
 
+// The same, at the cost of two tests for the value that, as nearly all, has nothing to trim.
+std::string_view SinBordes(std::string_view valor) {
+    if (!valor.empty() && (static_cast<unsigned char>(valor.front()) <= 0x20 ||
+                           static_cast<unsigned char>(valor.back()) <= 0x20))
+        return Recortada(valor);
+    return valor;
+}
+
 // The room a value can take at most once it is in the file: each byte doubled (a quote) or
 // tripled (an invalid byte that a UTF-8 code page writes as U+FFFD).
 constexpr std::size_t EspacioValor(std::string_view valor) {
@@ -126,21 +134,29 @@ class Escritor {
             std::memcpy(p + n - 4, &ultimo, 4);
             bytes_ |= ambos;
             p_ = p + n;
-        } else {
-            PorBytes(valor);
+        } else if (n != 0) {
+            // One to three bytes (a country, a city): the first, the middle and the last cover
+            // them, checked in one word whose other bytes are letters.
+            const auto primero = static_cast<unsigned char>(origen[0]);
+            const auto medio = static_cast<unsigned char>(origen[n / 2]);
+            const auto ultimo = static_cast<unsigned char>(origen[n - 1]);
+            const std::uint64_t tres =
+                primero | (medio << 8) | (ultimo << 16) | (0x4141414141ULL << 24);
+            if (HayEspecial(tres))
+                return PorBytes(valor);
+            p[0] = static_cast<char>(primero);
+            p[n / 2] = static_cast<char>(medio);
+            p[n - 1] = static_cast<char>(ultimo);
+            bytes_ |= tres;
+            p_ = p + n;
         }
     }
-    void Recortado(std::string_view valor) {
-        if (!valor.empty() && (static_cast<unsigned char>(valor.front()) <= 0x20 ||
-                               static_cast<unsigned char>(valor.back()) <= 0x20))
-            valor = Recortada(valor);
-        Valor(valor);
-    }
+    void Recortado(std::string_view valor) { Valor(SinBordes(valor)); }
     // Pais and Ciudad trimmed, a blank between them, and the whole trimmed once more: the
     // blank goes when either is empty.
     void Lugar(std::string_view pais, std::string_view ciudad) {
-        pais = Recortada(pais);
-        ciudad = Recortada(ciudad);
+        pais = SinBordes(pais);
+        ciudad = SinBordes(ciudad);
         Valor(pais);
         if (!pais.empty() && !ciudad.empty())
             *p_++ = ' ';

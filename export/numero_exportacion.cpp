@@ -307,8 +307,9 @@ char* EscribirSimple(char* destino, std::string_view texto) {
     if (entera == 0) {
         *q++ = '0';
     } else {
-        std::memcpy(q, significativa, static_cast<std::size_t>(entera));
-        q += entera;
+        // A few digits: a loop costs less than the call a copy of varying length makes.
+        for (const char* d = significativa; d != finEntera; ++d)
+            *q++ = *d;
     }
     q[0] = '.';
     q[1] = decimales > 0 ? inicioFraccion[0] : '0';
