@@ -14,12 +14,13 @@ constexpr std::uint64_t kUnos = 0x0101010101010101ULL;
 constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
 
 // Whether any of the eight bytes is a double quote or a control character (CR and LF among
-// them): a byte that equals the quote turns to zero under the XOR, a zero byte sets its high
-// bit in (y - 1) & ~y, and a byte below 0x20 sets it in (y - 0x20) & ~y. Bytes beyond ASCII
+// them). Flipping bit 1 of every byte leaves the control characters below 0x20 and makes the
+// quote 0x20, while no other byte falls to 0x20 or below; and a word holds a byte below n
+// (n up to 0x80) exactly when (y - n * ones) & ~y has a high bit set. Bytes beyond ASCII
 // pass: they go as they are, and only tell that the line needs converting.
 constexpr bool HayEspecial(std::uint64_t ocho) {
-    const std::uint64_t comillas = ocho ^ (kUnos * '"');
-    return (((comillas - kUnos) & ~comillas) | ((ocho - kUnos * 0x20) & ~ocho)) & kAltos;
+    const std::uint64_t y = ocho ^ (kUnos * 0x02);
+    return ((y - kUnos * 0x21) & ~y & kAltos) != 0;
 }
 
 std::uint64_t Cargar8(const char* origen) {
