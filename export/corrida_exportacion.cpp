@@ -139,6 +139,20 @@ GuiaExportada Guia(const FilaGuia& fila) {
     return guia;
 }
 
+// Each row's texts are a block of memory of their own, which the processor does not fetch
+// before they are read: they are asked for this many rows ahead.
+constexpr std::size_t kAdelanto = 8;
+void Anticipar(const FilaGuia& fila) {
+#if defined(__GNUC__)
+    const char* const textos = fila.Titulo().data();
+    __builtin_prefetch(textos);
+    __builtin_prefetch(textos + 64);
+    __builtin_prefetch(textos + 128);
+#else
+    static_cast<void>(fila);
+#endif
+}
+
 // Steps from the empty-list check to the saving; the buttons are already disabled.
 bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
                        AvisosExportacion& avisos, const EntornoExportacion& entorno,
@@ -180,7 +194,10 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
         // The row after which the bar moves next: it moves by whole steps, and a list longer
         // than a hundred rows repeats each.
         long long siguiente = 0;
-        for (const FilaGuia& fila : filas) {
+        for (std::size_t i = 0; i < filas.size(); ++i) {
+            const FilaGuia& fila = filas[i];
+            if (i + kAdelanto < filas.size())
+                Anticipar(filas[i + kAdelanto]);
             if (!fila.Marcada())
                 continue;
             if (++hechas >= siguiente) {

@@ -274,7 +274,9 @@ std::string_view SinControles(std::string_view texto) {
 // ("0" when none is left), the decimals made three with zeros, and a "-" unless all are zero.
 // Writes them at destino; nothing for any other text.
 char* EscribirSimple(char* destino, std::string_view texto) {
-    texto = SinControles(texto);
+    if (!texto.empty() && (static_cast<unsigned char>(texto.front()) <= 0x20 ||
+                           static_cast<unsigned char>(texto.back()) <= 0x20))
+        texto = SinControles(texto);
     const char* p = texto.data();
     const char* const fin = p + texto.size();
     if (p == fin) {
@@ -293,15 +295,14 @@ char* EscribirSimple(char* destino, std::string_view texto) {
     const char* inicioFraccion = p;
     if (p != fin && *p == '.')
         inicioFraccion = ++p;
-    while (p != fin && EsDigito(*p))
-        ++p;
+    bool fraccionCero = true;
+    for (; p != fin && EsDigito(*p); ++p)
+        fraccionCero = fraccionCero && *p == '0';
     const auto entera = finEntera - significativa;
     const auto decimales = p - inicioFraccion;
     if (p != fin || entera > 11 || decimales > 3 || (finEntera == inicioEntera && decimales == 0))
         return nullptr;
-    bool cero = entera == 0;
-    for (const char* d = inicioFraccion; d != p; ++d)
-        cero = cero && *d == '0';
+    const bool cero = entera == 0 && fraccionCero;
     *destino = '-';
     char* q = destino + (negativo && !cero ? 1 : 0);
     if (entera == 0) {
