@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "export/numero_exportacion.h"
 
 namespace manifiesto {
@@ -110,6 +114,38 @@ class Escritor {
         const char* origen = valor.data();
         const std::size_t n = valor.size();
         char* const p = p_;
+#if defined(__SSE2__)
+        // Names and descriptions: sixteen bytes at a time where the processor has the
+        // instructions for it (every x86-64 one).
+        if (n >= 16) {
+            const __m128i comilla = _mm_set1_epi8('"');
+            const __m128i control = _mm_set1_epi8(0x1F);
+            const auto especiales = [&](__m128i dieciseis) {
+                const __m128i esComilla = _mm_cmpeq_epi8(dieciseis, comilla);
+                const __m128i esControl =
+                    _mm_cmpeq_epi8(_mm_min_epu8(dieciseis, control), dieciseis);
+                return _mm_movemask_epi8(_mm_or_si128(esComilla, esControl));
+            };
+            int altos = 0;
+            for (std::size_t i = 0; i + 16 < n; i += 16) {
+                const __m128i dieciseis =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + i));
+                if (especiales(dieciseis) != 0)
+                    return PorBytes(valor);
+                altos |= _mm_movemask_epi8(dieciseis);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), dieciseis);
+            }
+            const __m128i ultimos =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + n - 16));
+            if (especiales(ultimos) != 0)
+                return PorBytes(valor);
+            altos |= _mm_movemask_epi8(ultimos);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 16), ultimos);
+            bytes_ |= altos != 0 ? kAltos : 0;
+            p_ = p + n;
+            return;
+        }
+#endif
         if (n >= 8) {
             std::uint64_t todos = 0;
             for (std::size_t i = 0; i + 8 < n; i += 8) {
@@ -152,7 +188,9 @@ class Escritor {
             p_ = p + n;
         }
     }
-    void Recortado(std::string_view valor) { Valor(SinBordes(valor)); }
+    void Recortado(std::string_view valor) {
+        Valor(SinBordes(valor));
+    }
     // Pais and Ciudad trimmed, a blank between them, and the whole trimmed once more: the
     // blank goes when either is empty.
     void Lugar(std::string_view pais, std::string_view ciudad) {
