@@ -39,6 +39,36 @@ std::uint32_t Cargar4(const char* origen) {
     return cuatro;
 }
 
+#if defined(__SSE2__)
+// Names and descriptions, sixteen bytes at a time where the processor has the instructions for
+// it (every x86-64 one): copies a value of at least sixteen bytes that holds no quote nor
+// control byte, and tells whether it holds a byte beyond ASCII (1) or not (0); -1, with the
+// copy unfinished, for a value that holds one of them.
+int CopiarDeADieciseis(char* destino, const char* origen, std::size_t n) {
+    const __m128i comilla = _mm_set1_epi8('"');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    const auto especiales = [&](__m128i dieciseis) {
+        const __m128i esComilla = _mm_cmpeq_epi8(dieciseis, comilla);
+        const __m128i esControl = _mm_cmpeq_epi8(_mm_min_epu8(dieciseis, control), dieciseis);
+        return _mm_movemask_epi8(_mm_or_si128(esComilla, esControl));
+    };
+    int altos = 0;
+    for (std::size_t i = 0; i + 16 < n; i += 16) {
+        const __m128i dieciseis = _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + i));
+        if (especiales(dieciseis) != 0)
+            return -1;
+        altos |= _mm_movemask_epi8(dieciseis);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destino + i), dieciseis);
+    }
+    const __m128i ultimos = _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + n - 16));
+    if (especiales(ultimos) != 0)
+        return -1;
+    altos |= _mm_movemask_epi8(ultimos);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destino + n - 16), ultimos);
+    return altos != 0 ? 1 : 0;
+}
+#endif
+
 std::string_view Recortada(std::string_view valor) {
     while (!valor.empty() && static_cast<unsigned char>(valor.front()) <= 0x20)
         valor.remove_prefix(1);
@@ -59,6 +89,83 @@ std::string_view SinBordes(std::string_view valor) {
 // tripled (an invalid byte that a UTF-8 code page writes as U+FFFD).
 constexpr std::size_t EspacioValor(std::string_view valor) {
     return 3 * valor.size() + 3;
+}
+
+// Where a copied value ends, and the OR of its bytes.
+struct Copiado {
+    char* fin;
+    std::uint64_t bytes;
+};
+
+Copiado PorBytes(char* p, std::string_view valor) {
+    unsigned todos = 0;
+    for (const char c : valor) {
+        if (c == '"') {
+            *p++ = '"';
+            *p++ = '"';
+        } else {
+            *p++ = c == '\r' || c == '\n' ? ' ' : c;
+        }
+        todos |= static_cast<unsigned char>(c);
+    }
+    return {p, todos};
+}
+
+// A value between its quotes: inner quotes doubled, CR and LF made blanks. Nearly every value
+// holds none of them, nor any other control character: it is copied a word at a time, the last
+// word overlapping the one before, and only a value with one of them is taken byte by byte.
+// What it gives back comes in registers, so that the writer that calls it is never read back
+// from memory after a store through a char pointer.
+Copiado CopiarValor(char* p, std::string_view valor) {
+    const char* origen = valor.data();
+    const std::size_t n = valor.size();
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const int altos = CopiarDeADieciseis(p, origen, n);
+        if (altos < 0)
+            return PorBytes(p, valor);
+        return {p + n, altos != 0 ? kAltos : 0};
+    }
+#endif
+    if (n >= 8) {
+        std::uint64_t todos = 0;
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            const std::uint64_t ocho = Cargar8(origen + i);
+            if (HayEspecial(ocho))
+                return PorBytes(p, valor);
+            todos |= ocho;
+            std::memcpy(p + i, &ocho, 8);
+        }
+        const std::uint64_t ultimo = Cargar8(origen + n - 8);
+        if (HayEspecial(ultimo))
+            return PorBytes(p, valor);
+        std::memcpy(p + n - 8, &ultimo, 8);
+        return {p + n, todos | ultimo};
+    }
+    if (n >= 4) {
+        const std::uint32_t primero = Cargar4(origen);
+        const std::uint32_t ultimo = Cargar4(origen + n - 4);
+        const std::uint64_t ambos = primero | (static_cast<std::uint64_t>(ultimo) << 32);
+        if (HayEspecial(ambos))
+            return PorBytes(p, valor);
+        std::memcpy(p, &primero, 4);
+        std::memcpy(p + n - 4, &ultimo, 4);
+        return {p + n, ambos};
+    }
+    if (n == 0)
+        return {p, 0};
+    // One to three bytes (a country, a city): the first, the middle and the last cover them,
+    // checked in one word whose other bytes are letters.
+    const auto primero = static_cast<unsigned char>(origen[0]);
+    const auto medio = static_cast<unsigned char>(origen[n / 2]);
+    const auto ultimo = static_cast<unsigned char>(origen[n - 1]);
+    const std::uint64_t tres = primero | (medio << 8) | (ultimo << 16) | (0x4141414141ULL << 24);
+    if (HayEspecial(tres))
+        return PorBytes(p, valor);
+    p[0] = static_cast<char>(primero);
+    p[n / 2] = static_cast<char>(medio);
+    p[n - 1] = static_cast<char>(ultimo);
+    return {p + n, tres};
 }
 
 // Writes a line's pieces one after the other through a pointer, without a check of room per
@@ -104,93 +211,13 @@ class Escritor {
         }
         p_ = p + n;
     }
-    // A value between its quotes: inner quotes doubled, CR and LF made blanks. Nearly every
-    // value holds none of them, nor any other control character: it is copied a word at a
-    // time, the last word overlapping the one before, and only a value with one of them is
-    // taken byte by byte.
-    // The pointer and the bytes' OR are kept in locals while a value is copied: a store through
-    // a char pointer could change the members, so they would be read back after every byte.
+    // A value between its quotes (CopiarValor).
     void Valor(std::string_view valor) {
-        const char* origen = valor.data();
-        const std::size_t n = valor.size();
-        char* const p = p_;
-#if defined(__SSE2__)
-        // Names and descriptions: sixteen bytes at a time where the processor has the
-        // instructions for it (every x86-64 one).
-        if (n >= 16) {
-            const __m128i comilla = _mm_set1_epi8('"');
-            const __m128i control = _mm_set1_epi8(0x1F);
-            const auto especiales = [&](__m128i dieciseis) {
-                const __m128i esComilla = _mm_cmpeq_epi8(dieciseis, comilla);
-                const __m128i esControl =
-                    _mm_cmpeq_epi8(_mm_min_epu8(dieciseis, control), dieciseis);
-                return _mm_movemask_epi8(_mm_or_si128(esComilla, esControl));
-            };
-            int altos = 0;
-            for (std::size_t i = 0; i + 16 < n; i += 16) {
-                const __m128i dieciseis =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + i));
-                if (especiales(dieciseis) != 0)
-                    return PorBytes(valor);
-                altos |= _mm_movemask_epi8(dieciseis);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), dieciseis);
-            }
-            const __m128i ultimos =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + n - 16));
-            if (especiales(ultimos) != 0)
-                return PorBytes(valor);
-            altos |= _mm_movemask_epi8(ultimos);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 16), ultimos);
-            bytes_ |= altos != 0 ? kAltos : 0;
-            p_ = p + n;
-            return;
-        }
-#endif
-        if (n >= 8) {
-            std::uint64_t todos = 0;
-            for (std::size_t i = 0; i + 8 < n; i += 8) {
-                const std::uint64_t ocho = Cargar8(origen + i);
-                if (HayEspecial(ocho))
-                    return PorBytes(valor);
-                todos |= ocho;
-                std::memcpy(p + i, &ocho, 8);
-            }
-            const std::uint64_t ultimo = Cargar8(origen + n - 8);
-            if (HayEspecial(ultimo))
-                return PorBytes(valor);
-            std::memcpy(p + n - 8, &ultimo, 8);
-            bytes_ |= todos | ultimo;
-            p_ = p + n;
-        } else if (n >= 4) {
-            const std::uint32_t primero = Cargar4(origen);
-            const std::uint32_t ultimo = Cargar4(origen + n - 4);
-            const std::uint64_t ambos = primero | (static_cast<std::uint64_t>(ultimo) << 32);
-            if (HayEspecial(ambos))
-                return PorBytes(valor);
-            std::memcpy(p, &primero, 4);
-            std::memcpy(p + n - 4, &ultimo, 4);
-            bytes_ |= ambos;
-            p_ = p + n;
-        } else if (n != 0) {
-            // One to three bytes (a country, a city): the first, the middle and the last cover
-            // them, checked in one word whose other bytes are letters.
-            const auto primero = static_cast<unsigned char>(origen[0]);
-            const auto medio = static_cast<unsigned char>(origen[n / 2]);
-            const auto ultimo = static_cast<unsigned char>(origen[n - 1]);
-            const std::uint64_t tres =
-                primero | (medio << 8) | (ultimo << 16) | (0x4141414141ULL << 24);
-            if (HayEspecial(tres))
-                return PorBytes(valor);
-            p[0] = static_cast<char>(primero);
-            p[n / 2] = static_cast<char>(medio);
-            p[n - 1] = static_cast<char>(ultimo);
-            bytes_ |= tres;
-            p_ = p + n;
-        }
+        const Copiado copiado = CopiarValor(p_, valor);
+        p_ = copiado.fin;
+        bytes_ |= copiado.bytes;
     }
-    void Recortado(std::string_view valor) {
-        Valor(SinBordes(valor));
-    }
+    void Recortado(std::string_view valor) { Valor(SinBordes(valor)); }
     // Pais and Ciudad trimmed, a blank between them, and the whole trimmed once more: the
     // blank goes when either is empty.
     void Lugar(std::string_view pais, std::string_view ciudad) {
@@ -203,22 +230,6 @@ class Escritor {
     }
 
   private:
-    void PorBytes(std::string_view valor) {
-        char* p = p_;
-        unsigned todos = 0;
-        for (const char c : valor) {
-            if (c == '"') {
-                *p++ = '"';
-                *p++ = '"';
-            } else {
-                *p++ = c == '\r' || c == '\n' ? ' ' : c;
-            }
-            todos |= static_cast<unsigned char>(c);
-        }
-        p_ = p;
-        bytes_ |= todos;
-    }
-
     char* p_;
     std::uint64_t bytes_ = 0;
 };
