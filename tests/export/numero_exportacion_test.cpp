@@ -152,7 +152,27 @@ TEST(NumeroLeido, EscribeLoMismoQueLeerYEscribir) {
                                   "+",
                                   "abc",
                                   "1..2",
-                                  "12\xC2\xA0"};
+                                  "12\xC2\xA0",
+                                  "--1",
+                                  "1.2.3",
+                                  "-0.0",
+                                  "00",
+                                  "000.000",
+                                  "1234567.",
+                                  "12345678",
+                                  "-1234567",
+                                  "123456789",
+                                  ".123",
+                                  "-.001",
+                                  "9.9999",
+                                  "1-",
+                                  "1.-",
+                                  "1e",
+                                  "\xC3\xB1",
+                                  "7\xC2\xA0",
+                                  "0.5",
+                                  "20.25",
+                                  "-.0"};
     for (const char* separador : {".", ","}) {
         for (const char* texto : textos) {
             char escrito[kLargoMaximoNumero];
