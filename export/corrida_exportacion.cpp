@@ -1,6 +1,6 @@
 #include "export/corrida_exportacion.h"
 
-#include <future>
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -8,6 +8,7 @@
 #include "base/texto.h"
 #include "export/lineas_exportacion.h"
 #include "export/numero_exportacion.h"
+#include "export/salida_en_bloques.h"
 
 namespace manifiesto {
 namespace {
@@ -59,22 +60,53 @@ Direccion DireccionDe(const DatosVuelo& vuelo) {
     return vuelo.tipo == 0 ? Direccion::Ingreso : Direccion::Salida;
 }
 
-struct Cantidades {
-    double bultos = 0;
-    double kilos = 0;
+// The Bultos and Kilos of the ticked rows as the goods lines write them, one after the other,
+// each behind a byte that holds its length: read once, when the rows are checked.
+class Cantidades {
+  public:
+    explicit Cantidades(std::size_t filas) : bytes_(filas * 16 + kHolgura, '\0') {}
+
+    // False, with nothing kept, when the text is not a number.
+    bool Agregar(std::string_view texto, std::string_view separadorDecimal) {
+        if (bytes_.size() - usado_ < kLargoMaximoNumero + 1 + kHolgura)
+            bytes_.resize(2 * bytes_.size());
+        char* const largo = bytes_.data() + usado_;
+        const char* const fin = EscribirNumeroLeido(largo + 1, texto, separadorDecimal);
+        if (fin == nullptr)
+            return false;
+        *largo = static_cast<char>(fin - largo - 1);
+        usado_ = static_cast<std::size_t>(fin - bytes_.data());
+        return true;
+    }
+    // The kept numbers, in their order.
+    std::string_view Siguiente() {
+        const auto largo = static_cast<unsigned char>(bytes_[leido_]);
+        const std::string_view texto(bytes_.data() + leido_ + 1, largo);
+        leido_ += 1 + largo;
+        return texto;
+    }
+
+  private:
+    static constexpr std::size_t kHolgura = 16;
+    std::string bytes_;
+    std::size_t usado_ = 0;
+    std::size_t leido_ = 0;
 };
 
 // Every ticked row is checked before a file is touched: a row left short by an interrupted
 // read, or a Bultos or Kilos that is not a number, stops the run with nothing written.
-std::optional<std::vector<Cantidades>> RevisarFilas(std::span<const FilaGuia> filas,
-                                                    const ConfiguracionRegional& regional,
-                                                    AvisosExportacion& avisos) {
-    std::vector<Cantidades> cantidades;
+// Returns the ticked rows' Bultos and Kilos and their count.
+std::optional<std::pair<Cantidades, long long>> RevisarFilas(std::span<const FilaGuia> filas,
+                                                             const ConfiguracionRegional& regional,
+                                                             AvisosExportacion& avisos) {
+    Cantidades cantidades(filas.size());
+    long long marcadas = 0;
     std::vector<FilaObservada> invalidas;
     for (std::size_t i = 0; i < filas.size(); ++i) {
         const FilaGuia& fila = filas[i];
         if (!fila.Marcada())
             continue;
+        ++marcadas;
         const int indice = static_cast<int>(i);
         if (fila.CantidadSubItems() < FilaGuia::kSubItems) {
             const std::string mensaje = MensajeFilaIncompleta(fila, indice);
@@ -83,15 +115,11 @@ std::optional<std::vector<Cantidades>> RevisarFilas(std::span<const FilaGuia> fi
             avisos.MensajeError(mensaje, {});
             return std::nullopt;
         }
-        const auto bultos = LeerNumero(fila.SubItem(kBultos), regional.separadorDecimal);
-        const auto kilos = LeerNumero(fila.SubItem(kKilos), regional.separadorDecimal);
-        if (!bultos)
+        if (!cantidades.Agregar(fila.SubItem(kBultos), regional.separadorDecimal))
             invalidas.push_back(
                 {indice, LineaNumeroInvalido(fila, "Bultos", fila.SubItem(kBultos))});
-        if (!kilos)
+        if (!cantidades.Agregar(fila.SubItem(kKilos), regional.separadorDecimal))
             invalidas.push_back({indice, LineaNumeroInvalido(fila, "Kilos", fila.SubItem(kKilos))});
-        if (invalidas.empty())
-            cantidades.push_back({*bultos, *kilos});
     }
     if (!invalidas.empty()) {
         avisos.FilasObservadas(invalidas);
@@ -99,7 +127,7 @@ std::optional<std::vector<Cantidades>> RevisarFilas(std::span<const FilaGuia> fi
         avisos.MensajeError(mensaje, detalles);
         return std::nullopt;
     }
-    return cantidades;
+    return std::pair(std::move(cantidades), marcadas);
 }
 
 // The row's texts as the line builders read them, in place.
@@ -109,6 +137,20 @@ GuiaExportada Guia(const FilaGuia& fila) {
     for (int i = 0; i < FilaGuia::kSubItems; ++i)
         guia.subItems[static_cast<std::size_t>(i)] = fila.SubItem(i);
     return guia;
+}
+
+// Each row's texts are a block of memory of their own, which the processor does not fetch
+// before they are read: they are asked for this many rows ahead.
+constexpr std::size_t kAdelanto = 8;
+void Anticipar(const FilaGuia& fila) {
+#if defined(__GNUC__)
+    const char* const textos = fila.Titulo().data();
+    __builtin_prefetch(textos);
+    __builtin_prefetch(textos + 64);
+    __builtin_prefetch(textos + 128);
+#else
+    static_cast<void>(fila);
+#endif
 }
 
 // Steps from the empty-list check to the saving; the buttons are already disabled.
@@ -128,56 +170,55 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
     TerminarLinea(cabecera, inicioCabecera, ansi);
     avisos.PosicionBarra(1);
 
-    const auto cantidades = RevisarFilas(filas, regional, avisos);
-    if (!cantidades)
+    auto revisadas = RevisarFilas(filas, regional, avisos);
+    if (!revisadas)
         return false;
-    const auto marcadas = static_cast<long long>(cantidades->size());
+    auto& [cantidades, marcadas] = *revisadas;
 
     try {
         // The lines go to temporary files as they are built; the earlier files are replaced only
         // once every ticked row has been built.
         GuardadoImportacion guardado(directorio, {"Manifest.txt", "BL.txt", "BLLine.txt"},
                                      entorno.operaciones);
-        guardado.Bytes(0) = std::move(cabecera);
-        guardado.Bytes(1) = InicioArchivo(ansi);
-        guardado.Bytes(2) = InicioArchivo(ansi);
-        std::string& guias = guardado.Bytes(1);
+        guardado.Agregar(0, cabecera);
+        SalidaEnBloques guias(guardado, 1);
+        SalidaEnBloques mercaderias(guardado, 2);
+        const std::string inicio = InicioArchivo(ansi);
+        guias.Avanzar(std::copy(inicio.begin(), inicio.end(), guias.Reservar(inicio.size())));
+        mercaderias.Avanzar(
+            std::copy(inicio.begin(), inicio.end(), mercaderias.Reservar(inicio.size())));
 
-        // BLLine.txt is built on the second core while this thread builds BL.txt: each thread
-        // touches only its own file. Declared after `guardado`, the future waits for its thread
-        // before the files go, whichever way this block is left.
-        std::future<void> mercaderiasListas = std::async(std::launch::async, [&] {
-            std::string& mercaderias = guardado.Bytes(2);
-            std::size_t indice = 0;
-            for (const FilaGuia& fila : filas) {
-                if (!fila.Marcada())
-                    continue;
-                const Cantidades& cantidad = (*cantidades)[indice++];
-                const std::size_t inicio = mercaderias.size();
-                AgregarLineaMercaderia(mercaderias, vuelo.vuelo, Guia(fila), cantidad.bultos,
-                                       cantidad.kilos);
-                TerminarLinea(mercaderias, inicio, ansi);
-                guardado.Avanzar(2);
-            }
-        });
-
+        const LineasDeFilas lineas(vuelo.vuelo, direccion, ansi);
         long long hechas = 0;
         int barra = 1;
-        for (const FilaGuia& fila : filas) {
+        // The row after which the bar moves next: it moves by whole steps, and a list longer
+        // than a hundred rows repeats each.
+        long long siguiente = 0;
+        for (std::size_t i = 0; i < filas.size(); ++i) {
+            const FilaGuia& fila = filas[i];
+            if (i + kAdelanto < filas.size())
+                Anticipar(filas[i + kAdelanto]);
             if (!fila.Marcada())
                 continue;
-            ++hechas;
-            // The bar moves by whole steps; a list longer than a hundred rows repeats each.
-            if (const int posicion = static_cast<int>(hechas * 100 / marcadas); posicion != barra) {
-                barra = posicion;
-                avisos.PosicionBarra(posicion);
+            if (++hechas >= siguiente) {
+                if (const int posicion = static_cast<int>(hechas * 100 / marcadas);
+                    posicion != barra) {
+                    barra = posicion;
+                    avisos.PosicionBarra(posicion);
+                }
+                // The first row whose position is past this one's.
+                siguiente = ((barra + 1) * marcadas + 99) / 100;
             }
-            const std::size_t inicio = guias.size();
-            AgregarLineaGuia(guias, vuelo.vuelo, direccion, Guia(fila));
-            TerminarLinea(guias, inicio, ansi);
-            guardado.Avanzar(1);
+            const GuiaExportada guia = Guia(fila);
+            const std::size_t espacio = lineas.Espacio(guia);
+            guias.Avanzar(lineas.Guia(guias.Reservar(espacio), guia));
+            const std::string_view bultos = cantidades.Siguiente();
+            const std::string_view kilos = cantidades.Siguiente();
+            mercaderias.Avanzar(
+                lineas.Mercaderia(mercaderias.Reservar(espacio), guia, bultos, kilos));
         }
-        mercaderiasListas.get();
+        guias.Vaciar();
+        mercaderias.Vaciar();
         guardado.Confirmar();
     } catch (const ErrorGuardado& error) {
         avisos.MensajeError(

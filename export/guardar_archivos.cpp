@@ -51,10 +51,6 @@ std::error_code UltimoError() {
     return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
 }
 
-// What gathers before it is written out: large enough for few writes, small enough to stay
-// in the cache and never grow with the list.
-constexpr std::size_t kBloque = 1 << 17;
-
 }  // namespace
 
 std::string InicioArchivo(const PaginaCodigosAnsi& ansi) {
@@ -325,7 +321,6 @@ struct GuardadoImportacion::Archivo {
     std::string destino;
     fs::path temporal;
     std::ofstream flujo;
-    std::string pendiente;
     bool teniaAnterior = false;
 };
 
@@ -342,8 +337,6 @@ GuardadoImportacion::GuardadoImportacion(const std::string& directorio,
         a.nombre = nombres[i];
         a.destino = directorio + kSeparadorRuta + nombres[i];
         a.temporal = rutas.Temporal(nombres[i]);
-        // Room for a block and the line that passes it, so that the buffer never grows.
-        a.pendiente.reserve(kBloque + kBloque / 4);
     }
     // A folder or device in a file's place would be moved aside and lost among the backups.
     for (const auto& a : archivos_) {
@@ -368,28 +361,18 @@ GuardadoImportacion::~GuardadoImportacion() {
         Descartar();
 }
 
-void GuardadoImportacion::Escribir(Archivo& a) {
+void GuardadoImportacion::Agregar(std::size_t archivo, std::string_view bytes) {
+    Archivo& a = archivos_[archivo];
     errno = 0;
-    a.flujo.write(a.pendiente.data(), static_cast<std::streamsize>(a.pendiente.size()));
+    a.flujo.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!a.flujo)
         throw ErrorGuardado(Motivo(a.destino, UltimoError()));
-    a.pendiente.clear();
-}
-
-std::string& GuardadoImportacion::Bytes(std::size_t archivo) {
-    return archivos_[archivo].pendiente;
-}
-
-void GuardadoImportacion::Avanzar(std::size_t archivo) {
-    if (archivos_[archivo].pendiente.size() >= kBloque)
-        Escribir(archivos_[archivo]);
 }
 
 void GuardadoImportacion::Confirmar() {
     const Rutas rutas(directorio_, id_);
     std::vector<Pieza> piezas;
     for (auto& a : archivos_) {
-        Escribir(a);
         errno = 0;
         a.flujo.close();
         if (!a.flujo)
@@ -461,7 +444,7 @@ void GuardarArchivosImportacion(const std::string& directorio,
         nombres.push_back(archivo.nombre);
     GuardadoImportacion guardado(directorio, nombres, operaciones);
     for (std::size_t i = 0; i < archivos.size(); ++i)
-        guardado.Bytes(i) = archivos[i].bytes;
+        guardado.Agregar(i, archivos[i].bytes);
     guardado.Confirmar();
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/archivos_duraderos.h"
@@ -55,9 +56,9 @@ std::string ContenidoArchivo(const std::vector<std::string>& lineas, const Pagin
 //
 // Building: what an interrupted save of a process that is gone left in the directory is
 // finished or undone, the checks that no folder stands in a file's place are made, and an
-// empty temporary file is made beside each file. The caller appends each file's bytes to
-// Bytes() and calls Avanzar() now and then, which writes what has gathered to the temporary
-// file. Confirmar() then replaces the earlier files in the given order. When any step fails,
+// empty temporary file is made beside each file. The caller hands each file's bytes to
+// Agregar(), in pieces as they are made, which writes them to the temporary file. Confirmar()
+// then replaces the earlier files in the given order. When any step fails,
 // ErrorGuardado is thrown, the files already replaced get their earlier contents back, and the
 // temporary files are removed (at the latest when the object is destroyed without a
 // confirmation).
@@ -77,13 +78,11 @@ class GuardadoImportacion {
     GuardadoImportacion(const GuardadoImportacion&) = delete;
     GuardadoImportacion& operator=(const GuardadoImportacion&) = delete;
 
-    std::string& Bytes(std::size_t archivo);
-    void Avanzar(std::size_t archivo);
+    void Agregar(std::size_t archivo, std::string_view bytes);
     void Confirmar();
 
   private:
     struct Archivo;
-    void Escribir(Archivo& archivo);
     void Descartar();
 
     std::string directorio_;

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "export/numero_exportacion.h"
 
 namespace manifiesto {
@@ -13,22 +17,57 @@ enum Sub { kPais, kCiudad, kMaster, kConsignatario, kBultos, kKilos, kDescripcio
 constexpr std::uint64_t kUnos = 0x0101010101010101ULL;
 constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
 
-// Whether any of the eight bytes is a double quote, a CR or a LF: a byte that equals one of
-// them turns to zero under its XOR, and a zero byte sets its high bit in (y - 1) & ~y. The
-// three tests are one expression, without a branch between them.
+// Whether any of the eight bytes is a double quote or a control character (CR and LF among
+// them). Flipping bit 1 of every byte leaves the control characters below 0x20 and makes the
+// quote 0x20, while no other byte falls to 0x20 or below; and a word holds a byte below n
+// (n up to 0x80) exactly when (y - n * ones) & ~y has a high bit set. Bytes beyond ASCII
+// pass: they go as they are, and only tell that the line needs converting.
 constexpr bool HayEspecial(std::uint64_t ocho) {
-    const std::uint64_t comillas = ocho ^ (kUnos * '"');
-    const std::uint64_t retornos = ocho ^ (kUnos * '\r');
-    const std::uint64_t saltos = ocho ^ (kUnos * '\n');
-    return (((comillas - kUnos) & ~comillas) | ((retornos - kUnos) & ~retornos) |
-            ((saltos - kUnos) & ~saltos)) &
-           kAltos;
+    const std::uint64_t y = ocho ^ (kUnos * 0x02);
+    return ((y - kUnos * 0x21) & ~y & kAltos) != 0;
 }
 
-// The room a quoted value can take at most: each byte doubled, its quotes and its comma.
-constexpr std::size_t Espacio(std::string_view valor) {
-    return 2 * valor.size() + 3;
+std::uint64_t Cargar8(const char* origen) {
+    std::uint64_t ocho;
+    std::memcpy(&ocho, origen, 8);
+    return ocho;
 }
+
+std::uint32_t Cargar4(const char* origen) {
+    std::uint32_t cuatro;
+    std::memcpy(&cuatro, origen, 4);
+    return cuatro;
+}
+
+#if defined(__SSE2__)
+// Names and descriptions, sixteen bytes at a time where the processor has the instructions for
+// it (every x86-64 one): copies a value of at least sixteen bytes that holds no quote nor
+// control byte, and tells whether it holds a byte beyond ASCII (1) or not (0); -1, with the
+// copy unfinished, for a value that holds one of them.
+int CopiarDeADieciseis(char* destino, const char* origen, std::size_t n) {
+    const __m128i comilla = _mm_set1_epi8('"');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    const auto especiales = [&](__m128i dieciseis) {
+        const __m128i esComilla = _mm_cmpeq_epi8(dieciseis, comilla);
+        const __m128i esControl = _mm_cmpeq_epi8(_mm_min_epu8(dieciseis, control), dieciseis);
+        return _mm_movemask_epi8(_mm_or_si128(esComilla, esControl));
+    };
+    int altos = 0;
+    for (std::size_t i = 0; i + 16 < n; i += 16) {
+        const __m128i dieciseis = _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + i));
+        if (especiales(dieciseis) != 0)
+            return -1;
+        altos |= _mm_movemask_epi8(dieciseis);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destino + i), dieciseis);
+    }
+    const __m128i ultimos = _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + n - 16));
+    if (especiales(ultimos) != 0)
+        return -1;
+    altos |= _mm_movemask_epi8(ultimos);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destino + n - 16), ultimos);
+    return altos != 0 ? 1 : 0;
+}
+#endif
 
 std::string_view Recortada(std::string_view valor) {
     while (!valor.empty() && static_cast<unsigned char>(valor.front()) <= 0x20)
@@ -38,141 +77,252 @@ std::string_view Recortada(std::string_view valor) {
     return valor;
 }
 
-// One line appended to its file's bytes. The room it can take at most is made first, so that
-// the fields are written through a pointer without a check per piece; what is left over goes
-// when the line is done.
-class Linea {
-  public:
-    Linea(std::string& destino, std::size_t espacio) : destino_(destino) {
-        const std::size_t inicio = destino_.size();
-        destino_.resize(inicio + espacio);
-        p_ = destino_.data() + inicio;
-    }
-    ~Linea() { destino_.resize(static_cast<std::size_t>(p_ - destino_.data())); }
-    Linea(const Linea&) = delete;
-    Linea& operator=(const Linea&) = delete;
+// The same, at the cost of two tests for the value that, as nearly all, has nothing to trim.
+std::string_view SinBordes(std::string_view valor) {
+    if (!valor.empty() && (static_cast<unsigned char>(valor.front()) <= 0x20 ||
+                           static_cast<unsigned char>(valor.back()) <= 0x20))
+        return Recortada(valor);
+    return valor;
+}
 
-    Linea& Texto(std::string_view valor) {
-        Separar();
-        *p_++ = '"';
-        Copiar(valor);
-        *p_++ = '"';
-        return *this;
+// The room a value can take at most once it is in the file: each byte doubled (a quote) or
+// tripled (an invalid byte that a UTF-8 code page writes as U+FFFD).
+constexpr std::size_t EspacioValor(std::string_view valor) {
+    return 3 * valor.size() + 3;
+}
+
+// Where a copied value ends, and the OR of its bytes.
+struct Copiado {
+    char* fin;
+    std::uint64_t bytes;
+};
+
+Copiado PorBytes(char* p, std::string_view valor) {
+    unsigned todos = 0;
+    for (const char c : valor) {
+        if (c == '"') {
+            *p++ = '"';
+            *p++ = '"';
+        } else {
+            *p++ = c == '\r' || c == '\n' ? ' ' : c;
+        }
+        todos |= static_cast<unsigned char>(c);
     }
-    Linea& Recortado(std::string_view valor) { return Texto(Recortada(valor)); }
-    // Pais and Ciudad trimmed, a blank between them, and the whole trimmed once more: the
-    // blank goes when either is empty.
-    Linea& Lugar(std::string_view pais, std::string_view ciudad) {
-        pais = Recortada(pais);
-        ciudad = Recortada(ciudad);
-        Separar();
-        *p_++ = '"';
-        Copiar(pais);
-        if (!pais.empty() && !ciudad.empty())
-            *p_++ = ' ';
-        Copiar(ciudad);
-        *p_++ = '"';
-        return *this;
+    return {p, todos};
+}
+
+// A value between its quotes: inner quotes doubled, CR and LF made blanks. Nearly every value
+// holds none of them, nor any other control character: it is copied a word at a time, the last
+// word overlapping the one before, and only a value with one of them is taken byte by byte.
+// What it gives back comes in registers, so that the writer that calls it is never read back
+// from memory after a store through a char pointer.
+Copiado CopiarValor(char* p, std::string_view valor) {
+    const char* origen = valor.data();
+    const std::size_t n = valor.size();
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const int altos = CopiarDeADieciseis(p, origen, n);
+        if (altos < 0)
+            return PorBytes(p, valor);
+        return {p + n, altos != 0 ? kAltos : 0};
     }
-    // Constant fields, with their quotes and the commas before and between them.
-    Linea& Literal(std::string_view texto) {
+#endif
+    if (n >= 8) {
+        std::uint64_t todos = 0;
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            const std::uint64_t ocho = Cargar8(origen + i);
+            if (HayEspecial(ocho))
+                return PorBytes(p, valor);
+            todos |= ocho;
+            std::memcpy(p + i, &ocho, 8);
+        }
+        const std::uint64_t ultimo = Cargar8(origen + n - 8);
+        if (HayEspecial(ultimo))
+            return PorBytes(p, valor);
+        std::memcpy(p + n - 8, &ultimo, 8);
+        return {p + n, todos | ultimo};
+    }
+    if (n >= 4) {
+        const std::uint32_t primero = Cargar4(origen);
+        const std::uint32_t ultimo = Cargar4(origen + n - 4);
+        const std::uint64_t ambos = primero | (static_cast<std::uint64_t>(ultimo) << 32);
+        if (HayEspecial(ambos))
+            return PorBytes(p, valor);
+        std::memcpy(p, &primero, 4);
+        std::memcpy(p + n - 4, &ultimo, 4);
+        return {p + n, ambos};
+    }
+    if (n == 0)
+        return {p, 0};
+    // One to three bytes (a country, a city): the first, the middle and the last cover them,
+    // checked in one word whose other bytes are letters.
+    const auto primero = static_cast<unsigned char>(origen[0]);
+    const auto medio = static_cast<unsigned char>(origen[n / 2]);
+    const auto ultimo = static_cast<unsigned char>(origen[n - 1]);
+    const std::uint64_t tres = primero | (medio << 8) | (ultimo << 16) | (0x4141414141ULL << 24);
+    if (HayEspecial(tres))
+        return PorBytes(p, valor);
+    p[0] = static_cast<char>(primero);
+    p[n / 2] = static_cast<char>(medio);
+    p[n - 1] = static_cast<char>(ultimo);
+    return {p + n, tres};
+}
+
+// Writes a line's pieces one after the other through a pointer, without a check of room per
+// piece: the caller has made room for the whole line. Keeps the OR of every byte of the
+// values, whose high bits tell whether the line holds a character beyond ASCII.
+class Escritor {
+  public:
+    explicit Escritor(char* destino) : p_(destino) {}
+    char* Fin() const { return p_; }
+    std::uint64_t Bytes() const { return bytes_; }
+
+    // Constant pieces: quotes, commas and constant fields.
+    template <std::size_t N>
+    void Literal(const char (&texto)[N]) {
+        std::memcpy(p_, texto, N - 1);
+        p_ += N - 1;
+    }
+    void Literal(std::string_view texto) {
         std::memcpy(p_, texto.data(), texto.size());
         p_ += texto.size();
-        primero_ = false;
-        return *this;
     }
-    Linea& Numero(double valor) {
-        Separar();
-        p_ = EscribirNumero(p_, valor);
-        return *this;
+    // Bytes already in their file's form: a word at a time, without the call that a copy of a
+    // varying length costs.
+    void Copia(std::string_view texto) {
+        const char* origen = texto.data();
+        const std::size_t n = texto.size();
+        char* const p = p_;
+        if (n >= 8) {
+            for (std::size_t i = 0; i + 8 < n; i += 8) {
+                const std::uint64_t ocho = Cargar8(origen + i);
+                std::memcpy(p + i, &ocho, 8);
+            }
+            const std::uint64_t ultimo = Cargar8(origen + n - 8);
+            std::memcpy(p + n - 8, &ultimo, 8);
+        } else if (n >= 4) {
+            const std::uint32_t primero = Cargar4(origen);
+            const std::uint32_t ultimo = Cargar4(origen + n - 4);
+            std::memcpy(p, &primero, 4);
+            std::memcpy(p + n - 4, &ultimo, 4);
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                p[i] = origen[i];
+        }
+        p_ = p + n;
+    }
+    // A value between its quotes (CopiarValor).
+    void Valor(std::string_view valor) {
+        const Copiado copiado = CopiarValor(p_, valor);
+        p_ = copiado.fin;
+        bytes_ |= copiado.bytes;
+    }
+    void Recortado(std::string_view valor) { Valor(SinBordes(valor)); }
+    // Pais and Ciudad trimmed, a blank between them, and the whole trimmed once more: the
+    // blank goes when either is empty.
+    void Lugar(std::string_view pais, std::string_view ciudad) {
+        pais = SinBordes(pais);
+        ciudad = SinBordes(ciudad);
+        Valor(pais);
+        if (!pais.empty() && !ciudad.empty())
+            *p_++ = ' ';
+        Valor(ciudad);
     }
 
   private:
-    void Separar() {
-        if (!primero_)
-            *p_++ = ',';
-        primero_ = false;
-    }
-    // A value between its quotes: inner quotes doubled, CR and LF made blanks. Nearly every
-    // value holds none of them: eight bytes are copied at a time, and only a word that holds
-    // one is taken apart.
-    void Copiar(std::string_view valor) {
-        const char* origen = valor.data();
-        const char* const fin = origen + valor.size();
-        while (fin - origen >= 8) {
-            std::uint64_t ocho;
-            std::memcpy(&ocho, origen, 8);
-            if (HayEspecial(ocho))
-                break;
-            std::memcpy(p_, &ocho, 8);
-            p_ += 8;
-            origen += 8;
-        }
-        if (origen != fin && fin - origen < 8 && fin - valor.data() >= 8) {
-            // The last bytes: the word that ends with the value, over bytes already copied.
-            std::uint64_t ocho;
-            std::memcpy(&ocho, fin - 8, 8);
-            if (!HayEspecial(ocho)) {
-                p_ += fin - origen;
-                std::memcpy(p_ - 8, &ocho, 8);
-                return;
-            }
-        }
-        for (; origen != fin; ++origen) {
-            const char c = *origen;
-            if (c == '"') {
-                *p_++ = '"';
-                *p_++ = '"';
-            } else {
-                *p_++ = c == '\r' || c == '\n' ? ' ' : c;
-            }
-        }
-    }
-
-    std::string& destino_;
-    char* p_ = nullptr;
-    bool primero_ = true;
+    char* p_;
+    std::uint64_t bytes_ = 0;
 };
+
+// The line pieces take the writer and give it back by value: as a local of theirs it stays in
+// registers, while one reached through a reference would be stored and read back around every
+// byte written (a char store may change anything).
+//
+// The opening quote of the first field, the flight number and what leads to the second field.
+Escritor AbrirLinea(Escritor e, std::string_view vuelo) {
+    e.Literal("\"");
+    e.Valor(vuelo);
+    e.Literal("\",\"");
+    return e;
+}
+
+// The waybill line from its second field on.
+Escritor RestoGuia(Escritor e, Direccion direccion, const GuiaExportada& guia) {
+    const auto& s = guia.subItems;
+    e.Recortado(guia.numero);
+    e.Literal(R"(","1",")");
+    e.Recortado(s[kEmbarcador]);
+    e.Literal(R"(",")");
+    e.Recortado(s[kConsignatario]);
+    e.Literal(R"(",")");
+    if (direccion == Direccion::Ingreso) {
+        e.Lugar(s[kPais], s[kCiudad]);
+        e.Literal(R"(","UY MVD)");
+    } else {
+        e.Literal(R"(UY MVD",")");
+        e.Lugar(s[kPais], s[kCiudad]);
+    }
+    e.Literal(R"(","","","","","",")");
+    e.Valor(s[kMaster]);
+    e.Literal(R"(","","","","")");
+    return e;
+}
+
+// The goods line from its second field on; `numero` writes Bultos and Kilos.
+Escritor RestoMercaderia(Escritor e, const GuiaExportada& guia, std::string_view bultos,
+                         std::string_view kilos) {
+    e.Recortado(guia.numero);
+    e.Literal(R"(","1",)");
+    e.Copia(bultos);
+    e.Literal(R"(,"PCS","KGM",)");
+    e.Copia(kilos);
+    e.Literal(R"(,")");
+    e.Recortado(guia.subItems[kDescripcion]);
+    e.Literal(R"(","","","S/M","","","","2089")");
+    return e;
+}
+
+std::size_t EspacioFila(std::string_view vuelo, const GuiaExportada& guia) {
+    std::size_t espacio =
+        EspacioValor(vuelo) + EspacioValor(guia.numero) + 2 * kLargoMaximoNumero + 128;
+    for (const std::string_view texto : guia.subItems)
+        espacio += EspacioValor(texto);
+    return espacio;
+}
+
+// A line written into a string made large enough first, cut to what it took.
+template <typename Escribir>
+std::string LineaEnTexto(std::size_t espacio, Escribir&& escribir) {
+    std::string linea(espacio, '\0');
+    const Escritor e = escribir(Escritor(linea.data()));
+    linea.resize(static_cast<std::size_t>(e.Fin() - linea.data()));
+    return linea;
+}
 
 }  // namespace
 
 void AgregarLineaManifiesto(std::string& destino, std::string_view vuelo, Direccion direccion,
                             std::string_view lugar, std::string_view textoFecha) {
     const bool ingreso = direccion == Direccion::Ingreso;
-    Linea linea(destino, 2 * Espacio(vuelo) + Espacio(lugar) + Espacio(textoFecha) + 48);
-    linea.Texto(vuelo).Literal(ingreso ? R"(,"13")" : R"(,"12")").Texto(vuelo).Literal(R"(,"","")");
+    const std::size_t inicio = destino.size();
+    destino.resize(inicio + 2 * EspacioValor(vuelo) + EspacioValor(lugar) +
+                   EspacioValor(textoFecha) + 64);
+    Escritor e = AbrirLinea(Escritor(destino.data() + inicio), vuelo);
+    e.Literal(ingreso ? std::string_view(R"(13",")") : std::string_view(R"(12",")"));
+    e.Valor(vuelo);
+    e.Literal(R"(","","",")");
     if (ingreso) {
-        linea.Texto(lugar).Literal(R"(,"UY MVD","")");
+        e.Valor(lugar);
+        e.Literal(R"(","UY MVD",")");
     } else {
-        linea.Literal(R"(,"UY MVD")").Texto(lugar).Literal(R"(,"UY MVD")");
+        e.Literal(R"(UY MVD",")");
+        e.Valor(lugar);
+        e.Literal(R"(","UY MVD)");
     }
-    linea.Literal(R"(,"0")").Texto(textoFecha);
-}
-
-void AgregarLineaGuia(std::string& destino, std::string_view vuelo, Direccion direccion,
-                      const GuiaExportada& guia) {
-    const auto& s = guia.subItems;
-    Linea linea(destino, Espacio(vuelo) + Espacio(guia.numero) + Espacio(s[kEmbarcador]) +
-                             Espacio(s[kConsignatario]) + Espacio(s[kPais]) + Espacio(s[kCiudad]) +
-                             Espacio(s[kMaster]) + 64);
-    linea.Texto(vuelo).Recortado(guia.numero).Literal(R"(,"1")");
-    linea.Recortado(s[kEmbarcador]).Recortado(s[kConsignatario]);
-    if (direccion == Direccion::Ingreso) {
-        linea.Lugar(s[kPais], s[kCiudad]).Literal(R"(,"UY MVD")");
-    } else {
-        linea.Literal(R"(,"UY MVD")").Lugar(s[kPais], s[kCiudad]);
-    }
-    linea.Literal(R"(,"","","","","")").Texto(s[kMaster]).Literal(R"(,"","","","")");
-}
-
-void AgregarLineaMercaderia(std::string& destino, std::string_view vuelo, const GuiaExportada& guia,
-                            double bultos, double kilos) {
-    const auto& s = guia.subItems;
-    Linea linea(destino, Espacio(vuelo) + Espacio(guia.numero) + Espacio(s[kDescripcion]) +
-                             2 * kLargoMaximoNumero + 64);
-    linea.Texto(vuelo).Recortado(guia.numero).Literal(R"(,"1")").Numero(bultos);
-    linea.Literal(R"(,"PCS","KGM")").Numero(kilos).Recortado(s[kDescripcion]);
-    linea.Literal(R"(,"","","S/M","","","","2089")");
+    e.Literal(R"(","0",")");
+    e.Valor(textoFecha);
+    e.Literal("\"");
+    destino.resize(static_cast<std::size_t>(e.Fin() - destino.data()));
 }
 
 std::string LineaManifiesto(std::string_view vuelo, Direccion direccion, std::string_view lugar,
@@ -183,16 +333,60 @@ std::string LineaManifiesto(std::string_view vuelo, Direccion direccion, std::st
 }
 
 std::string LineaGuia(std::string_view vuelo, Direccion direccion, const GuiaExportada& guia) {
-    std::string linea;
-    AgregarLineaGuia(linea, vuelo, direccion, guia);
-    return linea;
+    return LineaEnTexto(EspacioFila(vuelo, guia), [&](Escritor e) {
+        return RestoGuia(AbrirLinea(e, vuelo), direccion, guia);
+    });
 }
 
 std::string LineaMercaderia(std::string_view vuelo, const GuiaExportada& guia, double bultos,
                             double kilos) {
-    std::string linea;
-    AgregarLineaMercaderia(linea, vuelo, guia, bultos, kilos);
-    return linea;
+    const std::string textoBultos = EscribirNumero(bultos);
+    const std::string textoKilos = EscribirNumero(kilos);
+    return LineaEnTexto(EspacioFila(vuelo, guia), [&](Escritor e) {
+        return RestoMercaderia(AbrirLinea(e, vuelo), guia, textoBultos, textoKilos);
+    });
+}
+
+LineasDeFilas::LineasDeFilas(std::string_view vuelo, Direccion direccion,
+                             const PaginaCodigosAnsi& ansi)
+    : direccion_(direccion), ansi_(ansi) {
+    std::string abierta(EspacioValor(vuelo) + 8, '\0');
+    const Escritor e = AbrirLinea(Escritor(abierta.data()), vuelo);
+    abierta.resize(static_cast<std::size_t>(e.Fin() - abierta.data()));
+    vuelo_ = std::move(abierta);
+    bytesVuelo_ = e.Bytes();
+}
+
+std::size_t LineasDeFilas::Espacio(const GuiaExportada& guia) const {
+    return EspacioFila(vuelo_, guia);
+}
+
+char* LineasDeFilas::Guia(char* destino, const GuiaExportada& guia) const {
+    Escritor e(destino);
+    e.Copia(vuelo_);
+    e = RestoGuia(e, direccion_, guia);
+    return Terminar(destino, e.Fin(), e.Bytes() | bytesVuelo_);
+}
+
+char* LineasDeFilas::Mercaderia(char* destino, const GuiaExportada& guia, std::string_view bultos,
+                                std::string_view kilos) const {
+    Escritor e(destino);
+    e.Copia(vuelo_);
+    e = RestoMercaderia(e, guia, bultos, kilos);
+    return Terminar(destino, e.Fin(), e.Bytes() | bytesVuelo_);
+}
+
+// Every ANSI code page keeps ASCII as it is, so only a line with other characters converts.
+char* LineasDeFilas::Terminar(char* inicio, char* fin, std::uint64_t bytes) const {
+    if ((bytes & kAltos) != 0) {
+        const std::string convertida =
+            ansi_.DesdeUtf8(std::string_view(inicio, static_cast<std::size_t>(fin - inicio)));
+        std::memcpy(inicio, convertida.data(), convertida.size());
+        fin = inicio + convertida.size();
+    }
+    *fin++ = '\r';
+    *fin++ = '\n';
+    return fin;
 }
 
 }  // namespace manifiesto

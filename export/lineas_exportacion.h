@@ -1,8 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "base/pagina_codigos.h"
 
 namespace manifiesto {
 
@@ -19,8 +23,8 @@ struct GuiaExportada {
     std::array<std::string_view, 8> subItems;
 };
 
-// The three kinds of line, without their line end. Every quoted value has its inner double
-// quotes doubled and its CR and LF turned into blanks (after trimming, where a field is
+// The three kinds of line, in UTF-8, without their line end. Every quoted value has its inner
+// double quotes doubled and its CR and LF turned into blanks (after trimming, where a field is
 // trimmed), so that one record stays one line with its fields apart.
 std::string LineaManifiesto(std::string_view vuelo, Direccion direccion, std::string_view lugar,
                             std::string_view textoFecha);
@@ -28,12 +32,33 @@ std::string LineaGuia(std::string_view vuelo, Direccion direccion, const GuiaExp
 std::string LineaMercaderia(std::string_view vuelo, const GuiaExportada& guia, double bultos,
                             double kilos);
 
-// The same lines appended to destino, for runs of many rows.
+// The manifest line appended to destino, in UTF-8, without its line end.
 void AgregarLineaManifiesto(std::string& destino, std::string_view vuelo, Direccion direccion,
                             std::string_view lugar, std::string_view textoFecha);
-void AgregarLineaGuia(std::string& destino, std::string_view vuelo, Direccion direccion,
-                      const GuiaExportada& guia);
-void AgregarLineaMercaderia(std::string& destino, std::string_view vuelo, const GuiaExportada& guia,
-                            double bultos, double kilos);
+
+// The waybill and goods lines of every row of one run, as the files hold them: in the code
+// page, each followed by CR LF. A run writes hundreds of thousands of them, so each goes
+// straight to its place in the file's bytes, the flight's field is quoted once for all of
+// them, and a line is converted only when it holds a character beyond ASCII.
+class LineasDeFilas {
+  public:
+    LineasDeFilas(std::string_view vuelo, Direccion direccion, const PaginaCodigosAnsi& ansi);
+
+    // The room that either line of the row can take at most.
+    std::size_t Espacio(const GuiaExportada& guia) const;
+    // Each writes its line at destino, which has room for Espacio(guia), and returns its end.
+    char* Guia(char* destino, const GuiaExportada& guia) const;
+    // Bultos and Kilos come as they are written (EscribirNumero).
+    char* Mercaderia(char* destino, const GuiaExportada& guia, std::string_view bultos,
+                     std::string_view kilos) const;
+
+  private:
+    char* Terminar(char* inicio, char* fin, std::uint64_t bytes) const;
+
+    std::string vuelo_;  // the opening quote, the flight number, and `","`
+    std::uint64_t bytesVuelo_ = 0;
+    Direccion direccion_;
+    const PaginaCodigosAnsi& ansi_;
+};
 
 }  // namespace manifiesto

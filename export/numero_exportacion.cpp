@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -207,37 +208,122 @@ bool MilesimasCercanas(double magnitud, std::uint64_t& milesimas) {
     return true;
 }
 
-// Whole thousandths with three decimals, the sign before them.
+// The number of decimal digits of a whole number: its bit width times log10(2) is right or
+// one short. Without a loop, whose end a processor cannot foresee for numbers of varying
+// length.
+int Cifras(std::uint64_t numero) {
+    static constexpr std::uint64_t kPotencias[] = {1ULL,
+                                                   10ULL,
+                                                   100ULL,
+                                                   1000ULL,
+                                                   10000ULL,
+                                                   100000ULL,
+                                                   1000000ULL,
+                                                   10000000ULL,
+                                                   100000000ULL,
+                                                   1000000000ULL,
+                                                   10000000000ULL,
+                                                   100000000000ULL,
+                                                   1000000000000ULL,
+                                                   10000000000000ULL,
+                                                   100000000000000ULL,
+                                                   1000000000000000ULL,
+                                                   10000000000000000ULL,
+                                                   100000000000000000ULL,
+                                                   1000000000000000000ULL,
+                                                   10000000000000000000ULL};
+    // Or 1: zero has one digit, and no power of ten lies between an even number and the next.
+    const std::uint64_t impar = numero | 1;
+    const int aproximado = static_cast<int>(std::bit_width(impar) * 1233) >> 12;
+    return aproximado + (impar >= kPotencias[aproximado] ? 1 : 0);
+}
+
+// Whole thousandths with three decimals, the sign before them; each digit is written at its
+// place in the text once its count is known.
 char* EscribirMilesimas(char* destino, bool negativo, std::uint64_t milesimas) {
-    char cifras[24];
-    const auto fin = std::to_chars(cifras, cifras + sizeof cifras, milesimas).ptr;
-    const auto largo = static_cast<std::size_t>(fin - cifras);
-    if (negativo)
-        *destino++ = '-';
-    if (largo <= 3) {
-        *destino++ = '0';
-        *destino++ = '.';
-        for (std::size_t i = largo; i < 3; ++i)
-            *destino++ = '0';
-        std::memcpy(destino, cifras, largo);
-        return destino + largo;
+    *destino = '-';
+    destino += negativo ? 1 : 0;
+    std::uint64_t entera = milesimas / 1000;
+    const auto fraccion = static_cast<unsigned>(milesimas % 1000);
+    char* p = destino + Cifras(entera);
+    char* const fin = p;
+    do {
+        *--p = static_cast<char>('0' + entera % 10);
+        entera /= 10;
+    } while (p != destino);
+    fin[0] = '.';
+    fin[1] = static_cast<char>('0' + fraccion / 100);
+    fin[2] = static_cast<char>('0' + fraccion / 10 % 10);
+    fin[3] = static_cast<char>('0' + fraccion % 10);
+    return fin + 4;
+}
+
+std::string_view SinControles(std::string_view texto) {
+    while (!texto.empty() && static_cast<unsigned char>(texto.front()) <= 0x20)
+        texto.remove_prefix(1);
+    while (!texto.empty() && static_cast<unsigned char>(texto.back()) <= 0x20)
+        texto.remove_suffix(1);
+    return texto;
+}
+
+// A count or weight as it is nearly always typed: a "-" or nothing, a whole part below 1e11
+// (leading zeros aside) and up to three decimals, the point between them optional, at least
+// one digit. Its double, correctly rounded, lies within 2e-16 of its size from the exact
+// thousandths, which are below 1e14; so MilesimasCercanas finds those thousandths, and they
+// are what EscribirNumero writes: the same digits, the whole part without its leading zeros
+// ("0" when none is left), the decimals made three with zeros, and a "-" unless all are zero.
+// Writes them at destino; nothing for any other text.
+char* EscribirSimple(char* destino, std::string_view texto) {
+    if (!texto.empty() && (static_cast<unsigned char>(texto.front()) <= 0x20 ||
+                           static_cast<unsigned char>(texto.back()) <= 0x20))
+        texto = SinControles(texto);
+    const char* p = texto.data();
+    const char* const fin = p + texto.size();
+    if (p == fin) {
+        std::memcpy(destino, "0.000", 5);
+        return destino + 5;
     }
-    std::memcpy(destino, cifras, largo - 3);
-    destino += largo - 3;
-    *destino++ = '.';
-    std::memcpy(destino, fin - 3, 3);
-    return destino + 3;
+    const bool negativo = *p == '-';
+    p += negativo ? 1 : 0;
+    const char* const inicioEntera = p;
+    while (p != fin && *p == '0')
+        ++p;
+    const char* const significativa = p;
+    while (p != fin && EsDigito(*p))
+        ++p;
+    const char* const finEntera = p;
+    const char* inicioFraccion = p;
+    if (p != fin && *p == '.')
+        inicioFraccion = ++p;
+    bool fraccionCero = true;
+    for (; p != fin && EsDigito(*p); ++p)
+        fraccionCero = fraccionCero && *p == '0';
+    const auto entera = finEntera - significativa;
+    const auto decimales = p - inicioFraccion;
+    if (p != fin || entera > 11 || decimales > 3 || (finEntera == inicioEntera && decimales == 0))
+        return nullptr;
+    const bool cero = entera == 0 && fraccionCero;
+    *destino = '-';
+    char* q = destino + (negativo && !cero ? 1 : 0);
+    if (entera == 0) {
+        *q++ = '0';
+    } else {
+        // A few digits: a loop costs less than the call a copy of varying length makes.
+        for (const char* d = significativa; d != finEntera; ++d)
+            *q++ = *d;
+    }
+    q[0] = '.';
+    q[1] = decimales > 0 ? inicioFraccion[0] : '0';
+    q[2] = decimales > 1 ? inicioFraccion[1] : '0';
+    q[3] = decimales > 2 ? inicioFraccion[2] : '0';
+    return q + 4;
 }
 
 }  // namespace
 
 std::optional<double> LeerNumero(std::string_view textoOriginal,
                                  std::string_view separadorDecimal) {
-    std::string_view recortado = textoOriginal;
-    while (!recortado.empty() && static_cast<unsigned char>(recortado.front()) <= 0x20)
-        recortado.remove_prefix(1);
-    while (!recortado.empty() && static_cast<unsigned char>(recortado.back()) <= 0x20)
-        recortado.remove_suffix(1);
+    const std::string_view recortado = SinControles(textoOriginal);
     if (recortado.empty())
         return 0.0;
     if (const auto simple = LecturaSimple(recortado))
@@ -335,6 +421,14 @@ void AgregarNumero(std::string& destino, double valor) {
             AgregarFijo(destino, negativo, expansion);
         }
     }
+}
+
+char* EscribirNumeroLeido(char* destino, std::string_view texto,
+                          std::string_view separadorDecimal) {
+    if (char* const fin = EscribirSimple(destino, texto))
+        return fin;
+    const auto valor = LeerNumero(texto, separadorDecimal);
+    return valor ? EscribirNumero(destino, *valor) : nullptr;
 }
 
 std::string EscribirNumero(double valor) {

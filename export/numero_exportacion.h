@@ -26,4 +26,10 @@ void AgregarNumero(std::string& destino, double valor);
 inline constexpr std::size_t kLargoMaximoNumero = 48;
 char* EscribirNumero(char* destino, double valor);
 
+// Writes at destino, which has room for kLargoMaximoNumero bytes, what EscribirNumero writes
+// for the value LeerNumero reads from the text, and returns the end; nothing, when the text is
+// not a number. The usual count or weight goes from its digits to the written digits without
+// a double between them.
+char* EscribirNumeroLeido(char* destino, std::string_view texto, std::string_view separadorDecimal);
+
 }  // namespace manifiesto

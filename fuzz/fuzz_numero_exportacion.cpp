@@ -1,5 +1,6 @@
 // The Bultos and Kilos reader over any text and decimal separator, and the writer over what it
-// reads: three decimals, the exponent form, or an infinity, nothing else.
+// reads: three decimals, the exponent form, or an infinity, nothing else; and the writer
+// straight from the digits, against the two.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -16,8 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tam
     const std::string separador = entrada.ConsumeRandomLengthString(3);
     const std::string texto = entrada.ConsumeRemainingBytesAsString();
     const auto valor = manifiesto::LeerNumero(texto, separador);
+    // Straight from the digits, the same text as from the value, and only for a number.
+    char directo[manifiesto::kLargoMaximoNumero];
+    const char* const finDirecto = manifiesto::EscribirNumeroLeido(directo, texto, separador);
+    if ((finDirecto != nullptr) != valor.has_value())
+        __builtin_trap();
     if (!valor)
         return 0;
+    if (std::string(static_cast<const char*>(directo), finDirecto) !=
+        manifiesto::EscribirNumero(*valor))
+        __builtin_trap();
     if (std::isnan(*valor))
         __builtin_trap();
     const std::string escrito = manifiesto::EscribirNumero(*valor);

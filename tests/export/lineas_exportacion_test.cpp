@@ -148,9 +148,10 @@ TEST(LineaDeManifiesto, VueloYLugarSinRecortarConComillasDobladas) {
               R"("V","12","V","","","UY MVD"," AR BUE ","UY MVD","0","20240115")");
 }
 
-// Values are copied several bytes at a time: a quote, CR or LF at any place of a value of any
-// length, alone or with another, must come out as it does one byte at a time.
-TEST(LineaDeGuia, CadaLargoYCadaLugarDeUnaComilla) {
+// Values are copied several bytes at a time: any byte (a quote, CR or LF among them) at any
+// place of a value of any length, alone or with a quote, must come out as it does one byte at
+// a time.
+TEST(LineaDeGuia, CadaLargoYCadaLugarDeCadaByte) {
     const auto unoAUno = [](const std::string& valor) {
         std::string salida = "\"";
         for (const char c : valor)
@@ -160,7 +161,8 @@ TEST(LineaDeGuia, CadaLargoYCadaLugarDeUnaComilla) {
     };
     for (std::size_t largo = 0; largo <= 26; ++largo) {
         for (std::size_t lugar = 0; lugar <= largo; ++lugar) {
-            for (const char especial : {'"', '\r', '\n', 'x'}) {
+            for (int byte = 1; byte < 256; ++byte) {
+                const auto especial = static_cast<char>(byte);
                 std::string valor(largo, 'a');
                 for (std::size_t i = 0; i < largo; ++i)
                     valor[i] = static_cast<char>('a' + i);
@@ -171,8 +173,8 @@ TEST(LineaDeGuia, CadaLargoYCadaLugarDeUnaComilla) {
                 GuiaExportada guia = GuiaDelEjemplo();
                 guia.subItems[2] = valor;  // Master: written as it is
                 const std::string linea = LineaGuia("XX1234", Direccion::Ingreso, guia);
-                EXPECT_NE(linea.find(R"("","",)" + unoAUno(valor) + R"(,"","")"), std::string::npos)
-                    << largo << " " << lugar << ": " << linea;
+                ASSERT_NE(linea.find(R"("","",)" + unoAUno(valor) + R"(,"","")"), std::string::npos)
+                    << largo << " " << lugar << " " << byte << ": " << linea;
             }
         }
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace manifiesto {
 namespace {
@@ -85,6 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CasoEscritura{12, "12.000"}, CasoEscritura{345.5, "345.500"}, CasoEscritura{0, "0.000"},
         CasoEscritura{-3.25, "-3.250"}, CasoEscritura{0.5, "0.500"},
+        // Whole parts on either side of a power of ten.
+        CasoEscritura{9.999, "9.999"}, CasoEscritura{10, "10.000"}, CasoEscritura{-99.5, "-99.500"},
+        CasoEscritura{100, "100.000"}, CasoEscritura{999999.999, "999999.999"},
+        CasoEscritura{1000000, "1000000.000"}, CasoEscritura{9999999999.875, "9999999999.875"},
+        CasoEscritura{12345678901.25, "12345678901.250"},
         // Half away from zero on the 18-digit expansion.
         CasoEscritura{0.0625, "0.063"}, CasoEscritura{-0.0625, "-0.063"},
         CasoEscritura{12.3125, "12.313"}, CasoEscritura{1.0005, "1.000"},
@@ -106,6 +112,81 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEscritura{9.9999996e40, "1.000000E+0041"},
         CasoEscritura{1.2345674e300, "1.234567E+0300"}, CasoEscritura{5e-324, "4.940656E-0324"},
         CasoEscritura{kInf, "+Inf"}, CasoEscritura{-kInf, "-Inf"}));
+
+// The text written straight from the digits is the one written from the value read.
+TEST(NumeroLeido, EscribeLoMismoQueLeerYEscribir) {
+    const char* const textos[] = {"",
+                                  "  ",
+                                  "0",
+                                  "-0",
+                                  "-0.000",
+                                  "007",
+                                  "12",
+                                  " 12.5 ",
+                                  "\t7\r\n",
+                                  "345.5",
+                                  "-3.25",
+                                  ".5",
+                                  "-.5",
+                                  "5.",
+                                  ".",
+                                  "-.",
+                                  "0.0625",
+                                  "1.0005",
+                                  "-0.0001",
+                                  "99999999999.999",
+                                  "-12345678901.25",
+                                  "123456789012",
+                                  "123456789012.5",
+                                  "000000000000000000042.1",
+                                  "1e3",
+                                  "+3",
+                                  "1E-3",
+                                  "1e400",
+                                  "-1e400",
+                                  "345,5",
+                                  "0,125",
+                                  "12.5kg",
+                                  "12,5",
+                                  "-",
+                                  "+",
+                                  "abc",
+                                  "1..2",
+                                  "12\xC2\xA0",
+                                  "--1",
+                                  "1.2.3",
+                                  "-0.0",
+                                  "00",
+                                  "000.000",
+                                  "1234567.",
+                                  "12345678",
+                                  "-1234567",
+                                  "123456789",
+                                  ".123",
+                                  "-.001",
+                                  "9.9999",
+                                  "1-",
+                                  "1.-",
+                                  "1e",
+                                  "\xC3\xB1",
+                                  "7\xC2\xA0",
+                                  "0.5",
+                                  "20.25",
+                                  "-.0"};
+    for (const char* separador : {".", ","}) {
+        for (const char* texto : textos) {
+            char escrito[kLargoMaximoNumero];
+            const char* const fin = EscribirNumeroLeido(escrito, texto, separador);
+            const auto valor = LeerNumero(texto, separador);
+            ASSERT_EQ(fin != nullptr, valor.has_value()) << "\"" << texto << "\"";
+            if (valor) {
+                EXPECT_EQ(std::string(static_cast<const char*>(escrito), fin),
+                          EscribirNumero(*valor))
+                    << "\"" << texto << "\" " << separador;
+            }
+        }
+    }
+}
 
 }  // namespace
 }  // namespace manifiesto
