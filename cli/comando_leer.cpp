@@ -1,9 +1,9 @@
 #include <cstdio>
 #include <iostream>
-#include <optional>
 #include <string>
 
 #include "base/error.h"
+#include "base/fila_guia.h"
 #include "base/regional.h"
 #include "cli/comandos.h"
 #include "cli/json.h"
@@ -26,57 +26,58 @@ constexpr std::string_view kAyuda =
     "en la salida de errores.\n"
     "Estado de salida: 0 leido, 1 error de lectura, 2 linea de comandos incorrecta.\n";
 
-std::string Json(const FilaGuia& fila) {
-    std::string linea = "{\"awb\": ";
-    AgregarJson(linea, fila.Titulo());
-    linea += ", \"campos\": [";
-    for (int i = 0; i < fila.CantidadSubItems(); ++i) {
-        if (i > 0)
-            linea += ", ";
-        AgregarJson(linea, fila.SubItem(i));
-    }
-    linea += "], \"marcada\": ";
-    linea += fila.Marcada() ? "true" : "false";
-    linea += "}\n";
-    return linea;
-}
-
-// The rows as the walk makes them, written out one at a time: a row is complete once the next
-// one is added or the walk ends, however it ends. Holding only the row being built keeps a
-// 100,000-row manifest from costing tens of MiB of list before a line is printed.
+// The rows as the walk makes them, written out as it goes, each line
+//   {"awb": "...", "campos": ["...", ...], "marcada": true}
+// straight into one buffer: a row is complete once the next one is added or the walk ends,
+// however it ends. Nothing of a row is held but its tick, so a 100,000-row manifest does not
+// cost tens of MiB of list before a line is printed.
 class FilasEnJson : public SumideroGuias {
   public:
     ~FilasEnJson() override { Vaciar(); }
 
     void NuevaFila(std::string_view titulo) override {
-        Escribir();
-        actual_.emplace(titulo);
+        Cerrar();
+        salida_ += "{\"awb\": ";
+        AgregarJson(salida_, titulo);
+        salida_ += ", \"campos\": [";
+        abierta_ = true;
+        subItems_ = 0;
+        marcada_ = false;
     }
-    void AgregarSubItem(std::string_view texto) override { actual_->AgregarSubItem(texto); }
-    void MarcarUltima() override { actual_->Marcar(true); }
+    void AgregarSubItem(std::string_view texto) override {
+        // As the list's own row: eight at most.
+        if (subItems_ >= FilaGuia::kSubItems)
+            throw ErrorIndiceLista(subItems_);
+        if (subItems_++ > 0)
+            salida_ += ", ";
+        AgregarJson(salida_, texto);
+    }
+    void MarcarUltima() override { marcada_ = true; }
 
     // Writes the last row and everything still buffered.
     void Vaciar() {
-        Escribir();
+        Cerrar();
         std::fwrite(salida_.data(), 1, salida_.size(), stdout);
         std::fflush(stdout);
         salida_.clear();
     }
 
   private:
-    void Escribir() {
-        if (!actual_)
+    void Cerrar() {
+        if (!abierta_)
             return;
-        salida_ += Json(*actual_);
-        actual_.reset();
+        salida_ += marcada_ ? "], \"marcada\": true}\n" : "], \"marcada\": false}\n";
+        abierta_ = false;
         if (salida_.size() >= (1u << 16)) {
             std::fwrite(salida_.data(), 1, salida_.size(), stdout);
             salida_.clear();
         }
     }
 
-    std::optional<FilaGuia> actual_;
     std::string salida_;
+    bool abierta_ = false;
+    int subItems_ = 0;
+    bool marcada_ = false;
 };
 
 }  // namespace

@@ -1,25 +1,38 @@
 #include "cli/json.h"
 
+#include <array>
 #include <cstdio>
 
 namespace manifiesto::cli {
 namespace {
 
+constexpr std::array<bool, 256> kEscapar = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x20; ++c)
+        t[static_cast<std::size_t>(c)] = true;
+    t['"'] = t['\\'] = t[0x7F] = true;
+    return t;
+}();
+
 bool NecesitaEscape(char c) {
-    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    return kEscapar[static_cast<unsigned char>(c)];
 }
 
 }  // namespace
 
 void AgregarJson(std::string& salida, std::string_view texto) {
     salida += '"';
-    std::size_t desde = 0;
-    for (std::size_t i = 0; i < texto.size(); ++i) {
-        const char c = texto[i];
-        if (!NecesitaEscape(c))
-            continue;
-        salida.append(texto, desde, i - desde);
-        desde = i + 1;
+    const char* p = texto.data();
+    const char* const fin = p + texto.size();
+    for (;;) {
+        // Most texts have nothing to escape: they go in one piece.
+        const char* desde = p;
+        while (p < fin && !NecesitaEscape(*p))
+            ++p;
+        salida.append(desde, static_cast<std::size_t>(p - desde));
+        if (p == fin)
+            break;
+        const char c = *p++;
         switch (c) {
             case '"':
                 salida += "\\\"";
@@ -43,7 +56,6 @@ void AgregarJson(std::string& salida, std::string_view texto) {
             }
         }
     }
-    salida.append(texto, desde, std::string_view::npos);
     salida += '"';
 }
 
