@@ -30,10 +30,8 @@ void FilaLeida::Vaciar(std::uint32_t nuevoNumero) {
     }
 }
 
-bool VentanaFilas::Entrar(std::uint32_t fila) {
+bool VentanaFilas::Cambiar(std::uint32_t fila) {
     const std::uint32_t actual = filas_[curso_].numero;
-    if (fila == actual)
-        return false;
     // Streaming needs the rows in order; spreadsheet programs always write them so.
     if (fila < actual) {
         throw Error("las filas de la hoja no están en orden (la fila " + std::to_string(fila) +

@@ -50,7 +50,7 @@ class VentanaFilas {
   public:
     // The row being read gets a cell of row `fila`. When `fila` is below it, that row is complete
     // and the cell starts a new one: true then. Throws Error when `fila` is above it.
-    bool Entrar(std::uint32_t fila);
+    bool Entrar(std::uint32_t fila) { return fila != filas_[curso_].numero && Cambiar(fila); }
     CeldaLeida& Celda(std::size_t lugar) { return filas_[curso_].celdas[lugar]; }
     const FilaLeida& Curso() const { return filas_[curso_]; }
     // The row completed when Entrar last returned true.
@@ -65,6 +65,8 @@ class VentanaFilas {
     void Vaciar();
 
   private:
+    bool Cambiar(std::uint32_t fila);
+
     FilaLeida filas_[2];
     std::size_t curso_ = 1;  // the other one is the last complete row
     FilaLeida vacia_;

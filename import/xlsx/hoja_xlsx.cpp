@@ -349,6 +349,8 @@ bool LectorHoja::CeldaDirecta() {
     }
     if (fin - s < 4 || s[0] != '<' || s[1] != 'c')
         return false;
+    if (CeldaComun(s, fin))
+        return true;
     std::optional<std::string_view> r;
     std::string_view t;
     std::string_view estilo;
@@ -389,6 +391,103 @@ bool LectorHoja::CeldaDirecta() {
         guardar_ = false;
     }
     xml_.Saltar(static_cast<std::size_t>(s - p));
+    return true;
+}
+
+// The cell as nearly every writer puts it, <c r="D5" s="3" t="s"><v>12</v></c>: attributes of
+// one letter among r, s and t, each once, in any order; the reference in capitals and digits
+// (three letters, seven digits at most), the style in digits, the type none, "n" or "s"; the
+// value plain text, or no value at all. It reads as IniciarCelda and TerminarCelda would have it,
+// with nothing parsed twice. False, with nothing done, for anything else: the general path reads
+// it then.
+bool LectorHoja::CeldaComun(const char* s, const char* fin) {
+    const char* const p = xml_.Adelante().data();
+    const char* q = s + 2;
+    std::uint32_t fila = 0;
+    std::uint32_t columna = 0;
+    std::uint32_t estilo = 0;
+    TipoCelda tipo = TipoCelda::Numero;
+    unsigned vistos = 0;
+    bool vacio = false;
+    for (;;) {
+        if (q == fin)
+            return false;
+        if (*q == '>') {
+            ++q;
+            break;
+        }
+        if (*q == '/') {
+            if (fin - q < 2 || q[1] != '>')
+                return false;
+            q += 2;
+            vacio = true;
+            break;
+        }
+        if (fin - q < 4 || q[0] != ' ' || q[2] != '=' || q[3] != '"')
+            return false;
+        const char nombre = q[1];
+        q += 4;
+        const char* const v = q;
+        if (nombre == 'r' && (vistos & 1) == 0) {
+            vistos |= 1;
+            while (q < fin && q - v < 3 && *q >= 'A' && *q <= 'Z')
+                columna = columna * 26 + static_cast<std::uint32_t>(*q++ - 'A' + 1);
+            const char* const d = q;
+            while (q < fin && q - d < 7 && *q >= '0' && *q <= '9')
+                fila = fila * 10 + static_cast<std::uint32_t>(*q++ - '0');
+            if (d == v || q == d || columna > kUltimaColumna || fila == 0 || fila > kUltimaFila)
+                return false;
+        } else if (nombre == 's' && (vistos & 2) == 0) {
+            vistos |= 2;
+            while (q < fin && q - v < 9 && *q >= '0' && *q <= '9')
+                estilo = estilo * 10 + static_cast<std::uint32_t>(*q++ - '0');
+            if (q == v)
+                return false;
+        } else if (nombre == 't' && (vistos & 4) == 0) {
+            vistos |= 4;
+            if (fin - q < 1)
+                return false;
+            if (*q == 's')
+                tipo = TipoCelda::Compartida;
+            else if (*q != 'n')
+                return false;
+            ++q;
+        } else {
+            return false;
+        }
+        if (q == fin || *q != '"')
+            return false;
+        ++q;
+    }
+    if ((vistos & 1) == 0)
+        return false;
+    std::string_view valor;
+    if (!vacio) {
+        if (fin - q >= 3 && q[0] == '<' && q[1] == 'v' && q[2] == '>') {
+            const char* const v = q + 3;
+            q = FinTexto(v, fin);
+            if (!Empieza(q, fin, "</v>"))
+                return false;
+            valor = std::string_view(v, static_cast<std::size_t>(q - v));
+            q += 4;
+        }
+        if (!Empieza(q, fin, "</c>"))
+            return false;
+        q += 4;
+    }
+    columna_ = columna;
+    filaCelda_ = fila;
+    if (CeldaLegible(fila, columna)) {
+        lugar_ = static_cast<std::size_t>(FilaLeida::Lugar(columna));
+        if (filas_.Entrar(fila))
+            pausa_ = true;
+        tipo_ = tipo;
+        estilo_ = estilo;
+        tieneIs_ = false;
+        TerminarCelda(valor);
+    }
+    guardar_ = false;
+    xml_.Saltar(static_cast<std::size_t>(q - p));
     return true;
 }
 
