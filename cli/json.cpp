@@ -1,7 +1,9 @@
 #include "cli/json.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace manifiesto::cli {
 namespace {
@@ -18,6 +20,18 @@ bool NecesitaEscape(char c) {
     return kEscapar[static_cast<unsigned char>(c)];
 }
 
+// Whether any of eight bytes needs escaping, all eight tested at once: a byte below 0x20, or
+// equal to '"', '\\' or 0x7F. (Set bits may land on the wrong byte; whether there is one is
+// exact.)
+bool OchoNecesitan(std::uint64_t x) {
+    constexpr std::uint64_t kUnos = 0x0101010101010101u;
+    constexpr std::uint64_t kAltos = 0x8080808080808080u;
+    const auto cero = [](std::uint64_t v) { return (v - kUnos) & ~v & kAltos; };
+    const std::uint64_t menor = (x - kUnos * 0x20) & ~x & kAltos;
+    return (menor | cero(x ^ (kUnos * '"')) | cero(x ^ (kUnos * '\\')) |
+            cero(x ^ (kUnos * 0x7F))) != 0;
+}
+
 }  // namespace
 
 void AgregarJson(std::string& salida, std::string_view texto) {
@@ -27,6 +41,11 @@ void AgregarJson(std::string& salida, std::string_view texto) {
     for (;;) {
         // Most texts have nothing to escape: they go in one piece.
         const char* desde = p;
+        for (std::uint64_t ocho = 0; fin - p >= 8; p += 8) {
+            std::memcpy(&ocho, p, 8);
+            if (OchoNecesitan(ocho))
+                break;
+        }
         while (p < fin && !NecesitaEscape(*p))
             ++p;
         salida.append(desde, static_cast<std::size_t>(p - desde));

@@ -484,7 +484,14 @@ bool LectorHoja::CeldaComun(const char* s, const char* fin) {
         tipo_ = tipo;
         estilo_ = estilo;
         tieneIs_ = false;
-        TerminarCelda(valor);
+        const auto indice = tipo == TipoCelda::Compartida ? IndiceComun(valor) : std::nullopt;
+        if (indice) {
+            CeldaLeida& celda = filas_.Celda(lugar_);
+            celda.tipo = CeldaLeida::Tipo::Compartida;
+            celda.indice = *indice;
+        } else {
+            TerminarCelda(valor);
+        }
     }
     guardar_ = false;
     xml_.Saltar(static_cast<std::size_t>(q - p));
