@@ -32,7 +32,10 @@ struct FilaLeida {
 
     // Where a column (counted from 1) sits among the row's cells; -1 for a column the walk never
     // reads.
-    static int Lugar(std::int64_t columna);
+    static int Lugar(std::int64_t columna) {
+        constexpr int kLugares[16] = {-1, 0, -1, -1, 1, -1, 2, -1, -1, 3, -1, 4, 5, 6, 7, 8};
+        return (columna >= 1 && columna < 16) ? kLugares[columna] : -1;
+    }
 
     // Empties the row for another, keeping the memory of its texts unless a text was large.
     void Vaciar(std::uint32_t nuevoNumero);

@@ -349,8 +349,21 @@ bool LectorHoja::CeldaDirecta() {
     }
     if (fin - s < 4 || s[0] != '<' || s[1] != 'c')
         return false;
-    if (CeldaComun(s, fin))
+    // Cells follow one another with nothing between them: a run of them is read here, up to
+    // the first that starts a new row.
+    if (const char* const despues = CeldaComun(s, fin)) {
+        xml_.Saltar(static_cast<std::size_t>(despues - p));
+        while (!pausa_) {
+            const std::string_view resto = xml_.Adelante();
+            if (resto.size() < 2 || resto[0] != '<' || resto[1] != 'c')
+                break;
+            const char* const siguiente = CeldaComun(resto.data(), resto.data() + resto.size());
+            if (siguiente == nullptr)
+                break;
+            xml_.Saltar(static_cast<std::size_t>(siguiente - resto.data()));
+        }
         return true;
+    }
     std::optional<std::string_view> r;
     std::string_view t;
     std::string_view estilo;
@@ -396,12 +409,17 @@ bool LectorHoja::CeldaDirecta() {
 
 // The cell as nearly every writer puts it, <c r="D5" s="3" t="s"><v>12</v></c>: attributes of
 // one letter among r, s and t, each once, in any order; the reference in capitals and digits
-// (three letters, seven digits at most), the style in digits, the type none, "n" or "s"; the
-// value plain text, or no value at all. It reads as IniciarCelda and TerminarCelda would have it,
-// with nothing parsed twice. False, with nothing done, for anything else: the general path reads
-// it then.
-bool LectorHoja::CeldaComun(const char* s, const char* fin) {
-    const char* const p = xml_.Adelante().data();
+// (three letters, seven digits at most), the style in digits (nine at most), the type none, "n"
+// or "s"; the value plain text, or no value at all. It reads as IniciarCelda and TerminarCelda
+// would have it, with nothing parsed twice. Null, with nothing done, for anything else (the
+// general path reads it then); otherwise where the cell ends.
+//
+// The tag is read without looking for the end of the bytes at every step: a tag of this form
+// takes at most kEtiquetaComun bytes, and fewer bytes left go to the general path.
+const char* LectorHoja::CeldaComun(const char* s, const char* fin) {
+    constexpr std::ptrdiff_t kEtiquetaComun = 2 + 3 * (4 + 9 + 1) + 1;
+    if (fin - s < kEtiquetaComun + 8)
+        return nullptr;
     const char* q = s + 2;
     std::uint32_t fila = 0;
     std::uint32_t columna = 0;
@@ -410,92 +428,93 @@ bool LectorHoja::CeldaComun(const char* s, const char* fin) {
     unsigned vistos = 0;
     bool vacio = false;
     for (;;) {
-        if (q == fin)
-            return false;
         if (*q == '>') {
             ++q;
             break;
         }
         if (*q == '/') {
-            if (fin - q < 2 || q[1] != '>')
-                return false;
+            if (q[1] != '>')
+                return nullptr;
             q += 2;
             vacio = true;
             break;
         }
-        if (fin - q < 4 || q[0] != ' ' || q[2] != '=' || q[3] != '"')
-            return false;
+        if (q[0] != ' ' || q[2] != '=' || q[3] != '"')
+            return nullptr;
         const char nombre = q[1];
         q += 4;
         const char* const v = q;
         if (nombre == 'r' && (vistos & 1) == 0) {
             vistos |= 1;
-            while (q < fin && q - v < 3 && *q >= 'A' && *q <= 'Z')
+            while (q - v < 3 && static_cast<unsigned char>(*q - 'A') < 26)
                 columna = columna * 26 + static_cast<std::uint32_t>(*q++ - 'A' + 1);
             const char* const d = q;
-            while (q < fin && q - d < 7 && *q >= '0' && *q <= '9')
+            while (q - d < 7 && static_cast<unsigned char>(*q - '0') < 10)
                 fila = fila * 10 + static_cast<std::uint32_t>(*q++ - '0');
             if (d == v || q == d || columna > kUltimaColumna || fila == 0 || fila > kUltimaFila)
-                return false;
+                return nullptr;
         } else if (nombre == 's' && (vistos & 2) == 0) {
             vistos |= 2;
-            while (q < fin && q - v < 9 && *q >= '0' && *q <= '9')
+            while (q - v < 9 && static_cast<unsigned char>(*q - '0') < 10)
                 estilo = estilo * 10 + static_cast<std::uint32_t>(*q++ - '0');
             if (q == v)
-                return false;
+                return nullptr;
         } else if (nombre == 't' && (vistos & 4) == 0) {
             vistos |= 4;
-            if (fin - q < 1)
-                return false;
             if (*q == 's')
                 tipo = TipoCelda::Compartida;
             else if (*q != 'n')
-                return false;
+                return nullptr;
             ++q;
         } else {
-            return false;
+            return nullptr;
         }
-        if (q == fin || *q != '"')
-            return false;
+        if (*q != '"')
+            return nullptr;
         ++q;
     }
     if ((vistos & 1) == 0)
-        return false;
+        return nullptr;
     std::string_view valor;
     if (!vacio) {
-        if (fin - q >= 3 && q[0] == '<' && q[1] == 'v' && q[2] == '>') {
+        if (q[0] == '<' && q[1] == 'v' && q[2] == '>') {
             const char* const v = q + 3;
             q = FinTexto(v, fin);
             if (!Empieza(q, fin, "</v>"))
-                return false;
+                return nullptr;
             valor = std::string_view(v, static_cast<std::size_t>(q - v));
             q += 4;
         }
         if (!Empieza(q, fin, "</c>"))
-            return false;
+            return nullptr;
         q += 4;
     }
     columna_ = columna;
     filaCelda_ = fila;
-    if (CeldaLegible(fila, columna)) {
-        lugar_ = static_cast<std::size_t>(FilaLeida::Lugar(columna));
-        if (filas_.Entrar(fila))
-            pausa_ = true;
-        tipo_ = tipo;
-        estilo_ = estilo;
-        tieneIs_ = false;
-        const auto indice = tipo == TipoCelda::Compartida ? IndiceComun(valor) : std::nullopt;
-        if (indice) {
-            CeldaLeida& celda = filas_.Celda(lugar_);
+    guardar_ = false;
+    if (!CeldaLegible(fila, columna))
+        return q;
+    lugar_ = static_cast<std::size_t>(FilaLeida::Lugar(columna));
+    if (filas_.Entrar(fila))
+        pausa_ = true;
+    tipo_ = tipo;
+    estilo_ = estilo;
+    tieneIs_ = false;
+    CeldaLeida& celda = filas_.Celda(lugar_);
+    if (tipo == TipoCelda::Compartida) {
+        if (const auto indice = IndiceComun(valor)) {
             celda.tipo = CeldaLeida::Tipo::Compartida;
             celda.indice = *indice;
-        } else {
-            TerminarCelda(valor);
+            return q;
         }
+    } else if (const auto numero = DecimalComun(valor)) {
+        const bool fecha = EsFecha();
+        celda.tipo = fecha ? CeldaLeida::Tipo::Fecha : CeldaLeida::Tipo::Numero;
+        celda.numero = fecha && fecha1904_ ? *numero + kDias1904 : *numero;
+        return q;
     }
-    guardar_ = false;
-    xml_.Saltar(static_cast<std::size_t>(q - p));
-    return true;
+    TerminarCelda(valor);
+    return q;
 }
 
 void LectorHoja::IniciarCelda(std::optional<std::string_view> r, std::string_view t,

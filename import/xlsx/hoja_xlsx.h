@@ -48,7 +48,7 @@ class LectorHoja {
 
     void Avanzar();
     bool CeldaDirecta();
-    bool CeldaComun(const char* s, const char* fin);
+    const char* CeldaComun(const char* s, const char* fin);
     void Inicio();
     void Fin();
     void IniciarFila(std::optional<std::string_view> r);
