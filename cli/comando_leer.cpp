@@ -1,5 +1,7 @@
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "base/error.h"
@@ -33,13 +35,14 @@ constexpr std::string_view kAyuda =
 // cost tens of MiB of list before a line is printed.
 class FilasEnJson : public SumideroGuias {
   public:
+    FilasEnJson() : buffer_(std::make_unique_for_overwrite<char[]>(kCapacidad)) {}
     ~FilasEnJson() override { Vaciar(); }
 
     void NuevaFila(std::string_view titulo) override {
         Cerrar();
-        salida_ += "{\"awb\": ";
-        AgregarJson(salida_, titulo);
-        salida_ += ", \"campos\": [";
+        Literal("{\"awb\": ");
+        Texto(titulo);
+        Literal(", \"campos\": [");
         abierta_ = true;
         subItems_ = 0;
         marcada_ = false;
@@ -49,32 +52,61 @@ class FilasEnJson : public SumideroGuias {
         if (subItems_ >= FilaGuia::kSubItems)
             throw ErrorIndiceLista(subItems_);
         if (subItems_++ > 0)
-            salida_ += ", ";
-        AgregarJson(salida_, texto);
+            Literal(", ");
+        Texto(texto);
     }
     void MarcarUltima() override { marcada_ = true; }
 
     // Writes the last row and everything still buffered.
     void Vaciar() {
         Cerrar();
-        std::fwrite(salida_.data(), 1, salida_.size(), stdout);
+        Volcar();
         std::fflush(stdout);
-        salida_.clear();
     }
 
   private:
+    // Enough for any literal and a piece of text escaped; a text is escaped a piece at a time.
+    static constexpr std::size_t kPieza = std::size_t{4} << 10;
+    static constexpr std::size_t kCapacidad = std::size_t{64} << 10;
+    static_assert(EspacioJson(kPieza) + 64 <= kCapacidad);
+
     void Cerrar() {
         if (!abierta_)
             return;
-        salida_ += marcada_ ? "], \"marcada\": true}\n" : "], \"marcada\": false}\n";
+        if (marcada_)
+            Literal("], \"marcada\": true}\n");
+        else
+            Literal("], \"marcada\": false}\n");
         abierta_ = false;
-        if (salida_.size() >= (1u << 16)) {
-            std::fwrite(salida_.data(), 1, salida_.size(), stdout);
-            salida_.clear();
-        }
+    }
+    // Makes room for `bytes` more, writing out what the buffer holds when it lacks it.
+    char* Espacio(std::size_t bytes) {
+        if (kCapacidad - usado_ < bytes)
+            Volcar();
+        return buffer_.get() + usado_;
+    }
+    void Volcar() {
+        std::fwrite(buffer_.get(), 1, usado_, stdout);
+        usado_ = 0;
+    }
+    template <std::size_t N>
+    void Literal(const char (&texto)[N]) {
+        std::memcpy(Espacio(N - 1), texto, N - 1);
+        usado_ += N - 1;
+    }
+    void Texto(std::string_view texto) {
+        Literal("\"");
+        do {
+            const std::string_view pieza = texto.substr(0, kPieza);
+            texto.remove_prefix(pieza.size());
+            char* const destino = Espacio(EspacioJson(pieza.size()));
+            usado_ += static_cast<std::size_t>(EscaparJson(destino, pieza) - destino);
+        } while (!texto.empty());
+        Literal("\"");
     }
 
-    std::string salida_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t usado_ = 0;
     bool abierta_ = false;
     int subItems_ = 0;
     bool marcada_ = false;

@@ -32,7 +32,59 @@ bool OchoNecesitan(std::uint64_t x) {
             cero(x ^ (kUnos * 0x7F))) != 0;
 }
 
+char* EscaparUno(char* destino, char c) {
+    if (!NecesitaEscape(c)) {
+        *destino++ = c;
+        return destino;
+    }
+    const auto dos = [&](char segundo) {
+        destino[0] = '\\';
+        destino[1] = segundo;
+        return destino + 2;
+    };
+    switch (c) {
+        case '"':
+            return dos('"');
+        case '\\':
+            return dos('\\');
+        case '\n':
+            return dos('n');
+        case '\r':
+            return dos('r');
+        case '\t':
+            return dos('t');
+        default: {
+            constexpr char kHex[] = "0123456789abcdef";
+            const auto b = static_cast<unsigned char>(c);
+            std::memcpy(destino, "\\u00", 4);
+            destino[4] = kHex[b >> 4];
+            destino[5] = kHex[b & 0xF];
+            return destino + 6;
+        }
+    }
+}
+
 }  // namespace
+
+char* EscaparJson(char* destino, std::string_view texto) {
+    const char* p = texto.data();
+    const char* const fin = p + texto.size();
+    while (fin - p >= 8) {
+        std::uint64_t ocho = 0;
+        std::memcpy(&ocho, p, 8);
+        if (!OchoNecesitan(ocho)) {
+            std::memcpy(destino, &ocho, 8);
+            destino += 8;
+            p += 8;
+            continue;
+        }
+        for (int i = 0; i < 8; ++i)
+            destino = EscaparUno(destino, *p++);
+    }
+    while (p < fin)
+        destino = EscaparUno(destino, *p++);
+    return destino;
+}
 
 void AgregarJson(std::string& salida, std::string_view texto) {
     salida += '"';
