@@ -41,6 +41,39 @@ int Digitos(double numero, char* digitos, int& cantidad) {
     return exponente;
 }
 
+// Numbers of a few decimals, as weights and volumes are written: the number is then n / 10^k
+// for the fewest places k from 1 to 4 at which that reads back as the number, and those are
+// its shortest digits. Below 10^10 the number's precision is finer than 10^-9, so rounding
+// number * 10^k finds any such n, and no two decimals of k places read back as the same number.
+// Empty for anything else.
+std::string DecimalCorto(double numero, std::string_view separadorDecimal) {
+    constexpr std::uint64_t kPotencias[] = {1, 10, 100, 1000, 10000};
+    const double absoluto = std::fabs(numero);
+    if (!(absoluto < 1e10))
+        return {};
+    for (int k = 1; k <= 4; ++k) {
+        const auto potencia = static_cast<double>(kPotencias[k]);
+        const double escalado = std::nearbyint(absoluto * potencia);
+        if (escalado / potencia != absoluto)
+            continue;
+        const auto n = static_cast<std::uint64_t>(escalado);
+        char entero[24];
+        char* const finEntero =
+            std::to_chars(entero, entero + sizeof entero, n / kPotencias[k]).ptr;
+        std::string texto;
+        texto.reserve(32);
+        if (std::signbit(numero))
+            texto += '-';
+        texto.append(entero, finEntero);
+        texto += separadorDecimal;
+        const std::uint64_t fraccion = n % kPotencias[k];
+        for (std::uint64_t p = kPotencias[k] / 10; p > 0; p /= 10)
+            texto += static_cast<char>('0' + fraccion / p % 10);
+        return texto;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string TextoDeNumero(double numero, std::string_view separadorDecimal) {
@@ -54,6 +87,9 @@ std::string TextoDeNumero(double numero, std::string_view separadorDecimal) {
         const auto valor = static_cast<std::int64_t>(numero);
         return std::string(entero, std::to_chars(entero, entero + sizeof entero, valor).ptr);
     }
+
+    if (std::string corto = DecimalCorto(numero, separadorDecimal); !corto.empty())
+        return corto;
 
     const bool negativo = std::signbit(numero);
     char digitos[24];
