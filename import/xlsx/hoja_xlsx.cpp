@@ -256,10 +256,15 @@ void LectorHoja::IniciarFila(std::optional<std::string_view> r) {
         if (!fila)
             throw Error("la hoja tiene un número de fila no válido («" + std::string(*r) + "»)");
         fila_ = *fila;
+        // One to seven digits: the references of the row's cells hold the same, mostly.
+        largoFila_ = r->size();
+        digitosFila_ = 0;
+        std::memcpy(&digitosFila_, r->data(), r->size());
     } else {
         if (fila_ >= kUltimaFila)
             throw Error("la hoja tiene filas más allá de la 1048576");
         ++fila_;
+        largoFila_ = 0;
     }
     columna_ = 0;
 }
@@ -449,8 +454,17 @@ const char* LectorHoja::CeldaComun(const char* s, const char* fin) {
             while (q - v < 3 && static_cast<unsigned char>(*q - 'A') < 26)
                 columna = columna * 26 + static_cast<std::uint32_t>(*q++ - 'A' + 1);
             const char* const d = q;
-            while (q - d < 7 && static_cast<unsigned char>(*q - '0') < 10)
-                fila = fila * 10 + static_cast<std::uint32_t>(*q++ - '0');
+            std::uint64_t ocho = 0;
+            std::memcpy(&ocho, q, 8);
+            const std::uint64_t mascara = (std::uint64_t{1} << (8 * largoFila_)) - 1;
+            if (largoFila_ != 0 && (ocho & mascara) == digitosFila_ && q[largoFila_] == '"') {
+                // The digits of the row's own reference, read when the row began.
+                fila = fila_;
+                q += largoFila_;
+            } else {
+                while (q - d < 7 && static_cast<unsigned char>(*q - '0') < 10)
+                    fila = fila * 10 + static_cast<std::uint32_t>(*q++ - '0');
+            }
             if (d == v || q == d || columna > kUltimaColumna || fila == 0 || fila > kUltimaFila)
                 return nullptr;
         } else if (nombre == 's' && (vistos & 2) == 0) {

@@ -67,7 +67,9 @@ class LectorHoja {
     bool terminado_ = false;
     bool ultimaDada_ = false;
     bool pausa_ = false;
-    std::uint32_t fila_ = 0;  // of the <row> element
+    std::uint32_t fila_ = 0;         // of the <row> element
+    std::uint64_t digitosFila_ = 0;  // its reference as written, when it has one
+    std::size_t largoFila_ = 0;
     std::uint32_t columna_ = 0;
     std::uint32_t filaCelda_ = 0;
     bool guardar_ = false;
