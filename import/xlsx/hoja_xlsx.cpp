@@ -423,6 +423,12 @@ bool LectorHoja::CeldaDirecta() {
 // takes at most kEtiquetaComun bytes, and fewer bytes left go to the general path.
 const char* LectorHoja::CeldaComun(const char* s, const char* fin) {
     constexpr std::ptrdiff_t kEtiquetaComun = 2 + 3 * (4 + 9 + 1) + 1;
+    constexpr std::uint64_t kTipoCompartida = [] {
+        std::uint64_t x = 0;
+        for (int i = 7; i >= 0; --i)
+            x = x << 8 | static_cast<unsigned char>("\" t=\"s\">"[i]);
+        return x;
+    }();
     if (fin - s < kEtiquetaComun + 8)
         return nullptr;
     const char* q = s + 2;
@@ -467,6 +473,14 @@ const char* LectorHoja::CeldaComun(const char* s, const char* fin) {
             }
             if (d == v || q == d || columna > kUltimaColumna || fila == 0 || fila > kUltimaFila)
                 return nullptr;
+            // Most writers put the type of a shared string next and end the tag.
+            std::memcpy(&ocho, q, 8);
+            if (vistos == 1 && ocho == kTipoCompartida) {
+                tipo = TipoCelda::Compartida;
+                vistos |= 4;
+                q += 8;
+                break;
+            }
         } else if (nombre == 's' && (vistos & 2) == 0) {
             vistos |= 2;
             while (q - v < 9 && static_cast<unsigned char>(*q - '0') < 10)
