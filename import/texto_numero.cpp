@@ -57,19 +57,23 @@ std::string DecimalCorto(double numero, std::string_view separadorDecimal) {
         if (escalado / potencia != absoluto)
             continue;
         const auto n = static_cast<std::uint64_t>(escalado);
-        char entero[24];
-        char* const finEntero =
-            std::to_chars(entero, entero + sizeof entero, n / kPotencias[k]).ptr;
-        std::string texto;
-        texto.reserve(32);
+        // Put together in place, so that a short text takes no allocation.
+        char texto[24];
+        char* p = texto;
         if (std::signbit(numero))
-            texto += '-';
-        texto.append(entero, finEntero);
-        texto += separadorDecimal;
+            *p++ = '-';
+        p = std::to_chars(p, p + 12, n / kPotencias[k]).ptr;
+        char decimales[4];
         const std::uint64_t fraccion = n % kPotencias[k];
-        for (std::uint64_t p = kPotencias[k] / 10; p > 0; p /= 10)
-            texto += static_cast<char>('0' + fraccion / p % 10);
-        return texto;
+        std::size_t cuantos = 0;
+        for (std::uint64_t d = kPotencias[k] / 10; d > 0; d /= 10)
+            decimales[cuantos++] = static_cast<char>('0' + fraccion / d % 10);
+        std::string resultado;
+        resultado.reserve(static_cast<std::size_t>(p - texto) + separadorDecimal.size() + cuantos);
+        resultado.append(texto, p);
+        resultado.append(separadorDecimal);
+        resultado.append(decimales, cuantos);
+        return resultado;
     }
     return {};
 }
