@@ -51,9 +51,7 @@ class FilasEnJson : public SumideroGuias {
         // As the list's own row: eight at most.
         if (subItems_ >= FilaGuia::kSubItems)
             throw ErrorIndiceLista(subItems_);
-        if (subItems_++ > 0)
-            Literal(", ");
-        Texto(texto);
+        Texto(texto, subItems_++ > 0);
     }
     void MarcarUltima() override { marcada_ = true; }
 
@@ -68,7 +66,7 @@ class FilasEnJson : public SumideroGuias {
     // Enough for any literal and a piece of text escaped; a text is escaped a piece at a time.
     static constexpr std::size_t kPieza = std::size_t{4} << 10;
     static constexpr std::size_t kCapacidad = std::size_t{64} << 10;
-    static_assert(EspacioJson(kPieza) + 64 <= kCapacidad);
+    static_assert(EspacioJson(kPieza) + 64 <= kCapacidad);  // a piece and its quotes
 
     void Cerrar() {
         if (!abierta_)
@@ -94,7 +92,24 @@ class FilasEnJson : public SumideroGuias {
         std::memcpy(Espacio(N - 1), texto, N - 1);
         usado_ += N - 1;
     }
-    void Texto(std::string_view texto) {
+    // The text as a JSON string, after a comma when `separado`.
+    void Texto(std::string_view texto, bool separado = false) {
+        if (texto.size() <= kPieza) {
+            // Most texts: room for all of it made once.
+            char* destino = Espacio(EspacioJson(texto.size()) + 4);
+            char* const inicio = destino;
+            if (separado) {
+                std::memcpy(destino, ", ", 2);
+                destino += 2;
+            }
+            *destino++ = '"';
+            destino = EscaparJson(destino, texto);
+            *destino++ = '"';
+            usado_ += static_cast<std::size_t>(destino - inicio);
+            return;
+        }
+        if (separado)
+            Literal(", ");
         Literal("\"");
         do {
             const std::string_view pieza = texto.substr(0, kPieza);
