@@ -8,7 +8,7 @@ namespace manifiesto {
 namespace {
 // Rows are handed over a batch at a time, so that the two threads meet rarely; batches stay
 // small in text, so that rows of hostile sizes are not piled up.
-constexpr std::size_t kFilasPorLote = 256;
+constexpr std::size_t kFilasPorLote = 1024;
 constexpr std::size_t kBytesPorLote = std::size_t{1} << 20;
 constexpr std::size_t kLotesEnCola = 4;
 constexpr std::size_t kBytesEnCola = std::size_t{4} << 20;
