@@ -312,6 +312,20 @@ const char* AtributosComunes(const char* s, const char* fin, bool& vacio, F&& to
     }
 }
 
+// Up to eight bytes as one number, the first in the lowest byte, as Ocho reads them.
+constexpr std::uint64_t Empacado(std::string_view bytes) {
+    std::uint64_t x = 0;
+    for (std::size_t i = bytes.size(); i-- > 0;)
+        x = x << 8 | static_cast<unsigned char>(bytes[i]);
+    return x;
+}
+
+std::uint64_t Ocho(const char* p) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, p, 8);
+    return x;
+}
+
 bool Empieza(const char* s, const char* fin, std::string_view que) {
     return static_cast<std::size_t>(fin - s) >= que.size() &&
            std::memcmp(s, que.data(), que.size()) == 0;
@@ -423,12 +437,9 @@ bool LectorHoja::CeldaDirecta() {
 // takes at most kEtiquetaComun bytes, and fewer bytes left go to the general path.
 const char* LectorHoja::CeldaComun(const char* s, const char* fin) {
     constexpr std::ptrdiff_t kEtiquetaComun = 2 + 3 * (4 + 9 + 1) + 1;
-    constexpr std::uint64_t kTipoCompartida = [] {
-        std::uint64_t x = 0;
-        for (int i = 7; i >= 0; --i)
-            x = x << 8 | static_cast<unsigned char>("\" t=\"s\">"[i]);
-        return x;
-    }();
+    constexpr std::uint64_t kTipoCompartida = Empacado("\" t=\"s\">");
+    constexpr std::uint64_t kInicioReferencia = Empacado("<c r=\"");
+    constexpr std::uint64_t kFinValor = Empacado("</v></c>");
     if (fin - s < kEtiquetaComun + 8)
         return nullptr;
     const char* q = s + 2;
@@ -438,72 +449,106 @@ const char* LectorHoja::CeldaComun(const char* s, const char* fin) {
     TipoCelda tipo = TipoCelda::Numero;
     unsigned vistos = 0;
     bool vacio = false;
-    for (;;) {
-        if (*q == '>') {
-            ++q;
-            break;
+    // Commonest of all: <c r=" and a column of one letter, the row's own digits, then the type of
+    // a shared string or none, and the tag's end.
+    if (largoFila_ != 0 && (Ocho(s) & 0xFFFFFFFFFFFFu) == kInicioReferencia &&
+        static_cast<unsigned char>(s[6] - 'A') < 26 &&
+        (Ocho(s + 7) & ((std::uint64_t{1} << (8 * largoFila_)) - 1)) == digitosFila_) {
+        const char* const t = s + 7 + largoFila_;
+        if (Ocho(t) == kTipoCompartida) {
+            tipo = TipoCelda::Compartida;
+            q = t + 8;
+            vistos = 5;
+        } else if (t[0] == '"' && t[1] == '>') {
+            q = t + 2;
+            vistos = 1;
         }
-        if (*q == '/') {
-            if (q[1] != '>')
-                return nullptr;
-            q += 2;
-            vacio = true;
-            break;
+        if (vistos != 0) {
+            columna = static_cast<std::uint32_t>(s[6] - 'A' + 1);
+            fila = fila_;
         }
-        if (q[0] != ' ' || q[2] != '=' || q[3] != '"')
-            return nullptr;
-        const char nombre = q[1];
-        q += 4;
-        const char* const v = q;
-        if (nombre == 'r' && (vistos & 1) == 0) {
-            vistos |= 1;
-            while (q - v < 3 && static_cast<unsigned char>(*q - 'A') < 26)
-                columna = columna * 26 + static_cast<std::uint32_t>(*q++ - 'A' + 1);
-            const char* const d = q;
-            std::uint64_t ocho = 0;
-            std::memcpy(&ocho, q, 8);
-            const std::uint64_t mascara = (std::uint64_t{1} << (8 * largoFila_)) - 1;
-            if (largoFila_ != 0 && (ocho & mascara) == digitosFila_ && q[largoFila_] == '"') {
-                // The digits of the row's own reference, read when the row began.
-                fila = fila_;
-                q += largoFila_;
-            } else {
-                while (q - d < 7 && static_cast<unsigned char>(*q - '0') < 10)
-                    fila = fila * 10 + static_cast<std::uint32_t>(*q++ - '0');
-            }
-            if (d == v || q == d || columna > kUltimaColumna || fila == 0 || fila > kUltimaFila)
-                return nullptr;
-            // Most writers put the type of a shared string next and end the tag.
-            std::memcpy(&ocho, q, 8);
-            if (vistos == 1 && ocho == kTipoCompartida) {
-                tipo = TipoCelda::Compartida;
-                vistos |= 4;
-                q += 8;
+    }
+    if (vistos == 0) {
+        for (;;) {
+            if (*q == '>') {
+                ++q;
                 break;
             }
-        } else if (nombre == 's' && (vistos & 2) == 0) {
-            vistos |= 2;
-            while (q - v < 9 && static_cast<unsigned char>(*q - '0') < 10)
-                estilo = estilo * 10 + static_cast<std::uint32_t>(*q++ - '0');
-            if (q == v)
+            if (*q == '/') {
+                if (q[1] != '>')
+                    return nullptr;
+                q += 2;
+                vacio = true;
+                break;
+            }
+            if (q[0] != ' ' || q[2] != '=' || q[3] != '"')
                 return nullptr;
-        } else if (nombre == 't' && (vistos & 4) == 0) {
-            vistos |= 4;
-            if (*q == 's')
-                tipo = TipoCelda::Compartida;
-            else if (*q != 'n')
+            const char nombre = q[1];
+            q += 4;
+            const char* const v = q;
+            if (nombre == 'r' && (vistos & 1) == 0) {
+                vistos |= 1;
+                while (q - v < 3 && static_cast<unsigned char>(*q - 'A') < 26)
+                    columna = columna * 26 + static_cast<std::uint32_t>(*q++ - 'A' + 1);
+                const char* const d = q;
+                std::uint64_t ocho = 0;
+                std::memcpy(&ocho, q, 8);
+                const std::uint64_t mascara = (std::uint64_t{1} << (8 * largoFila_)) - 1;
+                if (largoFila_ != 0 && (ocho & mascara) == digitosFila_ && q[largoFila_] == '"') {
+                    // The digits of the row's own reference, read when the row began.
+                    fila = fila_;
+                    q += largoFila_;
+                } else {
+                    while (q - d < 7 && static_cast<unsigned char>(*q - '0') < 10)
+                        fila = fila * 10 + static_cast<std::uint32_t>(*q++ - '0');
+                }
+                if (d == v || q == d || columna > kUltimaColumna || fila == 0 || fila > kUltimaFila)
+                    return nullptr;
+                // Most writers put the type of a shared string next and end the tag.
+                std::memcpy(&ocho, q, 8);
+                if (vistos == 1 && ocho == kTipoCompartida) {
+                    tipo = TipoCelda::Compartida;
+                    vistos |= 4;
+                    q += 8;
+                    break;
+                }
+            } else if (nombre == 's' && (vistos & 2) == 0) {
+                vistos |= 2;
+                while (q - v < 9 && static_cast<unsigned char>(*q - '0') < 10)
+                    estilo = estilo * 10 + static_cast<std::uint32_t>(*q++ - '0');
+                if (q == v)
+                    return nullptr;
+            } else if (nombre == 't' && (vistos & 4) == 0) {
+                vistos |= 4;
+                if (*q == 's')
+                    tipo = TipoCelda::Compartida;
+                else if (*q != 'n')
+                    return nullptr;
+                ++q;
+            } else {
+                return nullptr;
+            }
+            if (*q != '"')
                 return nullptr;
             ++q;
-        } else {
-            return nullptr;
         }
-        if (*q != '"')
-            return nullptr;
-        ++q;
     }
     if ((vistos & 1) == 0)
         return nullptr;
     std::string_view valor;
+    std::optional<std::uint32_t> indice;
+    if (tipo == TipoCelda::Compartida && q[0] == '<' && q[1] == 'v' && q[2] == '>') {
+        // The index in digits, and the ends of the value and the cell in one compare.
+        const char* d = q + 3;
+        std::uint32_t n = 0;
+        while (d - q < 12 && static_cast<unsigned char>(*d - '0') < 10)
+            n = n * 10 + static_cast<std::uint32_t>(*d++ - '0');
+        if (d > q + 3 && fin - d >= 8 && Ocho(d) == kFinValor) {
+            indice = n;
+            q = d + 8;
+            vacio = true;
+        }
+    }
     if (!vacio) {
         if (q[0] == '<' && q[1] == 'v' && q[2] == '>') {
             const char* const v = q + 3;
@@ -530,7 +575,9 @@ const char* LectorHoja::CeldaComun(const char* s, const char* fin) {
     tieneIs_ = false;
     CeldaLeida& celda = filas_.Celda(lugar_);
     if (tipo == TipoCelda::Compartida) {
-        if (const auto indice = IndiceComun(valor)) {
+        if (!indice)
+            indice = IndiceComun(valor);
+        if (indice) {
             celda.tipo = CeldaLeida::Tipo::Compartida;
             celda.indice = *indice;
             return q;
