@@ -1,5 +1,6 @@
 #include "import/leer_manifiesto.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -30,20 +31,30 @@ std::string_view SinBordes(std::string_view texto) {
 // Airlines write waybill numbers as 123-4567 8901 and the like: every hyphen goes, then the ends
 // are trimmed; other dashes and inner blanks are the user's to fix.
 void LimpiarNumero(std::string_view texto, std::string& limpio) {
-    limpio.clear();
-    for (char c : texto) {
-        if (c != '-')
-            limpio.push_back(c);
+    texto = SinBordes(texto);
+    limpio.resize(texto.size());
+    char* const inicio = limpio.data();
+    char* fin = inicio;
+    for (const char c : texto) {
+        *fin = c;
+        fin += c != '-' ? 1 : 0;
     }
-    const std::string_view recortado = SinBordes(limpio);
-    const auto inicio = static_cast<std::size_t>(recortado.data() - limpio.data());
-    limpio.resize(inicio + recortado.size());
-    limpio.erase(0, inicio);
+    // Hyphens gone, what was inside may now be at an end.
+    const std::string_view recortado = SinBordes(std::string_view(inicio, fin));
+    std::memmove(inicio, recortado.data(), recortado.size());
+    limpio.resize(recortado.size());
 }
 
+// Either word anywhere in the text; both start with the same ten letters.
 bool EsConsolidado(std::string_view descripcion) {
-    return descripcion.find("CONSOLIDATED") != std::string_view::npos ||
-           descripcion.find("CONSOLIDATION") != std::string_view::npos;
+    constexpr std::string_view kRaiz = "CONSOLIDAT";
+    for (std::size_t i = descripcion.find(kRaiz); i != std::string_view::npos;
+         i = descripcion.find(kRaiz, i + 1)) {
+        const std::string_view resto = descripcion.substr(i + kRaiz.size());
+        if (resto.starts_with("ED") || resto.starts_with("ION"))
+            return true;
+    }
+    return false;
 }
 
 // Cell texts are views that last until the source is asked again: each is used, or copied,
