@@ -355,6 +355,10 @@ bool LectorHoja::CeldaDirecta() {
             ++s;
         if (!Empieza(s, fin, "<row") || fin - s < 5 || (s[4] != ' ' && s[4] != '>'))
             return false;
+        if (const char* const despues = FilaComun(s, fin)) {
+            xml_.Saltar(static_cast<std::size_t>(despues - p));
+            return true;
+        }
         std::optional<std::string_view> r;
         s = AtributosComunes(s + 4, fin, vacio, [&](std::string_view nombre, std::string_view v) {
             if (nombre == "r")
@@ -424,6 +428,36 @@ bool LectorHoja::CeldaDirecta() {
     }
     xml_.Saltar(static_cast<std::size_t>(s - p));
     return true;
+}
+
+// The start of a row as most writers put it, <row r="6"> or <row r="6" spans="1:15">: read
+// as IniciarFila has it; null, with nothing done, for anything else.
+const char* LectorHoja::FilaComun(const char* s, const char* fin) {
+    constexpr std::uint64_t kInicio = Empacado("<row r=\"");
+    constexpr std::uint64_t kSpans = Empacado(" spans=\"");
+    if (fin - s < 64 || Ocho(s) != kInicio)
+        return nullptr;
+    const char* const digitos = s + 8;
+    const char* q = digitos;
+    while (q - digitos < 7 && static_cast<unsigned char>(*q - '0') < 10)
+        ++q;
+    if (q == digitos || *q != '"')
+        return nullptr;
+    const std::string_view r(digitos, static_cast<std::size_t>(q - digitos));
+    ++q;
+    if (Ocho(q) == kSpans) {
+        const char* const v = q + 8;
+        q = v;
+        while (q - v < 24 && (static_cast<unsigned char>(*q - '0') < 10 || *q == ':'))
+            ++q;
+        if (*q != '"')
+            return nullptr;
+        ++q;
+    }
+    if (*q != '>')
+        return nullptr;
+    IniciarFila(r);
+    return q + 1;
 }
 
 // The cell as nearly every writer puts it, <c r="D5" s="3" t="s"><v>12</v></c>: attributes of

@@ -48,6 +48,7 @@ class LectorHoja {
 
     void Avanzar();
     bool CeldaDirecta();
+    const char* FilaComun(const char* s, const char* fin);
     const char* CeldaComun(const char* s, const char* fin);
     void Inicio();
     void Fin();
