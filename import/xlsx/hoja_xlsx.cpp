@@ -571,7 +571,7 @@ const char* LectorHoja::CeldaComun(const char* s, const char* fin) {
         return nullptr;
     std::string_view valor;
     std::optional<std::uint32_t> indice;
-    if (tipo == TipoCelda::Compartida && q[0] == '<' && q[1] == 'v' && q[2] == '>') {
+    if (!vacio && tipo == TipoCelda::Compartida && q[0] == '<' && q[1] == 'v' && q[2] == '>') {
         // The index in digits, and the ends of the value and the cell in one compare.
         const char* d = q + 3;
         std::uint32_t n = 0;

@@ -290,6 +290,9 @@ TEST(LectorXlsx, CeldasEnTodasSusFormas) {
          "la hoja usa la cadena compartida 2, que la tabla de cadenas no tiene"},
         {"<c r=\"D5\"><v>1,5</v></c>", "la celda D5 tiene un valor no válido («1,5»)"},
         {"<c r=\"D5\" t=\"x\"><v>1</v></c>", "la celda D5 tiene un tipo desconocido («x»)"},
+        {"<c r=\"D5\" t=\"s\"/><v>1</v></c>",
+         "el XML de la parte «xl/worksheets/sheet1.xml» está mal formado (línea 2: la etiqueta "
+         "de cierre no corresponde)"},
     };
     std::string despues;
     for (int fila = 6; fila < 12; ++fila) {
