@@ -53,6 +53,9 @@ void FilasAdelantadas::Producir(const std::stop_token& parar) {
         }
         lote.cantidad = 0;
         lote.bytes = 0;
+        // A batch that held a hostile row's text gives its memory back.
+        if (lote.textos.capacity() > 2 * kBytesPorLote)
+            std::string().swap(lote.textos);
         lote.textos.clear();
         lote.filas.resize(kFilasPorLote);
         return lote;
@@ -113,7 +116,7 @@ void FilasAdelantadas::Guardar(const FilaLeida& fila, Lote& lote) {
 
 // The batch's row as the walk reads it.
 const FilaLeida& FilasAdelantadas::Desplegar(const FilaEnLote& guardada) {
-    desplegada_.numero = guardada.numero;
+    desplegada_.Vaciar(guardada.numero);
     for (std::size_t i = 0; i < FilaLeida::kCeldas; ++i) {
         CeldaLeida& celda = desplegada_.celdas[i];
         const std::uint64_t valor = guardada.valores[i];
@@ -125,7 +128,7 @@ const FilaLeida& FilasAdelantadas::Desplegar(const FilaEnLote& guardada) {
             case CeldaLeida::Tipo::Invalida:
                 celda.texto.assign(actual_.textos, static_cast<std::size_t>(valor >> 32),
                                    static_cast<std::size_t>(valor & 0xFFFFFFFFu));
-                continue;
+                break;
             case CeldaLeida::Tipo::Compartida:
                 celda.indice = static_cast<std::uint32_t>(valor);
                 break;
@@ -133,7 +136,6 @@ const FilaLeida& FilasAdelantadas::Desplegar(const FilaEnLote& guardada) {
                 celda.numero = std::bit_cast<double>(valor);
                 break;
         }
-        celda.texto.clear();
     }
     return desplegada_;
 }
