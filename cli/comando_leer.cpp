@@ -1,9 +1,11 @@
 #include <cstdio>
+#include <cstring>
 #include <iostream>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "base/error.h"
+#include "base/fila_guia.h"
 #include "base/regional.h"
 #include "cli/comandos.h"
 #include "cli/json.h"
@@ -26,57 +28,103 @@ constexpr std::string_view kAyuda =
     "en la salida de errores.\n"
     "Estado de salida: 0 leido, 1 error de lectura, 2 linea de comandos incorrecta.\n";
 
-std::string Json(const FilaGuia& fila) {
-    std::string linea = "{\"awb\": ";
-    AgregarJson(linea, fila.Titulo());
-    linea += ", \"campos\": [";
-    for (int i = 0; i < fila.CantidadSubItems(); ++i) {
-        if (i > 0)
-            linea += ", ";
-        AgregarJson(linea, fila.SubItem(i));
-    }
-    linea += "], \"marcada\": ";
-    linea += fila.Marcada() ? "true" : "false";
-    linea += "}\n";
-    return linea;
-}
-
-// The rows as the walk makes them, written out one at a time: a row is complete once the next
-// one is added or the walk ends, however it ends. Holding only the row being built keeps a
-// 100,000-row manifest from costing tens of MiB of list before a line is printed.
+// The rows as the walk makes them, written out as it goes, each line
+//   {"awb": "...", "campos": ["...", ...], "marcada": true}
+// straight into one buffer: a row is complete once the next one is added or the walk ends,
+// however it ends. Nothing of a row is held but its tick, so a 100,000-row manifest does not
+// cost tens of MiB of list before a line is printed.
 class FilasEnJson : public SumideroGuias {
   public:
+    FilasEnJson() : buffer_(std::make_unique_for_overwrite<char[]>(kCapacidad)) {}
     ~FilasEnJson() override { Vaciar(); }
 
     void NuevaFila(std::string_view titulo) override {
-        Escribir();
-        actual_.emplace(titulo);
+        Cerrar();
+        Literal("{\"awb\": ");
+        Texto(titulo);
+        Literal(", \"campos\": [");
+        abierta_ = true;
+        subItems_ = 0;
+        marcada_ = false;
     }
-    void AgregarSubItem(std::string_view texto) override { actual_->AgregarSubItem(texto); }
-    void MarcarUltima() override { actual_->Marcar(true); }
+    void AgregarSubItem(std::string_view texto) override {
+        // As the list's own row: eight at most.
+        if (subItems_ >= FilaGuia::kSubItems)
+            throw ErrorIndiceLista(subItems_);
+        Texto(texto, subItems_++ > 0);
+    }
+    void MarcarUltima() override { marcada_ = true; }
 
     // Writes the last row and everything still buffered.
     void Vaciar() {
-        Escribir();
-        std::fwrite(salida_.data(), 1, salida_.size(), stdout);
+        Cerrar();
+        Volcar();
         std::fflush(stdout);
-        salida_.clear();
     }
 
   private:
-    void Escribir() {
-        if (!actual_)
+    // Enough for any literal and a piece of text escaped; a text is escaped a piece at a time.
+    static constexpr std::size_t kPieza = std::size_t{4} << 10;
+    static constexpr std::size_t kCapacidad = std::size_t{64} << 10;
+    static_assert(EspacioJson(kPieza) + 64 <= kCapacidad);  // a piece and its quotes
+
+    void Cerrar() {
+        if (!abierta_)
             return;
-        salida_ += Json(*actual_);
-        actual_.reset();
-        if (salida_.size() >= (1u << 16)) {
-            std::fwrite(salida_.data(), 1, salida_.size(), stdout);
-            salida_.clear();
+        if (marcada_)
+            Literal("], \"marcada\": true}\n");
+        else
+            Literal("], \"marcada\": false}\n");
+        abierta_ = false;
+    }
+    // Makes room for `bytes` more, writing out what the buffer holds when it lacks it.
+    char* Espacio(std::size_t bytes) {
+        if (kCapacidad - usado_ < bytes)
+            Volcar();
+        return buffer_.get() + usado_;
+    }
+    void Volcar() {
+        std::fwrite(buffer_.get(), 1, usado_, stdout);
+        usado_ = 0;
+    }
+    template <std::size_t N>
+    void Literal(const char (&texto)[N]) {
+        std::memcpy(Espacio(N - 1), texto, N - 1);
+        usado_ += N - 1;
+    }
+    // The text as a JSON string, after a comma when `separado`.
+    void Texto(std::string_view texto, bool separado = false) {
+        if (texto.size() <= kPieza) {
+            // Most texts: room for all of it made once.
+            char* destino = Espacio(EspacioJson(texto.size()) + 4);
+            char* const inicio = destino;
+            if (separado) {
+                std::memcpy(destino, ", ", 2);
+                destino += 2;
+            }
+            *destino++ = '"';
+            destino = EscaparJson(destino, texto);
+            *destino++ = '"';
+            usado_ += static_cast<std::size_t>(destino - inicio);
+            return;
         }
+        if (separado)
+            Literal(", ");
+        Literal("\"");
+        do {
+            const std::string_view pieza = texto.substr(0, kPieza);
+            texto.remove_prefix(pieza.size());
+            char* const destino = Espacio(EspacioJson(pieza.size()));
+            usado_ += static_cast<std::size_t>(EscaparJson(destino, pieza) - destino);
+        } while (!texto.empty());
+        Literal("\"");
     }
 
-    std::optional<FilaGuia> actual_;
-    std::string salida_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t usado_ = 0;
+    bool abierta_ = false;
+    int subItems_ = 0;
+    bool marcada_ = false;
 };
 
 }  // namespace

@@ -7,17 +7,10 @@
 namespace manifiesto {
 
 namespace {
-constexpr int kSinLugar = -1;
-constexpr int kLugares[16] = {kSinLugar, 0, kSinLugar, kSinLugar, 1, kSinLugar, 2, kSinLugar,
-                              kSinLugar, 3, kSinLugar, 4,         5, 6,         7, 8};
 // A text buffer larger than this is given back when its row is emptied: a hostile row must not
 // leave every cell holding the most a cell may hold.
 constexpr std::size_t kCapacidadRetenida = std::size_t{64} << 10;
 }  // namespace
-
-int FilaLeida::Lugar(std::int64_t columna) {
-    return (columna >= 1 && columna < 16) ? kLugares[columna] : kSinLugar;
-}
 
 void FilaLeida::Vaciar(std::uint32_t nuevoNumero) {
     numero = nuevoNumero;
@@ -30,10 +23,8 @@ void FilaLeida::Vaciar(std::uint32_t nuevoNumero) {
     }
 }
 
-bool VentanaFilas::Entrar(std::uint32_t fila) {
+bool VentanaFilas::Cambiar(std::uint32_t fila) {
     const std::uint32_t actual = filas_[curso_].numero;
-    if (fila == actual)
-        return false;
     // Streaming needs the rows in order; spreadsheet programs always write them so.
     if (fila < actual) {
         throw Error("las filas de la hoja no están en orden (la fila " + std::to_string(fila) +

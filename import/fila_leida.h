@@ -32,7 +32,10 @@ struct FilaLeida {
 
     // Where a column (counted from 1) sits among the row's cells; -1 for a column the walk never
     // reads.
-    static int Lugar(std::int64_t columna);
+    static int Lugar(std::int64_t columna) {
+        constexpr int kLugares[16] = {-1, 0, -1, -1, 1, -1, 2, -1, -1, 3, -1, 4, 5, 6, 7, 8};
+        return (columna >= 1 && columna < 16) ? kLugares[columna] : -1;
+    }
 
     // Empties the row for another, keeping the memory of its texts unless a text was large.
     void Vaciar(std::uint32_t nuevoNumero);
@@ -50,7 +53,7 @@ class VentanaFilas {
   public:
     // The row being read gets a cell of row `fila`. When `fila` is below it, that row is complete
     // and the cell starts a new one: true then. Throws Error when `fila` is above it.
-    bool Entrar(std::uint32_t fila);
+    bool Entrar(std::uint32_t fila) { return fila != filas_[curso_].numero && Cambiar(fila); }
     CeldaLeida& Celda(std::size_t lugar) { return filas_[curso_].celdas[lugar]; }
     const FilaLeida& Curso() const { return filas_[curso_]; }
     // The row completed when Entrar last returned true.
@@ -65,6 +68,8 @@ class VentanaFilas {
     void Vaciar();
 
   private:
+    bool Cambiar(std::uint32_t fila);
+
     FilaLeida filas_[2];
     std::size_t curso_ = 1;  // the other one is the last complete row
     FilaLeida vacia_;

@@ -1,5 +1,6 @@
 #include "import/filas_adelantadas.h"
 
+#include <bit>
 #include <utility>
 
 namespace manifiesto {
@@ -7,7 +8,7 @@ namespace manifiesto {
 namespace {
 // Rows are handed over a batch at a time, so that the two threads meet rarely; batches stay
 // small in text, so that rows of hostile sizes are not piled up.
-constexpr std::size_t kFilasPorLote = 256;
+constexpr std::size_t kFilasPorLote = 1024;
 constexpr std::size_t kBytesPorLote = std::size_t{1} << 20;
 constexpr std::size_t kLotesEnCola = 4;
 constexpr std::size_t kBytesEnCola = std::size_t{4} << 20;
@@ -52,6 +53,10 @@ void FilasAdelantadas::Producir(const std::stop_token& parar) {
         }
         lote.cantidad = 0;
         lote.bytes = 0;
+        // A batch that held a hostile row's text gives its memory back.
+        if (lote.textos.capacity() > 2 * kBytesPorLote)
+            std::string().swap(lote.textos);
+        lote.textos.clear();
         lote.filas.resize(kFilasPorLote);
         return lote;
     };
@@ -65,8 +70,7 @@ void FilasAdelantadas::Producir(const std::stop_token& parar) {
                 return;
             if (fila == nullptr)
                 break;
-            lote.filas[lote.cantidad++] = *fila;
-            lote.bytes += fila->BytesDeTexto();
+            Guardar(*fila, lote);
             if (lote.cantidad == kFilasPorLote || lote.bytes >= kBytesPorLote) {
                 lote.leidos = lector->Leidos();
                 if (!Entregar(lote, parar))
@@ -82,6 +86,58 @@ void FilasAdelantadas::Producir(const std::stop_token& parar) {
     lote.leidos = lector ? lector->Leidos() : 0;
     lote.final = true;
     Entregar(lote, parar);
+}
+
+// Rows and their cells hold at most some tens of MiB of text, and a batch is handed over once it
+// holds a MiB: where a text starts in the batch fits in 32 bits.
+void FilasAdelantadas::Guardar(const FilaLeida& fila, Lote& lote) {
+    FilaEnLote& guardada = lote.filas[lote.cantidad++];
+    guardada.numero = fila.numero;
+    for (std::size_t i = 0; i < FilaLeida::kCeldas; ++i) {
+        const CeldaLeida& celda = fila.celdas[i];
+        guardada.tipos[i] = celda.tipo;
+        switch (celda.tipo) {
+            case CeldaLeida::Tipo::Texto:
+            case CeldaLeida::Tipo::Invalida:
+                guardada.valores[i] = static_cast<std::uint64_t>(lote.textos.size()) << 32 |
+                                      static_cast<std::uint64_t>(celda.texto.size());
+                lote.textos.append(celda.texto);
+                break;
+            case CeldaLeida::Tipo::Compartida:
+                guardada.valores[i] = celda.indice;
+                break;
+            default:
+                guardada.valores[i] = std::bit_cast<std::uint64_t>(celda.numero);
+                break;
+        }
+    }
+    lote.bytes = lote.textos.size();
+}
+
+// The batch's row as the walk reads it.
+const FilaLeida& FilasAdelantadas::Desplegar(const FilaEnLote& guardada) {
+    desplegada_.Vaciar(guardada.numero);
+    for (std::size_t i = 0; i < FilaLeida::kCeldas; ++i) {
+        CeldaLeida& celda = desplegada_.celdas[i];
+        const std::uint64_t valor = guardada.valores[i];
+        celda.tipo = guardada.tipos[i];
+        celda.indice = 0;
+        celda.numero = 0;
+        switch (celda.tipo) {
+            case CeldaLeida::Tipo::Texto:
+            case CeldaLeida::Tipo::Invalida:
+                celda.texto.assign(actual_.textos, static_cast<std::size_t>(valor >> 32),
+                                   static_cast<std::size_t>(valor & 0xFFFFFFFFu));
+                break;
+            case CeldaLeida::Tipo::Compartida:
+                celda.indice = static_cast<std::uint32_t>(valor);
+                break;
+            default:
+                celda.numero = std::bit_cast<double>(valor);
+                break;
+        }
+    }
+    return desplegada_;
 }
 
 // Puts the batch in the queue, waiting while the queue is full; false when asked to stop.
@@ -131,9 +187,9 @@ const FilaLeida& FilasAdelantadas::Fila(std::uint32_t fila) {
     ultimaPedida_ = fila;
     for (;;) {
         while (indice_ < actual_.cantidad) {
-            const FilaLeida& leida = actual_.filas[indice_];
+            const FilaEnLote& leida = actual_.filas[indice_];
             if (leida.numero == fila)
-                return leida;
+                return Desplegar(leida);
             if (leida.numero > fila) {
                 vacia_.numero = fila;
                 return vacia_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -50,8 +52,18 @@ class FilasAdelantadas {
     const FilaLeida& Fila(std::uint32_t fila);
 
   private:
+    // A row as it crosses from one thread to the other: the batches are all the two threads
+    // share, so a row takes a cache line and a half rather than the seven of a FilaLeida.
+    // `valores` holds, per cell, the number's bits, the shared string's index, or where the text
+    // starts in the batch's `textos` (high half) and its bytes (low half).
+    struct FilaEnLote {
+        std::uint32_t numero = 0;
+        std::array<CeldaLeida::Tipo, FilaLeida::kCeldas> tipos{};
+        std::array<std::uint64_t, FilaLeida::kCeldas> valores{};
+    };
     struct Lote {
-        std::vector<FilaLeida> filas;
+        std::vector<FilaEnLote> filas;
+        std::string textos;
         std::size_t cantidad = 0;
         std::size_t bytes = 0;     // of text in its rows
         std::uint64_t leidos = 0;  // bytes of the workbook read once it was full
@@ -64,6 +76,8 @@ class FilasAdelantadas {
     void Producir(const std::stop_token& parar);
     bool Entregar(Lote& lote, const std::stop_token& parar);
     void Tomar();
+    static void Guardar(const FilaLeida& fila, Lote& lote);
+    const FilaLeida& Desplegar(const FilaEnLote& fila);
 
     Fabrica fabrica_;
     MedidorLectura* medidor_;
@@ -72,6 +86,7 @@ class FilasAdelantadas {
     std::uint64_t contados_ = 0;
     std::uint32_t ultimaPedida_ = 0;
     FilaLeida vacia_;
+    FilaLeida desplegada_;  // the row last asked for, out of its batch
     std::mutex mutex_;
     std::condition_variable_any cambio_;
     std::deque<Lote> cola_;  // under mutex_, as the two below

@@ -14,6 +14,10 @@ FuenteFilas::FuenteFilas(std::string ruta, std::string hoja, ConfiguracionRegion
     : ruta_(std::move(ruta)), hoja_(std::move(hoja)), regional_(std::move(regional)) {}
 
 std::string FuenteFilas::TextoCelda(std::int32_t fila, std::int32_t columna) {
+    return std::string(VistaCelda(fila, columna));
+}
+
+std::string_view FuenteFilas::VistaCelda(std::int32_t fila, std::int32_t columna) {
     if (fallo_)
         std::rethrow_exception(fallo_);
     const int lugar = FilaLeida::Lugar(columna);
@@ -46,12 +50,13 @@ std::string FuenteFilas::TextoCelda(std::int32_t fila, std::int32_t columna) {
             return celda.texto;
         case CeldaLeida::Tipo::Compartida:
             try {
-                return std::string(Compartida(celda.indice));
+                return Compartida(celda.indice);
             } catch (const Error& e) {
                 throw Error(MensajeLibro(ruta_, e.what()));
             }
         case CeldaLeida::Tipo::Numero:
-            return TextoDeNumero(celda.numero, regional_.separadorDecimal);
+            convertido_ = TextoDeNumero(celda.numero, regional_.separadorDecimal);
+            return convertido_;
         case CeldaLeida::Tipo::Fecha:
             valor.tipo = ValorCelda::Tipo::Fecha;
             break;
@@ -64,7 +69,8 @@ std::string FuenteFilas::TextoCelda(std::int32_t fila, std::int32_t columna) {
             throw Error(MensajeLibro(ruta_, celda.texto));
     }
     valor.numero = celda.numero;
-    return TextoDeValor(valor, regional_);
+    convertido_ = TextoDeValor(valor, regional_);
+    return convertido_;
 }
 
 }  // namespace manifiesto

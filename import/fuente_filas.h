@@ -22,6 +22,7 @@ namespace manifiesto {
 class FuenteFilas : public FuenteCeldas {
   public:
     std::string TextoCelda(std::int32_t fila, std::int32_t columna) final;
+    std::string_view VistaCelda(std::int32_t fila, std::int32_t columna) final;
 
   protected:
     FuenteFilas(std::string ruta, std::string hoja, ConfiguracionRegional regional);
@@ -39,6 +40,7 @@ class FuenteFilas : public FuenteCeldas {
     // The walk reads several cells of a row in turn: the row is asked of the reader once.
     const FilaLeida* ultima_ = nullptr;
     std::uint32_t numeroUltima_ = 0;
+    std::string convertido_;  // the text of the last number, date or truth value asked for
 };
 
 }  // namespace manifiesto

@@ -1,9 +1,8 @@
 #include "import/leer_manifiesto.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
-
-#include "base/texto.h"
 
 namespace manifiesto {
 
@@ -20,23 +19,46 @@ constexpr std::int32_t kColumnaM = 13;
 constexpr std::int32_t kColumnaN = 14;
 constexpr std::int32_t kColumnaO = 15;
 
+// The text without what Recortar takes off its ends.
+std::string_view SinBordes(std::string_view texto) {
+    while (!texto.empty() && static_cast<unsigned char>(texto.front()) <= 0x20)
+        texto.remove_prefix(1);
+    while (!texto.empty() && static_cast<unsigned char>(texto.back()) <= 0x20)
+        texto.remove_suffix(1);
+    return texto;
+}
+
 // Airlines write waybill numbers as 123-4567 8901 and the like: every hyphen goes, then the ends
 // are trimmed; other dashes and inner blanks are the user's to fix.
-std::string LimpiarNumero(std::string_view texto) {
-    std::string sinGuiones;
-    sinGuiones.reserve(texto.size());
-    for (char c : texto) {
-        if (c != '-')
-            sinGuiones.push_back(c);
+void LimpiarNumero(std::string_view texto, std::string& limpio) {
+    texto = SinBordes(texto);
+    limpio.resize(texto.size());
+    char* const inicio = limpio.data();
+    char* fin = inicio;
+    for (const char c : texto) {
+        *fin = c;
+        fin += c != '-' ? 1 : 0;
     }
-    return Recortar(sinGuiones);
+    // Hyphens gone, what was inside may now be at an end.
+    const std::string_view recortado = SinBordes(std::string_view(inicio, fin));
+    std::memmove(inicio, recortado.data(), recortado.size());
+    limpio.resize(recortado.size());
 }
 
+// Either word anywhere in the text; both start with the same ten letters.
 bool EsConsolidado(std::string_view descripcion) {
-    return descripcion.find("CONSOLIDATED") != std::string_view::npos ||
-           descripcion.find("CONSOLIDATION") != std::string_view::npos;
+    constexpr std::string_view kRaiz = "CONSOLIDAT";
+    for (std::size_t i = descripcion.find(kRaiz); i != std::string_view::npos;
+         i = descripcion.find(kRaiz, i + 1)) {
+        const std::string_view resto = descripcion.substr(i + kRaiz.size());
+        if (resto.starts_with("ED") || resto.starts_with("ION"))
+            return true;
+    }
+    return false;
 }
 
+// Cell texts are views that last until the source is asked again: each is used, or copied,
+// before the next cell is read.
 class Recorrido {
   public:
     Recorrido(FuenteCeldas& fuente, SumideroGuias& lista) : fuente_(fuente), lista_(lista) {}
@@ -44,50 +66,51 @@ class Recorrido {
     void Ejecutar() {
         std::int32_t fila = kPrimeraFila;
         for (;;) {
-            std::string numero = fuente_.TextoCelda(fila, kColumnaD);
-            if (Recortar(numero).empty()) {
+            std::string_view numero = fuente_.VistaCelda(fila, kColumnaD);
+            if (SinBordes(numero).empty()) {
                 if (blancos_ >= 3)
                     return;
                 ++blancos_;
                 // The row after a blank one is taken as it comes, blank or not: only every
                 // other row of a blank run is counted.
                 ++fila;
-                numero = fuente_.TextoCelda(fila, kColumnaD);
+                numero = fuente_.VistaCelda(fila, kColumnaD);
             }
-            const std::string limpio = LimpiarNumero(numero);
-            if (!limpio.empty())
-                Clasificar(fila, limpio);
+            LimpiarNumero(numero, limpio_);
+            if (!limpio_.empty())
+                Clasificar(fila);
             ++fila;
         }
     }
 
   private:
-    void Clasificar(std::int32_t fila, const std::string& numero) {
-        if (EsConsolidado(fuente_.TextoCelda(fila, kColumnaM))) {
-            master_ = fuente_.TextoCelda(fila, kColumnaA) + numero;
+    void Clasificar(std::int32_t fila) {
+        if (EsConsolidado(fuente_.VistaCelda(fila, kColumnaM))) {
+            master_ = fuente_.VistaCelda(fila, kColumnaA);
+            master_ += limpio_;
             return;
         }
-        const std::string prefijo = fuente_.TextoCelda(fila, kColumnaA);
-        std::string guia;
+        const std::string_view prefijo = fuente_.VistaCelda(fila, kColumnaA);
         if (prefijo == "NIL") {
-            guia = numero;
+            guia_ = limpio_;
         } else {
-            guia = prefijo + numero;
-            master_ = guia;
+            guia_ = prefijo;
+            guia_ += limpio_;
+            master_ = guia_;
         }
         blancos_ = 0;
 
         // The row is in the list before its cells are read: a failing cell leaves it there,
         // partly filled and unticked.
-        lista_.NuevaFila(guia);
-        lista_.AgregarSubItem(fuente_.TextoCelda(fila, kColumnaO));
-        lista_.AgregarSubItem(fuente_.TextoCelda(fila, kColumnaF));
+        lista_.NuevaFila(guia_);
+        lista_.AgregarSubItem(fuente_.VistaCelda(fila, kColumnaO));
+        lista_.AgregarSubItem(fuente_.VistaCelda(fila, kColumnaF));
         lista_.AgregarSubItem(master_);
-        lista_.AgregarSubItem(fuente_.TextoCelda(fila, kColumnaI));
-        lista_.AgregarSubItem(fuente_.TextoCelda(fila, kColumnaK));
-        lista_.AgregarSubItem(fuente_.TextoCelda(fila, kColumnaL));
-        lista_.AgregarSubItem(fuente_.TextoCelda(fila, kColumnaM));
-        lista_.AgregarSubItem(fuente_.TextoCelda(fila, kColumnaN));
+        lista_.AgregarSubItem(fuente_.VistaCelda(fila, kColumnaI));
+        lista_.AgregarSubItem(fuente_.VistaCelda(fila, kColumnaK));
+        lista_.AgregarSubItem(fuente_.VistaCelda(fila, kColumnaL));
+        lista_.AgregarSubItem(fuente_.VistaCelda(fila, kColumnaM));
+        lista_.AgregarSubItem(fuente_.VistaCelda(fila, kColumnaN));
         lista_.MarcarUltima();
     }
 
@@ -95,6 +118,8 @@ class Recorrido {
     SumideroGuias& lista_;
     int blancos_ = 0;
     std::string master_;
+    std::string limpio_;  // the waybill number of the row being read
+    std::string guia_;
 };
 
 }  // namespace

@@ -41,6 +41,43 @@ int Digitos(double numero, char* digitos, int& cantidad) {
     return exponente;
 }
 
+// Numbers of a few decimals, as weights and volumes are written: the number is then n / 10^k
+// for the fewest places k from 1 to 4 at which that reads back as the number, and those are
+// its shortest digits. Below 10^10 the number's precision is finer than 10^-9, so rounding
+// number * 10^k finds any such n, and no two decimals of k places read back as the same number.
+// Empty for anything else.
+std::string DecimalCorto(double numero, std::string_view separadorDecimal) {
+    constexpr std::uint64_t kPotencias[] = {1, 10, 100, 1000, 10000};
+    const double absoluto = std::fabs(numero);
+    if (!(absoluto < 1e10))
+        return {};
+    for (int k = 1; k <= 4; ++k) {
+        const auto potencia = static_cast<double>(kPotencias[k]);
+        const double escalado = std::nearbyint(absoluto * potencia);
+        if (escalado / potencia != absoluto)
+            continue;
+        const auto n = static_cast<std::uint64_t>(escalado);
+        // Put together in place, so that a short text takes no allocation.
+        char texto[24];
+        char* p = texto;
+        if (std::signbit(numero))
+            *p++ = '-';
+        p = std::to_chars(p, p + 12, n / kPotencias[k]).ptr;
+        char decimales[4];
+        const std::uint64_t fraccion = n % kPotencias[k];
+        std::size_t cuantos = 0;
+        for (std::uint64_t d = kPotencias[k] / 10; d > 0; d /= 10)
+            decimales[cuantos++] = static_cast<char>('0' + fraccion / d % 10);
+        std::string resultado;
+        resultado.reserve(static_cast<std::size_t>(p - texto) + separadorDecimal.size() + cuantos);
+        resultado.append(texto, p);
+        resultado.append(separadorDecimal);
+        resultado.append(decimales, cuantos);
+        return resultado;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string TextoDeNumero(double numero, std::string_view separadorDecimal) {
@@ -54,6 +91,9 @@ std::string TextoDeNumero(double numero, std::string_view separadorDecimal) {
         const auto valor = static_cast<std::int64_t>(numero);
         return std::string(entero, std::to_chars(entero, entero + sizeof entero, valor).ptr);
     }
+
+    if (std::string corto = DecimalCorto(numero, separadorDecimal); !corto.empty())
+        return corto;
 
     const bool negativo = std::signbit(numero);
     char digitos[24];

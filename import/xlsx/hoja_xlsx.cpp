@@ -256,10 +256,15 @@ void LectorHoja::IniciarFila(std::optional<std::string_view> r) {
         if (!fila)
             throw Error("la hoja tiene un número de fila no válido («" + std::string(*r) + "»)");
         fila_ = *fila;
+        // One to seven digits: the references of the row's cells hold the same, mostly.
+        largoFila_ = r->size();
+        digitosFila_ = 0;
+        std::memcpy(&digitosFila_, r->data(), r->size());
     } else {
         if (fila_ >= kUltimaFila)
             throw Error("la hoja tiene filas más allá de la 1048576");
         ++fila_;
+        largoFila_ = 0;
     }
     columna_ = 0;
 }
@@ -307,6 +312,20 @@ const char* AtributosComunes(const char* s, const char* fin, bool& vacio, F&& to
     }
 }
 
+// Up to eight bytes as one number, the first in the lowest byte, as Ocho reads them.
+constexpr std::uint64_t Empacado(std::string_view bytes) {
+    std::uint64_t x = 0;
+    for (std::size_t i = bytes.size(); i-- > 0;)
+        x = x << 8 | static_cast<unsigned char>(bytes[i]);
+    return x;
+}
+
+std::uint64_t Ocho(const char* p) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, p, 8);
+    return x;
+}
+
 bool Empieza(const char* s, const char* fin, std::string_view que) {
     return static_cast<std::size_t>(fin - s) >= que.size() &&
            std::memcmp(s, que.data(), que.size()) == 0;
@@ -336,6 +355,10 @@ bool LectorHoja::CeldaDirecta() {
             ++s;
         if (!Empieza(s, fin, "<row") || fin - s < 5 || (s[4] != ' ' && s[4] != '>'))
             return false;
+        if (const char* const despues = FilaComun(s, fin)) {
+            xml_.Saltar(static_cast<std::size_t>(despues - p));
+            return true;
+        }
         std::optional<std::string_view> r;
         s = AtributosComunes(s + 4, fin, vacio, [&](std::string_view nombre, std::string_view v) {
             if (nombre == "r")
@@ -349,6 +372,21 @@ bool LectorHoja::CeldaDirecta() {
     }
     if (fin - s < 4 || s[0] != '<' || s[1] != 'c')
         return false;
+    // Cells follow one another with nothing between them: a run of them is read here, up to
+    // the first that starts a new row.
+    if (const char* const despues = CeldaComun(s, fin)) {
+        xml_.Saltar(static_cast<std::size_t>(despues - p));
+        while (!pausa_) {
+            const std::string_view resto = xml_.Adelante();
+            if (resto.size() < 2 || resto[0] != '<' || resto[1] != 'c')
+                break;
+            const char* const siguiente = CeldaComun(resto.data(), resto.data() + resto.size());
+            if (siguiente == nullptr)
+                break;
+            xml_.Saltar(static_cast<std::size_t>(siguiente - resto.data()));
+        }
+        return true;
+    }
     std::optional<std::string_view> r;
     std::string_view t;
     std::string_view estilo;
@@ -390,6 +428,202 @@ bool LectorHoja::CeldaDirecta() {
     }
     xml_.Saltar(static_cast<std::size_t>(s - p));
     return true;
+}
+
+// The start of a row as most writers put it, <row r="6"> or <row r="6" spans="1:15">: read
+// as IniciarFila has it; null, with nothing done, for anything else.
+const char* LectorHoja::FilaComun(const char* s, const char* fin) {
+    constexpr std::uint64_t kInicio = Empacado("<row r=\"");
+    constexpr std::uint64_t kSpans = Empacado(" spans=\"");
+    if (fin - s < 64 || Ocho(s) != kInicio)
+        return nullptr;
+    const char* const digitos = s + 8;
+    const char* q = digitos;
+    while (q - digitos < 7 && static_cast<unsigned char>(*q - '0') < 10)
+        ++q;
+    if (q == digitos || *q != '"')
+        return nullptr;
+    const std::string_view r(digitos, static_cast<std::size_t>(q - digitos));
+    ++q;
+    if (Ocho(q) == kSpans) {
+        const char* const v = q + 8;
+        q = v;
+        while (q - v < 24 && (static_cast<unsigned char>(*q - '0') < 10 || *q == ':'))
+            ++q;
+        if (*q != '"')
+            return nullptr;
+        ++q;
+    }
+    if (*q != '>')
+        return nullptr;
+    IniciarFila(r);
+    return q + 1;
+}
+
+// The cell as nearly every writer puts it, <c r="D5" s="3" t="s"><v>12</v></c>: attributes of
+// one letter among r, s and t, each once, in any order; the reference in capitals and digits
+// (three letters, seven digits at most), the style in digits (nine at most), the type none, "n"
+// or "s"; the value plain text, or no value at all. It reads as IniciarCelda and TerminarCelda
+// would have it, with nothing parsed twice. Null, with nothing done, for anything else (the
+// general path reads it then); otherwise where the cell ends.
+//
+// The tag is read without looking for the end of the bytes at every step: a tag of this form
+// takes at most kEtiquetaComun bytes, and fewer bytes left go to the general path.
+const char* LectorHoja::CeldaComun(const char* s, const char* fin) {
+    constexpr std::ptrdiff_t kEtiquetaComun = 2 + 3 * (4 + 9 + 1) + 1;
+    constexpr std::uint64_t kTipoCompartida = Empacado("\" t=\"s\">");
+    constexpr std::uint64_t kInicioReferencia = Empacado("<c r=\"");
+    constexpr std::uint64_t kFinValor = Empacado("</v></c>");
+    if (fin - s < kEtiquetaComun + 8)
+        return nullptr;
+    const char* q = s + 2;
+    std::uint32_t fila = 0;
+    std::uint32_t columna = 0;
+    std::uint32_t estilo = 0;
+    TipoCelda tipo = TipoCelda::Numero;
+    unsigned vistos = 0;
+    bool vacio = false;
+    // Commonest of all: <c r=" and a column of one letter, the row's own digits, then the type of
+    // a shared string or none, and the tag's end.
+    if (largoFila_ != 0 && (Ocho(s) & 0xFFFFFFFFFFFFu) == kInicioReferencia &&
+        static_cast<unsigned char>(s[6] - 'A') < 26 &&
+        (Ocho(s + 7) & ((std::uint64_t{1} << (8 * largoFila_)) - 1)) == digitosFila_) {
+        const char* const t = s + 7 + largoFila_;
+        if (Ocho(t) == kTipoCompartida) {
+            tipo = TipoCelda::Compartida;
+            q = t + 8;
+            vistos = 5;
+        } else if (t[0] == '"' && t[1] == '>') {
+            q = t + 2;
+            vistos = 1;
+        }
+        if (vistos != 0) {
+            columna = static_cast<std::uint32_t>(s[6] - 'A' + 1);
+            fila = fila_;
+        }
+    }
+    if (vistos == 0) {
+        for (;;) {
+            if (*q == '>') {
+                ++q;
+                break;
+            }
+            if (*q == '/') {
+                if (q[1] != '>')
+                    return nullptr;
+                q += 2;
+                vacio = true;
+                break;
+            }
+            if (q[0] != ' ' || q[2] != '=' || q[3] != '"')
+                return nullptr;
+            const char nombre = q[1];
+            q += 4;
+            const char* const v = q;
+            if (nombre == 'r' && (vistos & 1) == 0) {
+                vistos |= 1;
+                while (q - v < 3 && static_cast<unsigned char>(*q - 'A') < 26)
+                    columna = columna * 26 + static_cast<std::uint32_t>(*q++ - 'A' + 1);
+                const char* const d = q;
+                std::uint64_t ocho = 0;
+                std::memcpy(&ocho, q, 8);
+                const std::uint64_t mascara = (std::uint64_t{1} << (8 * largoFila_)) - 1;
+                if (largoFila_ != 0 && (ocho & mascara) == digitosFila_ && q[largoFila_] == '"') {
+                    // The digits of the row's own reference, read when the row began.
+                    fila = fila_;
+                    q += largoFila_;
+                } else {
+                    while (q - d < 7 && static_cast<unsigned char>(*q - '0') < 10)
+                        fila = fila * 10 + static_cast<std::uint32_t>(*q++ - '0');
+                }
+                if (d == v || q == d || columna > kUltimaColumna || fila == 0 || fila > kUltimaFila)
+                    return nullptr;
+                // Most writers put the type of a shared string next and end the tag.
+                std::memcpy(&ocho, q, 8);
+                if (vistos == 1 && ocho == kTipoCompartida) {
+                    tipo = TipoCelda::Compartida;
+                    vistos |= 4;
+                    q += 8;
+                    break;
+                }
+            } else if (nombre == 's' && (vistos & 2) == 0) {
+                vistos |= 2;
+                while (q - v < 9 && static_cast<unsigned char>(*q - '0') < 10)
+                    estilo = estilo * 10 + static_cast<std::uint32_t>(*q++ - '0');
+                if (q == v)
+                    return nullptr;
+            } else if (nombre == 't' && (vistos & 4) == 0) {
+                vistos |= 4;
+                if (*q == 's')
+                    tipo = TipoCelda::Compartida;
+                else if (*q != 'n')
+                    return nullptr;
+                ++q;
+            } else {
+                return nullptr;
+            }
+            if (*q != '"')
+                return nullptr;
+            ++q;
+        }
+    }
+    if ((vistos & 1) == 0)
+        return nullptr;
+    std::string_view valor;
+    std::optional<std::uint32_t> indice;
+    if (!vacio && tipo == TipoCelda::Compartida && q[0] == '<' && q[1] == 'v' && q[2] == '>') {
+        // The index in digits, and the ends of the value and the cell in one compare.
+        const char* d = q + 3;
+        std::uint32_t n = 0;
+        while (d - q < 12 && static_cast<unsigned char>(*d - '0') < 10)
+            n = n * 10 + static_cast<std::uint32_t>(*d++ - '0');
+        if (d > q + 3 && fin - d >= 8 && Ocho(d) == kFinValor) {
+            indice = n;
+            q = d + 8;
+            vacio = true;
+        }
+    }
+    if (!vacio) {
+        if (q[0] == '<' && q[1] == 'v' && q[2] == '>') {
+            const char* const v = q + 3;
+            q = FinTexto(v, fin);
+            if (!Empieza(q, fin, "</v>"))
+                return nullptr;
+            valor = std::string_view(v, static_cast<std::size_t>(q - v));
+            q += 4;
+        }
+        if (!Empieza(q, fin, "</c>"))
+            return nullptr;
+        q += 4;
+    }
+    columna_ = columna;
+    filaCelda_ = fila;
+    guardar_ = false;
+    if (!CeldaLegible(fila, columna))
+        return q;
+    lugar_ = static_cast<std::size_t>(FilaLeida::Lugar(columna));
+    if (filas_.Entrar(fila))
+        pausa_ = true;
+    tipo_ = tipo;
+    estilo_ = estilo;
+    tieneIs_ = false;
+    CeldaLeida& celda = filas_.Celda(lugar_);
+    if (tipo == TipoCelda::Compartida) {
+        if (!indice)
+            indice = IndiceComun(valor);
+        if (indice) {
+            celda.tipo = CeldaLeida::Tipo::Compartida;
+            celda.indice = *indice;
+            return q;
+        }
+    } else if (const auto numero = DecimalComun(valor)) {
+        const bool fecha = EsFecha();
+        celda.tipo = fecha ? CeldaLeida::Tipo::Fecha : CeldaLeida::Tipo::Numero;
+        celda.numero = fecha && fecha1904_ ? *numero + kDias1904 : *numero;
+        return q;
+    }
+    TerminarCelda(valor);
+    return q;
 }
 
 void LectorHoja::IniciarCelda(std::optional<std::string_view> r, std::string_view t,

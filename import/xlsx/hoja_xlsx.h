@@ -48,6 +48,8 @@ class LectorHoja {
 
     void Avanzar();
     bool CeldaDirecta();
+    const char* FilaComun(const char* s, const char* fin);
+    const char* CeldaComun(const char* s, const char* fin);
     void Inicio();
     void Fin();
     void IniciarFila(std::optional<std::string_view> r);
@@ -66,7 +68,9 @@ class LectorHoja {
     bool terminado_ = false;
     bool ultimaDada_ = false;
     bool pausa_ = false;
-    std::uint32_t fila_ = 0;  // of the <row> element
+    std::uint32_t fila_ = 0;         // of the <row> element
+    std::uint64_t digitosFila_ = 0;  // its reference as written, when it has one
+    std::size_t largoFila_ = 0;
     std::uint32_t columna_ = 0;
     std::uint32_t filaCelda_ = 0;
     bool guardar_ = false;

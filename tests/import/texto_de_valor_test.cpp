@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cstdint>
+#include <random>
 
 #include <limits>
 #include <string>
@@ -57,6 +60,35 @@ TEST(TextoDeValor, NumerosComoLaConversionDeWindows) {
     for (const auto& c : casos) {
         EXPECT_EQ(TextoDeValor(Numero(c.numero), Regional(".")), c.punto) << c.punto;
         EXPECT_EQ(TextoDeValor(Numero(c.numero), Regional(",")), c.coma) << c.punto;
+    }
+}
+
+// A decimal of few places, negative or not, reads as it was written, its trailing zeros gone:
+// the number nearest to it has no shorter digits. Places past four, and magnitudes past those of
+// a manifest, are there too.
+TEST(TextoDeValor, DecimalesCortosComoSeEscribieron) {
+    std::mt19937_64 azar(20261217);
+    for (int i = 0; i < 200000; ++i) {
+        const int lugares = 1 + static_cast<int>(azar() % 6);
+        std::uint64_t potencia = 1;
+        for (int k = 0; k < lugares; ++k)
+            potencia *= 10;
+        const std::uint64_t tope = i % 2 == 0 ? 10000000 : 100000000000000;
+        const std::uint64_t n = azar() % tope;
+        const bool negativo = azar() % 3 == 0;
+        std::string fraccion = std::to_string(n % potencia);
+        fraccion.insert(0, static_cast<std::size_t>(lugares) - fraccion.size(), '0');
+        while (!fraccion.empty() && fraccion.back() == '0')
+            fraccion.pop_back();
+        if (fraccion.empty())
+            continue;  // a whole number
+        const std::string escrito =
+            (negativo ? "-" : "") + std::to_string(n / potencia) + "." + fraccion;
+        if (escrito.size() - (negativo ? 1 : 0) - (n / potencia == 0 ? 1 : 0) > 16)
+            continue;  // more than 15 significant digits
+        double numero = 0;
+        std::from_chars(escrito.data(), escrito.data() + escrito.size(), numero);
+        ASSERT_EQ(TextoDeValor(Numero(numero), Regional(".")), escrito);
     }
 }
 

@@ -257,6 +257,66 @@ TEST(LectorXlsx, FilasYCeldasSinReferencia) {
               (std::map<std::string, std::string>{{"A5", "A"}, {"D5", "42"}, {"D6", "7"}}));
 }
 
+// A cell reads the same whatever the form of its tag: the forms writers use most, their
+// attributes in another order, and the near misses of those forms. Rows after it leave bytes
+// enough ahead for every form to be read as the commonest are.
+TEST(LectorXlsx, CeldasEnTodasSusFormas) {
+    struct Caso {
+        std::string celda;
+        std::string esperado;
+    };
+    const std::string cadenas = "<si><t>cero</t></si><si><t>uno</t></si>";
+    const std::vector<Caso> casos = {
+        {"<c r=\"D5\" t=\"s\"><v>1</v></c>", "uno"},
+        {"<c r=\"D5\" s=\"3\" t=\"s\"><v>1</v></c>", "uno"},
+        {"<c r=\"D5\" t=\"s\" s=\"3\"><v>1</v></c>", "uno"},
+        {"<c t=\"s\" r=\"D5\"><v>1</v></c>", "uno"},
+        {"<c r=\"D5\" t=\"s\"><v> 1 </v></c>", "uno"},
+        {"<c r=\"D5\" t=\"s\"><v>01</v></c>", "uno"},
+        {"<c r=\"D05\" t=\"s\"><v>1</v></c>", "uno"},
+        {"<c r=\"D5\" s=\"12345678901\" t=\"s\"><v>1</v></c>", "uno"},
+        {"<c r=\"D5\" t=\'s\'><v>1</v></c>", "uno"},
+        {"<c r=\"D5\"  t=\"s\"><v>1</v></c>", "uno"},
+        {"<c r=\"D5\" t=\"s\" ><v>1</v></c>", "uno"},
+        {"<c r=\"D5\" t=\"s\"><v>1</v><extLst/></c>", "uno"},
+        {"<c r=\"D5\" t=\"s\"/>", ""},
+        {"<c r=\"D5\" t=\"s\"></c>", ""},
+        {"<c r=\"D5\"><v>12.5</v></c>", "12.5"},
+        {"<c r=\"D5\" t=\"n\"><v>-7</v></c>", "-7"},
+        {"<c r=\"D5\"><v>1e3</v></c>", "1000"},
+        {"<c r=\"D5\" t=\"str\"><v>de fórmula</v></c>", "de fórmula"},
+        {"<c r=\"D5\" t=\"b\"><v>1</v></c>", "-1"},
+        {"<c r=\"D5\" t=\"s\"><v>2</v></c>",
+         "la hoja usa la cadena compartida 2, que la tabla de cadenas no tiene"},
+        {"<c r=\"D5\"><v>1,5</v></c>", "la celda D5 tiene un valor no válido («1,5»)"},
+        {"<c r=\"D5\" t=\"x\"><v>1</v></c>", "la celda D5 tiene un tipo desconocido («x»)"},
+        {"<c r=\"D5\" t=\"s\"/><v>1</v></c>",
+         "el XML de la parte «xl/worksheets/sheet1.xml» está mal formado (línea 2: la etiqueta "
+         "de cierre no corresponde)"},
+    };
+    std::string despues;
+    for (int fila = 6; fila < 12; ++fila) {
+        const std::string r = std::to_string(fila);
+        despues += "<row r=\"" + r + "\"><c r=\"B" + r + "\"><v>0</v></c><c r=\"C" + r +
+                   "\"><v>0</v></c></row>";
+    }
+    for (std::size_t i = 0; i < casos.size(); ++i) {
+        const auto ruta = CarpetaTemporal("formas" + std::to_string(i)) / "libro.xlsx";
+        EscribirZip(ruta,
+                    LibroMinimo("<row r=\"5\">" + casos[i].celda + "</row>" + despues, cadenas));
+        std::string leido;
+        try {
+            leido = AbrirLibro(ruta.string(), kRegional)->TextoCelda(5, 4);
+        } catch (const Error& e) {
+            const std::string prefijo = "No se pudo leer el libro «" + ruta.string() + "»: ";
+            leido = e.what();
+            EXPECT_EQ(leido.substr(0, prefijo.size()), prefijo) << casos[i].celda;
+            leido.erase(0, prefijo.size());
+        }
+        EXPECT_EQ(leido, casos[i].esperado) << casos[i].celda;
+    }
+}
+
 // Of two cells at one place the last one with a value counts; cells may come in any order
 // within their row.
 TEST(LectorXlsx, CeldasRepetidasYDesordenadasEnSuFila) {
