@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace manifiesto::prueba {
 
@@ -57,6 +59,16 @@ class DirectorioTemporal {
   private:
     std::filesystem::path ruta_;
 };
+
+// A fresh folder named `nombre` that lasts until the test program ends, for tests that pass
+// paths around rather than keep a DirectorioTemporal alive.
+inline std::filesystem::path CarpetaTemporal(const std::string& nombre) {
+    static std::vector<std::unique_ptr<DirectorioTemporal>> carpetas;  // removed at exit
+    carpetas.push_back(std::make_unique<DirectorioTemporal>());
+    const auto carpeta = carpetas.back()->Ruta() / nombre;
+    std::filesystem::create_directories(carpeta);
+    return carpeta;
+}
 
 // The whole file at a path, or nothing when it cannot be read.
 inline std::string LeerArchivo(const std::filesystem::path& ruta) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -14,28 +13,9 @@
 #include <utility>
 #include <vector>
 
-namespace manifiesto::prueba {
+#include "apoyo/directorio_temporal.h"
 
-// A fresh folder under the system's temporary one for each test. CTest runs the tests of one
-// executable as parallel processes, so the folder carries the process id; the process removes
-// its folders when it ends.
-inline std::filesystem::path CarpetaTemporal(const std::string& nombre) {
-    struct Carpetas {
-        std::vector<std::filesystem::path> creadas;
-        ~Carpetas() {
-            std::error_code error;
-            for (const auto& carpeta : creadas)
-                std::filesystem::remove_all(carpeta, error);
-        }
-    };
-    static Carpetas carpetas;
-    auto carpeta = std::filesystem::temp_directory_path() /
-                   ("manifiesto-lector-" + nombre + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(carpeta);
-    std::filesystem::create_directories(carpeta);
-    carpetas.creadas.push_back(carpeta);
-    return carpeta;
-}
+namespace manifiesto::prueba {
 
 using Partes = std::vector<std::pair<std::string, std::string>>;
 
