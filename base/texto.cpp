@@ -2,20 +2,8 @@
 
 namespace manifiesto {
 
-namespace {
-bool EsEspacioOControl(char c) {
-    return static_cast<unsigned char>(c) <= 0x20;
-}
-}  // namespace
-
 std::string Recortar(std::string_view texto) {
-    std::size_t inicio = 0;
-    std::size_t fin = texto.size();
-    while (inicio < fin && EsEspacioOControl(texto[inicio]))
-        ++inicio;
-    while (fin > inicio && EsEspacioOControl(texto[fin - 1]))
-        --fin;
-    return std::string(texto.substr(inicio, fin - inicio));
+    return std::string(Recortada(texto));
 }
 
 std::string MayusculasAscii(std::string_view texto) {

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/texto.h"
 #include "export/numero_exportacion.h"
 
 namespace manifiesto {
@@ -68,22 +69,6 @@ int CopiarDeADieciseis(char* destino, const char* origen, std::size_t n) {
     return altos != 0 ? 1 : 0;
 }
 #endif
-
-std::string_view Recortada(std::string_view valor) {
-    while (!valor.empty() && static_cast<unsigned char>(valor.front()) <= 0x20)
-        valor.remove_prefix(1);
-    while (!valor.empty() && static_cast<unsigned char>(valor.back()) <= 0x20)
-        valor.remove_suffix(1);
-    return valor;
-}
-
-// The same, at the cost of two tests for the value that, as nearly all, has nothing to trim.
-std::string_view SinBordes(std::string_view valor) {
-    if (!valor.empty() && (static_cast<unsigned char>(valor.front()) <= 0x20 ||
-                           static_cast<unsigned char>(valor.back()) <= 0x20))
-        return Recortada(valor);
-    return valor;
-}
 
 // The room a value can take at most once it is in the file: each byte doubled (a quote) or
 // tripled (an invalid byte that a UTF-8 code page writes as U+FFFD).
@@ -217,12 +202,12 @@ class Escritor {
         p_ = copiado.fin;
         bytes_ |= copiado.bytes;
     }
-    void Recortado(std::string_view valor) { Valor(SinBordes(valor)); }
+    void Recortado(std::string_view valor) { Valor(Recortada(valor)); }
     // Pais and Ciudad trimmed, a blank between them, and the whole trimmed once more: the
     // blank goes when either is empty.
     void Lugar(std::string_view pais, std::string_view ciudad) {
-        pais = SinBordes(pais);
-        ciudad = SinBordes(ciudad);
+        pais = Recortada(pais);
+        ciudad = Recortada(ciudad);
         Valor(pais);
         if (!pais.empty() && !ciudad.empty())
             *p_++ = ' ';

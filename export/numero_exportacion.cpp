@@ -12,6 +12,8 @@
 #include <limits>
 #include <system_error>
 
+#include "base/texto.h"
+
 namespace manifiesto {
 namespace {
 
@@ -258,14 +260,6 @@ char* EscribirMilesimas(char* destino, bool negativo, std::uint64_t milesimas) {
     return fin + 4;
 }
 
-std::string_view SinControles(std::string_view texto) {
-    while (!texto.empty() && static_cast<unsigned char>(texto.front()) <= 0x20)
-        texto.remove_prefix(1);
-    while (!texto.empty() && static_cast<unsigned char>(texto.back()) <= 0x20)
-        texto.remove_suffix(1);
-    return texto;
-}
-
 // A count or weight as it is nearly always typed: a "-" or nothing, a whole part below 1e11
 // (leading zeros aside) and up to three decimals, the point between them optional, at least
 // one digit. Its double, correctly rounded, lies within 2e-16 of its size from the exact
@@ -274,9 +268,7 @@ std::string_view SinControles(std::string_view texto) {
 // ("0" when none is left), the decimals made three with zeros, and a "-" unless all are zero.
 // Writes them at destino; nothing for any other text.
 char* EscribirSimple(char* destino, std::string_view texto) {
-    if (!texto.empty() && (static_cast<unsigned char>(texto.front()) <= 0x20 ||
-                           static_cast<unsigned char>(texto.back()) <= 0x20))
-        texto = SinControles(texto);
+    texto = Recortada(texto);
     const char* p = texto.data();
     const char* const fin = p + texto.size();
     if (p == fin) {
@@ -323,7 +315,7 @@ char* EscribirSimple(char* destino, std::string_view texto) {
 
 std::optional<double> LeerNumero(std::string_view textoOriginal,
                                  std::string_view separadorDecimal) {
-    const std::string_view recortado = SinControles(textoOriginal);
+    const std::string_view recortado = Recortada(textoOriginal);
     if (recortado.empty())
         return 0.0;
     if (const auto simple = LecturaSimple(recortado))

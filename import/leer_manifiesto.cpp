@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/texto.h"
+
 namespace manifiesto {
 
 namespace {
@@ -19,19 +21,10 @@ constexpr std::int32_t kColumnaM = 13;
 constexpr std::int32_t kColumnaN = 14;
 constexpr std::int32_t kColumnaO = 15;
 
-// The text without what Recortar takes off its ends.
-std::string_view SinBordes(std::string_view texto) {
-    while (!texto.empty() && static_cast<unsigned char>(texto.front()) <= 0x20)
-        texto.remove_prefix(1);
-    while (!texto.empty() && static_cast<unsigned char>(texto.back()) <= 0x20)
-        texto.remove_suffix(1);
-    return texto;
-}
-
 // Airlines write waybill numbers as 123-4567 8901 and the like: every hyphen goes, then the ends
 // are trimmed; other dashes and inner blanks are the user's to fix.
 void LimpiarNumero(std::string_view texto, std::string& limpio) {
-    texto = SinBordes(texto);
+    texto = Recortada(texto);
     limpio.resize(texto.size());
     char* const inicio = limpio.data();
     char* fin = inicio;
@@ -40,7 +33,7 @@ void LimpiarNumero(std::string_view texto, std::string& limpio) {
         fin += c != '-' ? 1 : 0;
     }
     // Hyphens gone, what was inside may now be at an end.
-    const std::string_view recortado = SinBordes(std::string_view(inicio, fin));
+    const std::string_view recortado = Recortada(std::string_view(inicio, fin));
     std::memmove(inicio, recortado.data(), recortado.size());
     limpio.resize(recortado.size());
 }
@@ -67,7 +60,7 @@ class Recorrido {
         std::int32_t fila = kPrimeraFila;
         for (;;) {
             std::string_view numero = fuente_.VistaCelda(fila, kColumnaD);
-            if (SinBordes(numero).empty()) {
+            if (Recortada(numero).empty()) {
                 if (blancos_ >= 3)
                     return;
                 ++blancos_;

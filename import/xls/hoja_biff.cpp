@@ -264,29 +264,9 @@ void LectorHojaBiff::Reiniciar(std::stop_token parar) {
     leidosAlEmpezar_ = registros_.Leidos();
     registros_.Ir(inicio_);
     LeerBof(registros_);
-    filas_.Vaciar();
+    VolverAlPrincipio();
     profundidad_ = 1;
-    terminado_ = false;
-    ultimaDada_ = false;
     pendiente_.reset();
-}
-
-const FilaLeida* LectorHojaBiff::Siguiente() {
-    while (!terminado_) {
-        Avanzar();
-        if (pausa_ && filas_.Completa().numero != 0)
-            return &filas_.Completa();
-    }
-    if (ultimaDada_ || filas_.Curso().numero == 0)
-        return nullptr;
-    ultimaDada_ = true;
-    return &filas_.Curso();
-}
-
-const FilaLeida* LectorHojaBiff::Fila(std::uint32_t fila) {
-    while (!terminado_ && filas_.Abierta(fila))
-        Avanzar();
-    return filas_.Dar(fila, terminado_);
 }
 
 void LectorHojaBiff::Avanzar() {

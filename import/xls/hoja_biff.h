@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "import/fila_leida.h"
+#include "import/hoja_por_filas.h"
 #include "import/progreso_lectura.h"
 #include "import/tabla_textos.h"
 #include "import/xls/cursor_biff.h"
@@ -23,16 +24,12 @@ namespace manifiesto::xls {
 // as dates in the 1900 date system; shared strings as indices into `compartidos`, which opening
 // fills from the workbook's table. Throws Error with the reason in Spanish for a
 // password-protected or malformed stream.
-class LectorHojaBiff {
+class LectorHojaBiff final : public HojaPorFilas {
   public:
     LectorHojaBiff(FlujoBytes& flujo, TablaTextos& compartidos, MedidorLectura* medidor = nullptr);
 
     // The sheet's name as the workbook shows it.
     const std::string& Nombre() const { return nombre_; }
-    // Null when row `fila` was passed already: rows are asked for going down.
-    const FilaLeida* Fila(std::uint32_t fila);
-    // Or the rows one after another, those that hold cells the walk reads; null at the end.
-    const FilaLeida* Siguiente();
     // Reads the sheet again from its start; on a thread of its own when `parar` is given (see
     // RegistrosBiff::Vigilar).
     void Reiniciar(std::stop_token parar = {});
@@ -48,7 +45,7 @@ class LectorHojaBiff {
 
     void LeerGlobales(TablaTextos& compartidos);
     bool EsHojaDeCalculo(std::uint32_t posicion);
-    void Avanzar();
+    void Avanzar() override;
     void Celda(const Registro& r);
     void Formula(std::string_view d);
     CeldaLeida* Lugar(std::uint16_t fila, std::uint16_t columna);
@@ -64,12 +61,8 @@ class LectorHojaBiff {
     std::vector<Hoja> hojas_;
     std::string nombre_;
     std::uint64_t inicio_ = 0;  // where the sheet's cells begin
-    VentanaFilas filas_;
     int profundidad_ = 1;
     std::uint64_t leidosAlEmpezar_ = 0;
-    bool terminado_ = false;
-    bool ultimaDada_ = false;
-    bool pausa_ = false;
     std::optional<std::pair<std::uint16_t, std::uint16_t>> pendiente_;
 };
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/error.h"
+#include "base/texto.h"
 #include "import/valor_celda.h"
 #include "import/xlsx/busqueda_xml.h"
 #include "import/xlsx/escapes_xlsx.h"
@@ -20,14 +21,6 @@ constexpr std::uint32_t kPrimeraFilaLeida = 5;
 constexpr double kDias1904 = 1462;
 // A capture buffer that grew past this is given back once its cell is done.
 constexpr std::size_t kCapturaRetenida = std::size_t{1} << 20;
-
-std::string_view SinBlancos(std::string_view v) {
-    while (!v.empty() && static_cast<unsigned char>(v.front()) <= 0x20)
-        v.remove_prefix(1);
-    while (!v.empty() && static_cast<unsigned char>(v.back()) <= 0x20)
-        v.remove_suffix(1);
-    return v;
-}
 
 // A cell reference as writers put it, "D5" or "AB123": one to three capital letters, then the
 // row's digits. Anything else goes to LeerReferencia, which gives the same for these.
@@ -114,24 +107,6 @@ bool CeldaLegible(std::uint32_t fila, std::uint32_t columna) {
 LectorHoja::LectorHoja(FuenteBytes& parte, const std::vector<bool>& estilosFecha, bool fecha1904)
     : xml_(parte), estilosFecha_(estilosFecha), fecha1904_(fecha1904) {
     pila_.reserve(16);
-}
-
-const FilaLeida* LectorHoja::Fila(std::uint32_t fila) {
-    while (!terminado_ && filas_.Abierta(fila))
-        Avanzar();
-    return filas_.Dar(fila, terminado_);
-}
-
-const FilaLeida* LectorHoja::Siguiente() {
-    while (!terminado_) {
-        Avanzar();
-        if (pausa_ && filas_.Completa().numero != 0)
-            return &filas_.Completa();
-    }
-    if (ultimaDada_ || filas_.Curso().numero == 0)
-        return nullptr;
-    ultimaDada_ = true;
-    return &filas_.Curso();
 }
 
 // Reads events until a row the walk reads begins (the one before it is then complete) or the
@@ -698,7 +673,7 @@ void LectorHoja::TerminarCelda(std::string_view valor) {
     CeldaLeida& celda = filas_.Celda(lugar_);
     switch (tipo_) {
         case TipoCelda::Numero: {
-            const std::string_view v = SinBlancos(valor);
+            const std::string_view v = Recortada(valor);
             if (v.empty())
                 return;  // a formula with no cached value
             double numero = 0;
@@ -716,7 +691,7 @@ void LectorHoja::TerminarCelda(std::string_view valor) {
             return;
         }
         case TipoCelda::Compartida: {
-            const std::string_view v = SinBlancos(valor);
+            const std::string_view v = Recortada(valor);
             if (v.empty())
                 return;
             std::optional<std::uint32_t> indice = IndiceComun(v);
@@ -754,7 +729,7 @@ void LectorHoja::TerminarCelda(std::string_view valor) {
             return;
         }
         case TipoCelda::Booleano: {
-            const std::string_view v = SinBlancos(valor);
+            const std::string_view v = Recortada(valor);
             if (v.empty())
                 return;
             celda.tipo = CeldaLeida::Tipo::Booleano;
@@ -765,7 +740,7 @@ void LectorHoja::TerminarCelda(std::string_view valor) {
             celda.tipo = CeldaLeida::Tipo::Error;
             return;
         case TipoCelda::Fecha: {
-            const std::string_view v = SinBlancos(valor);
+            const std::string_view v = Recortada(valor);
             if (v.empty())
                 return;
             const auto serial = SerialDeFechaIso(v);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "import/fila_leida.h"
+#include "import/hoja_por_filas.h"
 #include "import/xlsx/fuente_bytes.h"
 #include "import/xlsx/lector_xml.h"
 
@@ -23,15 +24,9 @@ inline constexpr std::size_t kTextoMaximoFila = std::size_t{32} << 20;
 // with the sheet. Every element and cell reference is checked on the way; cells the walk reads
 // must come in the order of their rows, as spreadsheet programs write them.
 // `estilosFecha` tells, per cell format, whether numbers show as dates.
-class LectorHoja {
+class LectorHoja final : public HojaPorFilas {
   public:
     LectorHoja(FuenteBytes& parte, const std::vector<bool>& estilosFecha, bool fecha1904);
-
-    // Null when row `fila` was passed already: rows are asked for going down.
-    // Throws Error with the reason for what cannot be read.
-    const FilaLeida* Fila(std::uint32_t fila);
-    // Or the rows one after another, those that hold cells the walk reads; null at the end.
-    const FilaLeida* Siguiente();
 
   private:
     enum class Elemento : std::uint8_t { Otro, Datos, Fila, Celda, V, Is, Corrida, T };
@@ -46,7 +41,7 @@ class LectorHoja {
         Desconocido
     };
 
-    void Avanzar();
+    void Avanzar() override;
     bool CeldaDirecta();
     const char* FilaComun(const char* s, const char* fin);
     const char* CeldaComun(const char* s, const char* fin);
@@ -64,10 +59,6 @@ class LectorHoja {
     const std::vector<bool>& estilosFecha_;
     const bool fecha1904_;
     std::vector<Elemento> pila_;
-    VentanaFilas filas_;
-    bool terminado_ = false;
-    bool ultimaDada_ = false;
-    bool pausa_ = false;
     std::uint32_t fila_ = 0;         // of the <row> element
     std::uint64_t digitosFila_ = 0;  // its reference as written, when it has one
     std::size_t largoFila_ = 0;
