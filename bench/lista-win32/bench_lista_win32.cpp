@@ -1,6 +1,7 @@
 // The Win32 waybill list with many rows: the end of a read (the rows and their checks, made on
-// the reading thread, put in at once; the owner-data count is set) and the first paint after it, then scrolling to the end, unticking
-// everything and clearing. Prints milliseconds; run under Wine with a display (README.md).
+// the reading thread, put in at once; the owner-data count is set) and the first paint after it,
+// then scrolling to the end, unticking everything and clearing. Prints milliseconds; run under Wine
+// with a display (README.md).
 #include <windows.h>
 
 #include <commctrl.h>
@@ -13,8 +14,8 @@
 #include <vector>
 
 #include "apoyo/registro_memoria.h"
+#include "apoyo/servicios_prueba.h"
 #include "app-win32/frm_principal.h"
-#include "base/pagina_codigos.h"
 
 namespace {
 
@@ -48,18 +49,6 @@ void Bombear() {
     }
 }
 
-ServiciosVentana Servicios(RegistroEnMemoria& registro) {
-    ServiciosVentana servicios;
-    servicios.registro = [&registro] { return std::make_unique<RegistroPrestado>(registro); };
-    servicios.paginaCodigos = [] { return PaginaWindows1252(); };
-    servicios.directorioWindows = [] { return std::string("C:\\no-existe"); };
-    servicios.nombreBaseEjecutable = [] { return std::string("manifiesto"); };
-    servicios.regional = [] { return ConfiguracionRegional{}; };
-    servicios.hoy = [] { return FechaVuelo{2026, 3, 5}; };
-    servicios.hora = [] { return std::pair(14, 5); };
-    return servicios;
-}
-
 win32::Modales ModalesMudos() {
     win32::Modales modales;
     modales.cajaError = [](HWND, const std::string&, const std::string& texto, const std::string&) {
@@ -85,7 +74,8 @@ int main(int argc, char** argv) {
     InitCommonControlsEx(&controles);
 
     RegistroEnMemoria registro;
-    win32::TfrmPrincipal ventana(Servicios(registro), ModalesMudos());
+    win32::TfrmPrincipal ventana(prueba::ServiciosDePrueba(registro, "C:\\no-existe"),
+                                 ModalesMudos());
     ventana.Mostrar();
     Bombear();
 

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 
 #include "apoyo/registro_memoria.h"
+#include "apoyo/servicios_prueba.h"
 #include "app-qt/frm_datos.h"
 #include "app-qt/frm_principal.h"
 #include "app-qt/modales.h"
@@ -32,19 +33,7 @@ double Milisegundos(Reloj::time_point desde) {
 ServiciosVentana ServiciosDeBanco(RegistroEnMemoria& registro) {
     registro.PonerTexto(RaizRegistro::UsuarioActual, "Software\\Talvenor\\DOMIRA\\Ini\\VAN",
                         "IMPORTAR", "C:\\Domira\\Importar\\");
-    ServiciosVentana s;
-    s.registro = [&registro] { return std::make_unique<RegistroPrestado>(registro); };
-    s.paginaCodigos = [] { return PaginaWindows1252(); };
-    s.directorioWindows = [] { return std::string("/nonexistent"); };
-    s.nombreBaseEjecutable = [] { return std::string("manifiesto"); };
-    s.regional = [] { return ConfiguracionRegional{}; };
-    s.hoy = [] { return FechaVuelo{2026, 3, 5}; };
-    s.importar = [](const std::string&, SumideroGuias&, const ConfiguracionRegional&,
-                    ProgresoLectura*) {};
-    s.hora = [] { return std::pair(12, 0); };
-    s.exportar = [](const DatosVuelo&, std::span<const FilaGuia>, AvisosExportacion&,
-                    const EntornoExportacion&) { return false; };
-    return s;
+    return prueba::ServiciosDePrueba(registro, "/nonexistent");
 }
 
 Modales ModalesDeBanco() {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "apoyo/filas.h"
-#include "base/pagina_codigos.h"
+#include "apoyo/servicios_prueba.h"
 
 namespace manifiesto::prueba {
 
@@ -16,17 +16,7 @@ EntornoVentana::EntornoVentana() {
     std::filesystem::create_directories(carpeta);
     directorioVacio_ = carpeta.string();
 
-    dependencias.registro = [this] { return std::make_unique<RegistroPrestado>(registro); };
-    dependencias.paginaCodigos = [] { return PaginaWindows1252(); };
-    dependencias.directorioWindows = [this] { return directorioVacio_; };
-    dependencias.nombreBaseEjecutable = [] { return std::string("manifiesto"); };
-    dependencias.regional = [] { return ConfiguracionRegional{}; };
-    dependencias.hoy = [] { return FechaVuelo{2026, 3, 5}; };
-    dependencias.importar = [](const std::string&, SumideroGuias&, const ConfiguracionRegional&,
-                               ProgresoLectura*) {};
-    dependencias.hora = [] { return std::pair(14, 5); };
-    dependencias.exportar = [](const DatosVuelo&, std::span<const FilaGuia>, AvisosExportacion&,
-                               const EntornoExportacion&) { return false; };
+    static_cast<ServiciosVentana&>(dependencias) = ServiciosDePrueba(registro, directorioVacio_);
     dependencias.modales.cajaError = [this](QWidget*, const QString& titulo, const QString& texto,
                                             const QString& detalles) {
         cajas.push_back({titulo, texto, detalles});

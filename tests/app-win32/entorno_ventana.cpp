@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "apoyo/filas.h"
+#include "apoyo/servicios_prueba.h"
 #include "app-win32/controles.h"
-#include "base/pagina_codigos.h"
 
 namespace manifiesto::prueba {
 
@@ -14,17 +14,7 @@ EntornoVentana::EntornoVentana() {
     std::filesystem::create_directories(carpeta);
     directorioVacio_ = carpeta.string();
 
-    dependencias.registro = [this] { return std::make_unique<RegistroPrestado>(registro); };
-    dependencias.paginaCodigos = [] { return PaginaWindows1252(); };
-    dependencias.directorioWindows = [this] { return directorioVacio_; };
-    dependencias.nombreBaseEjecutable = [] { return std::string("manifiesto"); };
-    dependencias.regional = [] { return ConfiguracionRegional{}; };
-    dependencias.hoy = [] { return FechaVuelo{2026, 3, 5}; };
-    dependencias.importar = [](const std::string&, SumideroGuias&, const ConfiguracionRegional&,
-                               ProgresoLectura*) {};
-    dependencias.hora = [] { return std::pair(14, 5); };
-    dependencias.exportar = [](const DatosVuelo&, std::span<const FilaGuia>, AvisosExportacion&,
-                               const EntornoExportacion&) { return false; };
+    static_cast<ServiciosVentana&>(dependencias) = ServiciosDePrueba(registro, directorioVacio_);
     dependencias.modales.cajaError = [this](HWND dueno, const std::string& titulo,
                                             const std::string& texto, const std::string& detalles) {
         cajas.push_back({dueno, titulo, texto, detalles});

@@ -10,6 +10,7 @@
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/filas.h"
 #include "apoyo/registro_memoria.h"
+#include "apoyo/servicios_prueba.h"
 #include "base/error.h"
 #include "vista_de_prueba.h"
 
@@ -22,16 +23,9 @@ constexpr auto kRutaImportar = "Software\\Talvenor\\DOMIRA\\Ini\\VAN";
 class LogicaPrincipalTest : public testing::Test {
   protected:
     LogicaPrincipalTest() {
-        servicios.registro = [this] { return std::make_unique<RegistroPrestado>(registro); };
-        servicios.paginaCodigos = [] { return PaginaWindows1252(); };
-        servicios.directorioWindows = [this] { return sinIni.Texto(); };
-        servicios.nombreBaseEjecutable = [] { return std::string("manifiesto"); };
+        servicios = prueba::ServiciosDePrueba(registro, sinIni.Texto());
         servicios.regional = [this] { return regional; };
-        servicios.hoy = [] { return FechaVuelo{2026, 3, 5}; };
-        servicios.importar = [](const std::string&, SumideroGuias&, const ConfiguracionRegional&,
-                                ProgresoLectura*) {};
         servicios.exportar = EjecutarExportacion;
-        servicios.hora = [] { return std::pair(14, 5); };
     }
 
     LogicaPrincipal& Crear() {
