@@ -82,6 +82,13 @@ std::wstring ClaseDe(HWND control) {
     return clase;
 }
 
+std::wstring CaraDeFuente(HWND control) {
+    const auto fuente = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    LOGFONTW descripcion{};
+    GetObjectW(fuente, sizeof(descripcion), &descripcion);
+    return descripcion.lfFaceName;
+}
+
 std::wstring TextoAncho(HWND control) {
     std::wstring texto(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
     texto.resize(static_cast<std::size_t>(

@@ -68,6 +68,8 @@ void Escribir(HWND control, std::wstring_view texto);
 // The control's place in its parent's client area as {left, top, width, height}.
 std::vector<int> Geometria(HWND control);
 std::wstring ClaseDe(HWND control);
+// The face name of the font the control draws with.
+std::wstring CaraDeFuente(HWND control);
 std::wstring TextoAncho(HWND control);
 
 // Adds a row at the end of the list as the reader builds them.

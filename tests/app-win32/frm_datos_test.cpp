@@ -13,13 +13,6 @@ namespace {
 using win32::TfrmDatos;
 using Geo = std::vector<int>;
 
-std::wstring CaraDeFuente(HWND control) {
-    const auto fuente = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
-    LOGFONTW descripcion{};
-    GetObjectW(fuente, sizeof(descripcion), &descripcion);
-    return descripcion.lfFaceName;
-}
-
 // The dialog over a plain owner window, as the main window opens it.
 class FrmDatosWin32 : public testing::Test {
   protected:

@@ -16,13 +16,6 @@ namespace {
 using win32::TfrmPrincipal;
 using Geo = std::vector<int>;
 
-std::wstring CaraDeFuente(HWND control) {
-    const auto fuente = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
-    LOGFONTW descripcion{};
-    GetObjectW(fuente, sizeof(descripcion), &descripcion);
-    return descripcion.lfFaceName;
-}
-
 int AltoDeFuente(HWND control) {
     const auto fuente = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
     LOGFONTW descripcion{};
