@@ -299,10 +299,7 @@ TEST(FrmPrincipalWin32, ProcesarEscribeLosTresArchivosEnElDirectorioDeImportacio
     DirectorioTemporal directorio;
     EntornoVentana entorno;
     entorno.PonerDirectorio(directorio.Texto());
-    entorno.dependencias.exportar = [](const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
-                                       AvisosExportacion& avisos, const EntornoExportacion& e) {
-        return EjecutarExportacion(vuelo, filas, avisos, e);
-    };
+    entorno.dependencias.exportar = EjecutarExportacion;
     TfrmPrincipal& v = entorno.Crear();
     Escribir(v.txtVuelo, L"xx1234");
     AgregarFilaCompleta(v.Guias(), "12345678901",
@@ -325,10 +322,7 @@ TEST(FrmPrincipalWin32, ProcesarSinVueloMuestraLaCajaErrorYEnfocaElVuelo) {
     DirectorioTemporal directorio;
     EntornoVentana entorno;
     entorno.PonerDirectorio(directorio.Texto());
-    entorno.dependencias.exportar = [](const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
-                                       AvisosExportacion& avisos, const EntornoExportacion& e) {
-        return EjecutarExportacion(vuelo, filas, avisos, e);
-    };
+    entorno.dependencias.exportar = EjecutarExportacion;
     TfrmPrincipal& v = entorno.Crear();
     SetFocus(v.lugar);
     SendMessageW(v.btnProcesar, BM_CLICK, 0, 0);

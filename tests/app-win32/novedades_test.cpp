@@ -121,10 +121,7 @@ TEST(NovedadesWin32, LaFilaQueLaExportacionRechazaSeMarcaSeSeleccionaYSeMuestra)
     DirectorioTemporal directorio;
     EntornoVentana entorno;
     entorno.PonerDirectorio(directorio.Texto());
-    entorno.dependencias.exportar = [](const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
-                                       AvisosExportacion& avisos, const EntornoExportacion& e) {
-        return EjecutarExportacion(vuelo, filas, avisos, e);
-    };
+    entorno.dependencias.exportar = EjecutarExportacion;
     TfrmPrincipal& v = entorno.Crear();
     Escribir(v.txtVuelo, L"xx1234");
     std::vector<FilaGuia> filas;
