@@ -19,8 +19,11 @@ namespace manifiesto::prueba {
 
 using Partes = std::vector<std::pair<std::string, std::string>>;
 
-// Writes a zip holding the parts as given, for what workbook writers never produce.
-inline void EscribirZip(const std::filesystem::path& ruta, const Partes& partes) {
+namespace detalle {
+
+// A new zip at `ruta` holding the parts as given, still open for more; nothing is left open
+// when it throws.
+inline zip_t* ZipConPartes(const std::filesystem::path& ruta, const Partes& partes) {
     int error = 0;
     // libzip takes UTF-8 names on every platform.
     const std::u8string nombreZip = ruta.u8string();
@@ -36,10 +39,21 @@ inline void EscribirZip(const std::filesystem::path& ruta, const Partes& partes)
             throw std::runtime_error("zip_file_add");
         }
     }
+    return z;
+}
+
+inline void CerrarZip(zip_t* z) {
     if (zip_close(z) != 0) {
         zip_discard(z);
         throw std::runtime_error("zip_close");
     }
+}
+
+}  // namespace detalle
+
+// Writes a zip holding the parts as given, for what workbook writers never produce.
+inline void EscribirZip(const std::filesystem::path& ruta, const Partes& partes) {
+    detalle::CerrarZip(detalle::ZipConPartes(ruta, partes));
 }
 
 // A part of `cabeza`, then `patron` repeated `veces` times, then `cola`, written into the zip as
@@ -132,29 +146,19 @@ inline zip_int64_t LeerRepetida(void* datos, void* destino, zip_uint64_t largo,
 // Writes the parts as given, then the repeated one, deflated at the fastest level.
 inline void EscribirZipConParteRepetida(const std::filesystem::path& ruta, const Partes& partes,
                                         const ParteRepetida& grande) {
-    int error = 0;
-    // libzip takes UTF-8 names on every platform.
-    const std::u8string nombreZip = ruta.u8string();
-    zip_t* z = zip_open(reinterpret_cast<const char*>(nombreZip.c_str()), ZIP_CREATE | ZIP_TRUNCATE,
-                        &error);
-    if (z == nullptr)
-        throw std::runtime_error("zip_open");
-    for (const auto& [nombre, contenido] : partes) {
-        zip_source_t* fuente = zip_source_buffer(z, contenido.data(), contenido.size(), 0);
-        if (fuente == nullptr || zip_file_add(z, nombre.c_str(), fuente, ZIP_FL_ENC_UTF_8) < 0)
-            throw std::runtime_error("zip_file_add");
-    }
+    zip_t* z = detalle::ZipConPartes(ruta, partes);
     detalle::EstadoRepetida estado(grande);
     zip_source_t* fuente = zip_source_function(z, detalle::LeerRepetida, &estado);
     const zip_int64_t indice =
         fuente == nullptr ? -1 : zip_file_add(z, grande.nombre.c_str(), fuente, ZIP_FL_ENC_UTF_8);
     if (indice < 0 ||
-        zip_set_file_compression(z, static_cast<zip_uint64_t>(indice), ZIP_CM_DEFLATE, 1) != 0)
-        throw std::runtime_error("zip_file_add");
-    if (zip_close(z) != 0) {
+        zip_set_file_compression(z, static_cast<zip_uint64_t>(indice), ZIP_CM_DEFLATE, 1) != 0) {
+        if (indice < 0)
+            zip_source_free(fuente);
         zip_discard(z);
-        throw std::runtime_error("zip_close");
+        throw std::runtime_error("zip_file_add");
     }
+    detalle::CerrarZip(z);
 }
 
 inline std::string Xml(const std::string& cuerpo) {
