@@ -53,8 +53,6 @@ class LectorXml {
     std::span<const AtributoXml> Atributos() const { return {atributos_.data(), cantidad_}; }
     // Texto: a piece of character data; an element's text may come in several pieces.
     std::string_view Texto() const { return texto_; }
-    // The elements open, the one just started included.
-    std::size_t Profundidad() const { return profundidad_; }
 
     // A reader that needs the text of few elements asks for it only while inside them; text is
     // still checked, but no Texto events are made for the rest.
@@ -75,7 +73,6 @@ class LectorXml {
     // Whether the innermost open element's name, as written (prefix included), is `nombre`.
     bool AbiertoEs(std::string_view nombre) const;
 
-    const std::string& NombreParte() const { return fuente_.Nombre(); }
     // The line (from 1) of what the last event came from, for messages.
     std::uint64_t Linea() const;
 
