@@ -1,12 +1,15 @@
 #include "import/xlsx/zip_lectura.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "base/error.h"
 #include "import/archivo_libro.h"
 #include "import/mensaje_libro.h"
+#include "import/xlsx/crc32.h"
 
 namespace manifiesto::xlsx {
 
@@ -24,6 +27,9 @@ std::string NormalizarNombreParte(std::string_view nombre) {
 }
 
 namespace {
+
+// Compressed bytes asked of the archive at a time.
+constexpr std::size_t kEntrada = std::size_t{64} << 10;
 
 std::string RazonApertura(int codigo, const std::string& ruta) {
     switch (codigo) {
@@ -99,44 +105,116 @@ std::unique_ptr<ParteZip> ArchivoZip::Abrir(std::string_view nombre, bool menor)
         estado.comp_method != ZIP_CM_DEFLATE) {
         throw Error("la parte «" + visible + "» usa un método de compresión no admitido");
     }
-    zip_file* archivo = zip_fopen_index(zip_, *indice, 0);
+    DatosParte datos;
+    datos.comprimido = (estado.valid & ZIP_STAT_COMP_SIZE) != 0 ? estado.comp_size : 0;
+    if ((estado.valid & ZIP_STAT_SIZE) != 0)
+        datos.tamano = estado.size;
+    if ((estado.valid & ZIP_STAT_CRC) != 0)
+        datos.crc = estado.crc;
+    // A deflated part comes raw, to be inflated here; a stored one as libzip checks it.
+    datos.desinflar =
+        (estado.valid & ZIP_STAT_COMP_METHOD) != 0 && estado.comp_method == ZIP_CM_DEFLATE;
+    zip_file* archivo =
+        zip_fopen_index(zip_, *indice, datos.desinflar ? ZIP_FL_COMPRESSED : zip_flags_t{0});
     if (archivo == nullptr)
         throw Error("el archivo está dañado (parte «" + visible + "»)");
-    const std::uint64_t comprimido =
-        (estado.valid & ZIP_STAT_COMP_SIZE) != 0 ? estado.comp_size : 0;
-    const std::uint64_t declarado = (estado.valid & ZIP_STAT_SIZE) != 0 ? estado.size : 0;
-    return std::make_unique<ParteZip>(*this, visible, archivo, comprimido, declarado,
+    return std::make_unique<ParteZip>(*this, visible, archivo, datos,
                                       menor ? limites_.porParteMenor : limites_.porParte);
 }
 
-ParteZip::ParteZip(ArchivoZip& archivo, std::string nombre, zip_file* archivoZip,
-                   std::uint64_t comprimido, std::uint64_t declarado, std::uint64_t tope)
-    : archivo_(archivo),
-      nombre_(std::move(nombre)),
-      zip_(archivoZip),
-      comprimido_(comprimido),
-      declarado_(declarado),
-      tope_(tope) {}
+void ParteZip::CerrarArchivo::operator()(zip_file* archivo) const {
+    zip_fclose(archivo);
+}
 
-ParteZip::~ParteZip() {
-    zip_fclose(zip_);
+// zlib's inflate state, ended with the part.
+struct ParteZip::Flujo {
+    z_stream z{};
+    Flujo() {
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+            throw Error("memoria insuficiente");
+    }
+    ~Flujo() { inflateEnd(&z); }
+    Flujo(const Flujo&) = delete;
+    Flujo& operator=(const Flujo&) = delete;
+};
+
+ParteZip::ParteZip(ArchivoZip& archivo, std::string nombre, zip_file* archivoZip, DatosParte datos,
+                   std::uint64_t tope)
+    : zip_(archivoZip), archivo_(archivo), nombre_(std::move(nombre)), datos_(datos), tope_(tope) {
+    if (!datos_.desinflar)
+        return;
+    entrada_ = std::make_unique_for_overwrite<unsigned char[]>(kEntrada);
+    flujo_ = std::make_unique<Flujo>();
+}
+
+ParteZip::~ParteZip() = default;
+
+void ParteZip::Danada() const {
+    throw Error("los datos comprimidos de la parte «" + nombre_ + "» están dañados");
+}
+
+// Inflates until some bytes come out or the stream ends; at its end the bytes must be those the
+// directory declares.
+std::size_t ParteZip::Inflar(char* destino, std::size_t capacidad) {
+    if (terminada_)
+        return 0;
+    z_stream& z = flujo_->z;
+    const auto pedido = static_cast<uInt>(std::min<std::size_t>(capacidad, UINT_MAX));
+    z.next_out = reinterpret_cast<Bytef*>(destino);
+    z.avail_out = pedido;
+    do {
+        if (z.avail_in == 0 && !agotada_) {
+            const zip_int64_t leidos = zip_fread(zip_.get(), entrada_.get(), kEntrada);
+            if (leidos < 0)
+                Danada();
+            agotada_ = leidos == 0;
+            z.next_in = entrada_.get();
+            z.avail_in = static_cast<uInt>(leidos);
+        }
+        const int resultado = inflate(&z, Z_NO_FLUSH);
+        if (resultado == Z_STREAM_END) {
+            terminada_ = true;
+            break;
+        }
+        if (resultado == Z_MEM_ERROR)
+            throw Error("memoria insuficiente");
+        // No way on: the compressed bytes end before the stream does, or they are not deflate.
+        if ((resultado == Z_BUF_ERROR && agotada_) ||
+            (resultado != Z_OK && resultado != Z_BUF_ERROR)) {
+            Danada();
+        }
+    } while (z.avail_out == pedido);
+    const std::size_t dados = pedido - z.avail_out;
+    crc_ = Crc32(crc_, destino, dados);
+    if (terminada_) {
+        const std::uint64_t total = leido_ + dados;
+        if ((datos_.crc && crc_ != *datos_.crc) || (datos_.tamano && total != *datos_.tamano)) {
+            Danada();
+        }
+    }
+    return dados;
 }
 
 std::size_t ParteZip::Leer(char* destino, std::size_t capacidad) {
-    const zip_int64_t leidos = zip_fread(zip_, destino, capacidad);
-    if (leidos < 0) {
-        throw Error("los datos comprimidos de la parte «" + nombre_ + "» están dañados");
+    std::size_t n = 0;
+    if (flujo_) {
+        n = Inflar(destino, capacidad);
+    } else {
+        const zip_int64_t leidos = zip_fread(zip_.get(), destino, capacidad);
+        if (leidos < 0)
+            Danada();
+        n = static_cast<std::size_t>(leidos);
     }
-    const auto n = static_cast<std::uint64_t>(leidos);
     leido_ += n;
     archivo_.totalLeido_ += n;
     const LimitesLectura& l = archivo_.limites_;
-    const bool desproporcionado = leido_ > l.proporcionDesde && leido_ / l.proporcion > comprimido_;
+    const bool desproporcionado =
+        leido_ > l.proporcionDesde && leido_ / l.proporcion > datos_.comprimido;
     if (leido_ > tope_ || archivo_.totalLeido_ > l.total || desproporcionado) {
         throw Error("la parte «" + nombre_ +
                     "» se descomprime a un tamaño desmedido (posible bomba de descompresión)");
     }
-    return static_cast<std::size_t>(n);
+    return n;
 }
 
 }  // namespace manifiesto::xlsx

@@ -29,11 +29,22 @@ struct LimitesLectura {
 
 class ArchivoZip;
 
-// One part of the archive, inflated as it is read, within the limits.
+// What the archive's directory says of a part.
+struct DatosParte {
+    std::uint64_t comprimido = 0;         // 0 when not given
+    std::optional<std::uint64_t> tamano;  // inflated
+    std::optional<std::uint32_t> crc;
+    bool desinflar = false;  // the file gives the raw deflate stream, for us to inflate
+};
+
+// One part of the archive, inflated as it is read, within the limits. A deflated part is
+// inflated here straight into the reader's buffer and checked against its CRC-32 and size at
+// the end, as libzip would, without its copies and its slower CRC.
 class ParteZip : public FuenteBytes {
   public:
-    ParteZip(ArchivoZip& archivo, std::string nombre, zip_file* archivoZip,
-             std::uint64_t comprimido, std::uint64_t declarado, std::uint64_t tope);
+    // Takes `archivoZip` over, closed when the part goes (or the constructor fails).
+    ParteZip(ArchivoZip& archivo, std::string nombre, zip_file* archivoZip, DatosParte datos,
+             std::uint64_t tope);
     ~ParteZip() override;
     ParteZip(const ParteZip&) = delete;
     ParteZip& operator=(const ParteZip&) = delete;
@@ -42,16 +53,29 @@ class ParteZip : public FuenteBytes {
     std::size_t Leer(char* destino, std::size_t capacidad) override;
     const std::string& Nombre() const override { return nombre_; }
     // The inflated size the archive declares: a hint, never trusted for anything but that.
-    std::uint64_t TamanioDeclarado() const { return declarado_; }
+    std::uint64_t TamanioDeclarado() const { return datos_.tamano.value_or(0); }
 
   private:
+    std::size_t Inflar(char* destino, std::size_t capacidad);
+    [[noreturn]] void Danada() const;
+
+    struct CerrarArchivo {
+        void operator()(zip_file* archivo) const;
+    };
+    struct Flujo;
+
+    std::unique_ptr<zip_file, CerrarArchivo> zip_;
     ArchivoZip& archivo_;
     std::string nombre_;
-    zip_file* zip_;
-    std::uint64_t comprimido_;
-    std::uint64_t declarado_;
+    DatosParte datos_;
     std::uint64_t tope_;
     std::uint64_t leido_ = 0;
+    // Inflating ourselves: the stream, the compressed bytes in hand, the CRC so far.
+    std::unique_ptr<unsigned char[]> entrada_;
+    std::unique_ptr<Flujo> flujo_;
+    std::uint32_t crc_ = 0;
+    bool agotada_ = false;  // no compressed bytes left to give the stream
+    bool terminada_ = false;
 };
 
 // A zip archive opened read-only. Errors are Error with the reason in Spanish.
