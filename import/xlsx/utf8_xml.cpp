@@ -1,7 +1,12 @@
 #include "import/xlsx/utf8_xml.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace manifiesto::xlsx {
 
@@ -14,6 +19,23 @@ const char* ValidarUtf8(const char* p, const char* fin, bool& invalido, std::uin
     constexpr std::uint64_t k20 = 0x2020202020202020ull;
     constexpr std::uint64_t k80 = 0x8080808080808080ull;
     while (p < fin) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while all are printable ASCII or line feeds: a signed compare
+        // finds both the bytes below 0x20 and those from 0x80, and line feeds are counted.
+        const __m128i espacio = _mm_set1_epi8(0x20);
+        const __m128i avance = _mm_set1_epi8('\n');
+        while (fin - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const auto fuera = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, espacio)));
+            const auto avances =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, avance)));
+            if (fuera != avances)
+                break;
+            if (avances != 0)
+                lineas += static_cast<unsigned>(std::popcount(avances));
+            p += 16;
+        }
+#endif
         // Eight bytes at a time while all are printable ASCII: a byte >= 0x80 or < 0x20 sets a
         // high bit here. Line ends take the byte-wise way below without leaving the loop.
         while (fin - p >= 8) {
