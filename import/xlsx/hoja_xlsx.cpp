@@ -53,28 +53,30 @@ bool ReferenciaComun(std::string_view r, std::uint32_t& fila, std::uint32_t& col
 std::optional<double> DecimalComun(std::string_view v) {
     constexpr double kPotencias[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::size_t i = 0;
-    const bool negativo = !v.empty() && v[0] == '-';
-    i += negativo ? 1 : 0;
+    const char* p = v.data();
+    const char* const fin = p + v.size();
+    const bool negativo = p < fin && *p == '-';
+    p += negativo ? 1 : 0;
+    // Past 15 digits the value no longer matters: such a number is refused below. (The
+    // unsigned arithmetic wraps, harmlessly, for a run of digits longer than that.)
     std::uint64_t mantisa = 0;
-    int digitos = 0;
-    int decimales = -1;
-    for (; i < v.size(); ++i) {
-        const char c = v[i];
-        if (c == '.' && decimales < 0) {
-            decimales = 0;
-            continue;
-        }
-        const auto d = static_cast<unsigned>(c - '0');
-        if (d > 9 || ++digitos > 15)
-            return std::nullopt;
-        mantisa = mantisa * 10 + d;
-        if (decimales >= 0)
-            ++decimales;
+    const char* const enteros = p;
+    for (; p < fin && static_cast<unsigned char>(*p - '0') < 10; ++p)
+        mantisa = mantisa * 10 + static_cast<unsigned>(*p - '0');
+    std::ptrdiff_t digitos = p - enteros;
+    std::ptrdiff_t decimales = 0;
+    if (p < fin && *p == '.') {
+        const char* const fraccion = ++p;
+        for (; p < fin && static_cast<unsigned char>(*p - '0') < 10; ++p)
+            mantisa = mantisa * 10 + static_cast<unsigned>(*p - '0');
+        decimales = p - fraccion;
+        if (decimales == 0)
+            return std::nullopt;  // "5." reads through from_chars
+        digitos += decimales;
     }
-    if (digitos == 0 || decimales == 0)
+    if (p != fin || digitos == 0 || digitos > 15)
         return std::nullopt;
-    const double valor = static_cast<double>(mantisa) / kPotencias[decimales < 0 ? 0 : decimales];
+    const double valor = static_cast<double>(mantisa) / kPotencias[decimales];
     return negativo ? -valor : valor;
 }
 

@@ -20,10 +20,25 @@ const char* ValidarUtf8(const char* p, const char* fin, bool& invalido, std::uin
     constexpr std::uint64_t k80 = 0x8080808080808080ull;
     while (p < fin) {
 #if defined(__SSE2__)
-        // Sixteen bytes at a time while all are printable ASCII or line feeds: a signed compare
+        // 32 and 16 bytes at a time while all are printable ASCII or line feeds: a signed compare
         // finds both the bytes below 0x20 and those from 0x80, and line feeds are counted.
         const __m128i espacio = _mm_set1_epi8(0x20);
         const __m128i avance = _mm_set1_epi8('\n');
+        while (fin - p >= 32) {
+            const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+            const auto fuera =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v0, espacio))) |
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v1, espacio))) << 16;
+            const auto avances =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, avance))) |
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, avance))) << 16;
+            if (fuera != avances)
+                break;
+            if (avances != 0)
+                lineas += static_cast<unsigned>(std::popcount(avances));
+            p += 32;
+        }
         while (fin - p >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             const auto fuera = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, espacio)));
