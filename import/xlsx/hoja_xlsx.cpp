@@ -1,5 +1,6 @@
 #include "import/xlsx/hoja_xlsx.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -303,6 +304,25 @@ std::uint64_t Ocho(const char* p) {
     return x;
 }
 
+// How many of eight bytes (the first in the lowest) are decimal digits before the first that is
+// not: 8 when all are. The per-byte subtraction may borrow, and the addition carry, only past
+// the first byte that is not a digit, which is all that is asked.
+int DigitosIniciales(std::uint64_t ocho) {
+    const std::uint64_t valores = ocho - 0x3030303030303030u;
+    const std::uint64_t otros = ((valores + 0x7676767676767676u) | valores) & 0x8080808080808080u;
+    return otros == 0 ? 8 : std::countr_zero(otros) / 8;
+}
+
+// The number the first `cuantos` (1 to 7) of eight bytes write in decimal digits: the digits are
+// moved up so that zeros lead, then combined in pairs, fours and eights.
+std::uint32_t ValorDeDigitos(std::uint64_t ocho, int cuantos) {
+    std::uint64_t v = (ocho - 0x3030303030303030u) << (8 * (8 - cuantos));
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(v);
+}
+
 bool Empieza(const char* s, const char* fin, std::string_view que) {
     return static_cast<std::size_t>(fin - s) >= que.size() &&
            std::memcmp(s, que.data(), que.size()) == 0;
@@ -351,17 +371,15 @@ bool LectorHoja::CeldaDirecta() {
         return false;
     // Cells follow one another with nothing between them: a run of them is read here, up to
     // the first that starts a new row.
-    if (const char* const despues = CeldaComun(s, fin)) {
-        xml_.Saltar(static_cast<std::size_t>(despues - p));
-        while (!pausa_) {
-            const std::string_view resto = xml_.Adelante();
-            if (resto.size() < 2 || resto[0] != '<' || resto[1] != 'c')
-                break;
-            const char* const siguiente = CeldaComun(resto.data(), resto.data() + resto.size());
+    // The bytes ahead stay as they are until Saltar: the run is read from them in one go.
+    if (const char* despues = CeldaComun(s, fin)) {
+        while (!pausa_ && fin - despues >= 2 && despues[0] == '<' && despues[1] == 'c') {
+            const char* const siguiente = CeldaComun(despues, fin);
             if (siguiente == nullptr)
                 break;
-            xml_.Saltar(static_cast<std::size_t>(siguiente - resto.data()));
+            despues = siguiente;
         }
+        xml_.Saltar(static_cast<std::size_t>(despues - p));
         return true;
     }
     std::optional<std::string_view> r;
@@ -552,8 +570,13 @@ const char* LectorHoja::CeldaComun(const char* s, const char* fin) {
         // The index in digits, and the ends of the value and the cell in one compare.
         const char* d = q + 3;
         std::uint32_t n = 0;
-        while (d - q < 12 && static_cast<unsigned char>(*d - '0') < 10)
-            n = n * 10 + static_cast<std::uint32_t>(*d++ - '0');
+        if (const int cuantos = DigitosIniciales(Ocho(d)); cuantos > 0 && cuantos < 8) {
+            n = ValorDeDigitos(Ocho(d), cuantos);
+            d += cuantos;
+        } else {
+            while (d - q < 12 && static_cast<unsigned char>(*d - '0') < 10)
+                n = n * 10 + static_cast<std::uint32_t>(*d++ - '0');
+        }
         if (d > q + 3 && fin - d >= 8 && Ocho(d) == kFinValor) {
             indice = n;
             q = d + 8;

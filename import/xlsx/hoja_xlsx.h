@@ -44,7 +44,7 @@ class LectorHoja final : public HojaPorFilas {
     void Avanzar() override;
     bool CeldaDirecta();
     const char* FilaComun(const char* s, const char* fin);
-    const char* CeldaComun(const char* s, const char* fin);
+    [[gnu::always_inline]] inline const char* CeldaComun(const char* s, const char* fin);
     void Inicio();
     void Fin();
     void IniciarFila(std::optional<std::string_view> r);
