@@ -58,7 +58,7 @@ char* EscaparUno(char* destino, char c) {
         case '\t':
             return dos('t');
         default: {
-            constexpr char kHex[] = "0123456789abcdef";
+            static constexpr char kHex[] = "0123456789abcdef";
             const auto b = static_cast<unsigned char>(c);
             std::memcpy(destino, "\\u00", 4);
             destino[4] = kHex[b >> 4];

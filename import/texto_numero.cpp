@@ -47,7 +47,7 @@ int Digitos(double numero, char* digitos, int& cantidad) {
 // number * 10^k finds any such n, and no two decimals of k places read back as the same number.
 // Empty for anything else.
 std::string DecimalCorto(double numero, std::string_view separadorDecimal) {
-    constexpr std::uint64_t kPotencias[] = {1, 10, 100, 1000, 10000};
+    static constexpr std::uint64_t kPotencias[] = {1, 10, 100, 1000, 10000};
     const double absoluto = std::fabs(numero);
     if (!(absoluto < 1e10))
         return {};

@@ -52,8 +52,8 @@ bool ReferenciaComun(std::string_view r, std::uint32_t& fila, std::uint32_t& col
 // digits as an integer divided by a power of ten is one correctly rounded division, the value
 // from_chars gives; nothing for anything else, which from_chars reads.
 std::optional<double> DecimalComun(std::string_view v) {
-    constexpr double kPotencias[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double kPotencias[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* p = v.data();
     const char* const fin = p + v.size();
     const bool negativo = p < fin && *p == '-';

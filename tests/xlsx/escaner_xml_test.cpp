@@ -551,5 +551,35 @@ TEST(EscanerXml, AnidamientoLimitado) {
     }
 }
 
+// Line feeds are counted while whole blocks of bytes are checked at once: the line an error gives
+// is Expat's, with line feeds before it in runs of every length, read in pieces of every size.
+TEST(EscanerXml, LaLineaDeUnErrorComoExpat) {
+    std::mt19937 azar(1712);
+    for (int vuelta = 0; vuelta < 200; ++vuelta) {
+        std::string x = "<w>";
+        const int lineas = static_cast<int>(azar() % 300);
+        for (int i = 0; i < lineas; ++i)
+            x += std::string(azar() % 90, ' ') + (azar() % 3 == 0 ? "<v>1</v>" : "") + "\n";
+        x += azar() % 2 == 0 ? "\x01" : "</x>";
+        x += "</w>";
+        const std::size_t trozo = 1 + azar() % 200;
+        const auto mensaje = [&](bool conExpat) {
+            FuenteTexto fuente(x, {trozo});
+            Registro registro;
+            try {
+                if (conExpat)
+                    prueba::AnalizarConExpat(fuente, registro);
+                else
+                    EscanearXml(fuente, registro);
+            } catch (const Error& e) {
+                const std::string texto = e.what();
+                return texto.substr(0, texto.find(':', texto.find("(línea")));
+            }
+            return std::string("(sin error)");
+        };
+        ASSERT_EQ(mensaje(false), mensaje(true)) << lineas << " líneas, trozos de " << trozo;
+    }
+}
+
 }  // namespace
 }  // namespace manifiesto::xlsx
