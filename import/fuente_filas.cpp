@@ -55,8 +55,7 @@ std::string_view FuenteFilas::VistaCelda(std::int32_t fila, std::int32_t columna
                 throw Error(MensajeLibro(ruta_, e.what()));
             }
         case CeldaLeida::Tipo::Numero:
-            convertido_ = TextoDeNumero(celda.numero, regional_.separadorDecimal);
-            return convertido_;
+            return TextoDeNumero(celda.numero, regional_.separadorDecimal, convertido_);
         case CeldaLeida::Tipo::Fecha:
             valor.tipo = ValorCelda::Tipo::Fecha;
             break;

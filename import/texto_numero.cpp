@@ -45,12 +45,12 @@ int Digitos(double numero, char* digitos, int& cantidad) {
 // for the fewest places k from 1 to 4 at which that reads back as the number, and those are
 // its shortest digits. Below 10^10 the number's precision is finer than 10^-9, so rounding
 // number * 10^k finds any such n, and no two decimals of k places read back as the same number.
-// Empty for anything else.
-std::string DecimalCorto(double numero, std::string_view separadorDecimal) {
+// False, with nothing written, for anything else.
+bool DecimalCorto(double numero, std::string_view separadorDecimal, std::string& resultado) {
     static constexpr std::uint64_t kPotencias[] = {1, 10, 100, 1000, 10000};
     const double absoluto = std::fabs(numero);
     if (!(absoluto < 1e10))
-        return {};
+        return false;
     for (int k = 1; k <= 4; ++k) {
         const auto potencia = static_cast<double>(kPotencias[k]);
         const double escalado = std::nearbyint(absoluto * potencia);
@@ -68,32 +68,38 @@ std::string DecimalCorto(double numero, std::string_view separadorDecimal) {
         std::size_t cuantos = 0;
         for (std::uint64_t d = kPotencias[k] / 10; d > 0; d /= 10)
             decimales[cuantos++] = static_cast<char>('0' + fraccion / d % 10);
-        std::string resultado;
-        resultado.reserve(static_cast<std::size_t>(p - texto) + separadorDecimal.size() + cuantos);
-        resultado.append(texto, p);
+        resultado.assign(texto, p);
         resultado.append(separadorDecimal);
         resultado.append(decimales, cuantos);
-        return resultado;
+        return true;
     }
-    return {};
+    return false;
 }
 
 }  // namespace
 
 std::string TextoDeNumero(double numero, std::string_view separadorDecimal) {
+    std::string texto;
+    TextoDeNumero(numero, separadorDecimal, texto);
+    return texto;
+}
+
+std::string_view TextoDeNumero(double numero, std::string_view separadorDecimal,
+                               std::string& texto) {
     if (std::isnan(numero))
-        return "NaN";
+        return texto = "NaN";
     if (std::isinf(numero))
-        return numero < 0 ? "-1.#INF" : "1.#INF";
+        return texto = numero < 0 ? "-1.#INF" : "1.#INF";
     // Whole numbers of up to 15 digits, the commonest in a manifest, read as they are.
     if (numero == std::trunc(numero) && std::fabs(numero) < 1e15) {
         char entero[24];
         const auto valor = static_cast<std::int64_t>(numero);
-        return std::string(entero, std::to_chars(entero, entero + sizeof entero, valor).ptr);
+        texto.assign(entero, std::to_chars(entero, entero + sizeof entero, valor).ptr);
+        return texto;
     }
 
-    if (std::string corto = DecimalCorto(numero, separadorDecimal); !corto.empty())
-        return corto;
+    if (DecimalCorto(numero, separadorDecimal, texto))
+        return texto;
 
     const bool negativo = std::signbit(numero);
     char digitos[24];
@@ -101,10 +107,9 @@ std::string TextoDeNumero(double numero, std::string_view separadorDecimal) {
     const int exponente = Digitos(std::fabs(numero), digitos, cantidad);
     const std::string_view d(digitos, static_cast<std::size_t>(cantidad));
     if (d == "0")
-        return "0";  // negative zero included
+        return texto = "0";  // negative zero included
 
-    std::string texto;
-    texto.reserve(24 + separadorDecimal.size());
+    texto.clear();
     if (negativo)
         texto += '-';
     const int decimalesPlanos = cantidad - 1 - exponente;

@@ -434,11 +434,12 @@ const char* LectorHoja::FilaComun(const char* s, const char* fin) {
         return nullptr;
     const char* const digitos = s + 8;
     const char* q = digitos;
+    std::uint32_t fila = 0;
     while (q - digitos < 7 && static_cast<unsigned char>(*q - '0') < 10)
-        ++q;
-    if (q == digitos || *q != '"')
+        fila = fila * 10 + static_cast<std::uint32_t>(*q++ - '0');
+    if (q == digitos || *q != '"' || fila == 0 || fila > kUltimaFila)
         return nullptr;
-    const std::string_view r(digitos, static_cast<std::size_t>(q - digitos));
+    const auto largo = static_cast<std::size_t>(q - digitos);
     ++q;
     if (Ocho(q) == kSpans) {
         const char* const v = q + 8;
@@ -451,7 +452,11 @@ const char* LectorHoja::FilaComun(const char* s, const char* fin) {
     }
     if (*q != '>')
         return nullptr;
-    IniciarFila(r);
+    // The digits as IniciarFila keeps them, taken in one load (the buffer's slack allows it).
+    fila_ = fila;
+    largoFila_ = largo;
+    digitosFila_ = Ocho(digitos) & ((std::uint64_t{1} << (8 * largo)) - 1);
+    columna_ = 0;
     return q + 1;
 }
 
