@@ -49,6 +49,8 @@ std::string_view FuenteFilas::VistaCelda(std::int32_t fila, std::int32_t columna
         case CeldaLeida::Tipo::Texto:
             return celda.texto;
         case CeldaLeida::Tipo::Compartida:
+            if (tabla_ != nullptr && celda.indice < tabla_->Cantidad())
+                return tabla_->Texto(celda.indice);
             try {
                 return Compartida(celda.indice);
             } catch (const Error& e) {

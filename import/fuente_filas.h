@@ -8,6 +8,7 @@
 #include "base/regional.h"
 #include "import/fila_leida.h"
 #include "import/fuente_celdas.h"
+#include "import/tabla_textos.h"
 
 namespace manifiesto {
 
@@ -31,6 +32,9 @@ class FuenteFilas : public FuenteCeldas {
     virtual const FilaLeida& Fila(std::uint32_t fila) = 0;
     // The text of a shared string. Throws Error with the reason alone when there is none.
     virtual std::string_view Compartida(std::uint32_t indice) = 0;
+    // The table Compartida reads, if it is one: the texts it holds are then taken from it
+    // directly, and Compartida is only asked for the others (to say why there is none).
+    void UsarTabla(const TablaTextos* tabla) { tabla_ = tabla; }
 
   private:
     std::string ruta_;
@@ -41,6 +45,7 @@ class FuenteFilas : public FuenteCeldas {
     const FilaLeida* ultima_ = nullptr;
     std::uint32_t numeroUltima_ = 0;
     std::string convertido_;  // the text of the last number, date or truth value asked for
+    const TablaTextos* tabla_ = nullptr;
 };
 
 }  // namespace manifiesto

@@ -6,13 +6,6 @@ namespace manifiesto {
 
 namespace {
 
-// A position is the block's number in the top 12 bits and the offset in it in the low 20.
-constexpr std::size_t kBitsDesplazamiento = 20;
-constexpr std::size_t kTamanoBloque = std::size_t{1} << kBitsDesplazamiento;
-constexpr std::size_t kBloquesMaximos = std::size_t{1} << (32 - kBitsDesplazamiento);
-constexpr std::size_t kBitsTrozo = 16;
-constexpr std::size_t kPorTrozo = std::size_t{1} << kBitsTrozo;
-
 // Each text is stored after its length, seven bits a byte.
 std::size_t LargoDelLargo(std::size_t largo) {
     std::size_t n = 1;
@@ -61,20 +54,6 @@ bool TablaTextos::Agregar(std::string_view texto) {
     ++cantidad_;
     bytes_ += texto.size();
     return true;
-}
-
-std::string_view TablaTextos::Texto(std::size_t i) const {
-    const std::uint32_t posicion = posiciones_[i >> kBitsTrozo][i & (kPorTrozo - 1)];
-    const char* p =
-        bloques_[posicion >> kBitsDesplazamiento].datos.get() + (posicion & (kTamanoBloque - 1));
-    std::size_t largo = 0;
-    for (int desplazamiento = 0;; desplazamiento += 7) {
-        const auto b = static_cast<unsigned char>(*p++);
-        largo |= static_cast<std::size_t>(b & 0x7F) << desplazamiento;
-        if (b < 0x80)
-            break;
-    }
-    return {p, largo};
 }
 
 }  // namespace manifiesto

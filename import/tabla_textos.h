@@ -29,10 +29,30 @@ class TablaTextos {
     bool Agregar(std::string_view texto);
     std::size_t Cantidad() const { return cantidad_; }
     // The i-th text (i < Cantidad()); the view lasts as long as the table.
-    std::string_view Texto(std::size_t i) const;
+    std::string_view Texto(std::size_t i) const {
+        const std::uint32_t posicion = posiciones_[i >> kBitsTrozo][i & (kPorTrozo - 1)];
+        const char* p = bloques_[posicion >> kBitsDesplazamiento].datos.get() +
+                        (posicion & (kTamanoBloque - 1));
+        std::size_t largo = 0;
+        for (int desplazamiento = 0;; desplazamiento += 7) {
+            const auto b = static_cast<unsigned char>(*p++);
+            largo |= static_cast<std::size_t>(b & 0x7F) << desplazamiento;
+            if (b < 0x80)
+                break;
+        }
+        return {p, largo};
+    }
     const Limites& Tope() const { return limites_; }
 
   private:
+    // A position is the block's number in the top 12 bits and the offset in it in the low 20;
+    // positions are kept in chunks of kPorTrozo.
+    static constexpr std::size_t kBitsDesplazamiento = 20;
+    static constexpr std::size_t kTamanoBloque = std::size_t{1} << kBitsDesplazamiento;
+    static constexpr std::size_t kBloquesMaximos = std::size_t{1} << (32 - kBitsDesplazamiento);
+    static constexpr std::size_t kBitsTrozo = 16;
+    static constexpr std::size_t kPorTrozo = std::size_t{1} << kBitsTrozo;
+
     struct Bloque {
         std::unique_ptr<char[]> datos;
         std::size_t capacidad = 0;

@@ -46,7 +46,9 @@ class FuenteXls final : public FuenteFilas {
                   // The reader is the thread's alone: the thread before it has been joined.
                   return std::make_unique<FilasXls>(*libro_.hoja, std::move(parar));
               },
-              libro_.medidor.get()) {}
+              libro_.medidor.get()) {
+        UsarTabla(&libro_.compartidos);
+    }
 
   protected:
     const FilaLeida& Fila(std::uint32_t fila) override { return filas_.Fila(fila); }

@@ -110,7 +110,10 @@ class FuenteXlsx final : public FuenteFilas {
                   return std::make_unique<FilasXlsx>(libro_.archivo->Abrir(libro_.parteHoja),
                                                      libro_, std::move(parar));
               },
-              libro_.medidor.get()) {}
+              libro_.medidor.get()) {
+        if (libro_.cadenas)
+            UsarTabla(&*libro_.cadenas);
+    }
 
   protected:
     const FilaLeida& Fila(std::uint32_t fila) override { return filas_.Fila(fila); }
