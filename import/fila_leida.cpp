@@ -6,20 +6,11 @@
 
 namespace manifiesto {
 
-namespace {
-// A text buffer larger than this is given back when its row is emptied: a hostile row must not
-// leave every cell holding the most a cell may hold.
-constexpr std::size_t kCapacidadRetenida = std::size_t{64} << 10;
-}  // namespace
-
 void FilaLeida::Vaciar(std::uint32_t nuevoNumero) {
     numero = nuevoNumero;
     for (CeldaLeida& c : celdas) {
         c.tipo = CeldaLeida::Tipo::Vacia;
-        if (c.texto.capacity() > kCapacidadRetenida)
-            std::string().swap(c.texto);
-        else
-            c.texto.clear();
+        VaciarTexto(c.texto);
     }
 }
 

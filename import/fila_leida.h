@@ -39,6 +39,16 @@ struct FilaLeida {
 
     // Empties the row for another, keeping the memory of its texts unless a text was large.
     void Vaciar(std::uint32_t nuevoNumero);
+    // Empties one cell's text by the same rule: a text buffer larger than kCapacidadRetenida
+    // is given back, so that a hostile row does not leave every cell holding the most a cell
+    // may hold.
+    static void VaciarTexto(std::string& texto) {
+        if (texto.capacity() > kCapacidadRetenida)
+            std::string().swap(texto);
+        else
+            texto.clear();
+    }
+    static constexpr std::size_t kCapacidadRetenida = std::size_t{64} << 10;
     // The bytes of text the row holds.
     std::size_t BytesDeTexto() const;
 

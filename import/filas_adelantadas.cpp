@@ -114,15 +114,16 @@ void FilasAdelantadas::Guardar(const FilaLeida& fila, Lote& lote) {
     lote.bytes = lote.textos.size();
 }
 
-// The batch's row as the walk reads it.
+// The batch's row as the walk reads it: each cell emptied and filled in one step.
 const FilaLeida& FilasAdelantadas::Desplegar(const FilaEnLote& guardada) {
-    desplegada_.Vaciar(guardada.numero);
+    desplegada_.numero = guardada.numero;
     for (std::size_t i = 0; i < FilaLeida::kCeldas; ++i) {
         CeldaLeida& celda = desplegada_.celdas[i];
         const std::uint64_t valor = guardada.valores[i];
         celda.tipo = guardada.tipos[i];
         celda.indice = 0;
         celda.numero = 0;
+        FilaLeida::VaciarTexto(celda.texto);
         switch (celda.tipo) {
             case CeldaLeida::Tipo::Texto:
             case CeldaLeida::Tipo::Invalida:
