@@ -4,7 +4,8 @@
 # people reach for. Prints, per reader: the median CPU time (user + system, which other load on
 # the machine disturbs far less than elapsed time), the ratio to the floor's, the median elapsed
 # time and the peak resident memory; then `leer` on one core against two, and the legacy .xls
-# against the .xlsx of the same 65,536 rows.
+# against the .xlsx of the same 65,536 rows. The floor and `leer` (on two cores and on one) are
+# run in turns, as are the .xlsx and the .xls.
 #
 #   bench/lector/medir.sh [BUILD_DIR] [FILAS...] [-- VECES]
 #
@@ -75,19 +76,42 @@ libro() {
 
 mediana() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
-# medir COMMAND...: runs it VECES times; sets cpu (median s), pared (median s) and pico (MiB).
+# The machine's speed has been seen to change by half from one minute to the next: what is
+# compared is taken in turns, run by run, so that such a change falls on all alike.
 MEDIR=$BUILD/bench/lector/medir_proceso
-medir() {
-    local cpus=() paredes=() kib=0 c e m
-    for ((i = 0; i < VECES; i++)); do
-        read -r c e m < <("$MEDIR" "$@" 2>&1 >/dev/null)
-        cpus+=("$c")
-        paredes+=("$e")
-        ((m > kib)) && kib=$m
+# tomar NOMBRE COMMAND...: runs it once; appends its CPU and elapsed seconds to NOMBRE_cpu and
+# NOMBRE_pared and keeps the highest peak (KiB) in NOMBRE_pico.
+tomar() {
+    local -n _cpu=$1_cpu _pared=$1_pared _pico=$1_pico
+    shift
+    local c e m
+    read -r c e m < <("$MEDIR" "$@" 2>&1 >/dev/null)
+    _cpu+=("$c")
+    _pared+=("$e")
+    ((m > _pico)) && _pico=$m
+    return 0
+}
+# empezar NOMBRE...: no runs yet.
+empezar() {
+    local n
+    for n in "$@"; do
+        eval "${n}_cpu=() ${n}_pared=() ${n}_pico=0"
     done
-    cpu=$(printf '%s\n' "${cpus[@]}" | mediana | awk '{printf "%.3f", $1}')
-    pared=$(printf '%s\n' "${paredes[@]}" | mediana | awk '{printf "%.3f", $1}')
-    pico=$(awk -v k="$kib" 'BEGIN {printf "%.1f", k / 1024}')
+}
+# resumir NOMBRE: sets cpu and pared (medians, s) and pico (MiB) from its runs.
+resumir() {
+    local -n _cpu=$1_cpu _pared=$1_pared _pico=$1_pico
+    cpu=$(printf '%s\n' "${_cpu[@]}" | mediana | awk '{printf "%.3f", $1}')
+    pared=$(printf '%s\n' "${_pared[@]}" | mediana | awk '{printf "%.3f", $1}')
+    pico=$(awk -v k="$_pico" 'BEGIN {printf "%.1f", k / 1024}')
+}
+# medir COMMAND...: runs it VECES times on its own (the peers, far slower).
+medir() {
+    empezar solo
+    for ((i = 0; i < VECES; i++)); do
+        tomar solo "$@"
+    done
+    resumir solo
 }
 
 fila() { printf '%-34s %9s %8s %9s %10s\n' "$@"; }
@@ -99,12 +123,18 @@ for filas in "${TAMANOS[@]}"; do
     echo
     echo "== $filas filas: $LIBRO ($(du -h "$LIBRO" | cut -f1))"
     fila "lector" "CPU s" "x piso" "pared s" "pico MiB"
-    medir "$PISO" "$LIBRO"
+    empezar piso dos uno
+    for ((i = 0; i < VECES; i++)); do
+        tomar piso "$PISO" "$LIBRO"
+        tomar dos "$CLI" leer "$LIBRO"
+        tomar uno taskset -c 0 "$CLI" leer "$LIBRO"
+    done
+    resumir piso
     piso=$cpu
     fila "piso (inflate de hoja y cadenas)" "$cpu" "1.00" "$pared" "$pico"
-    medir "$CLI" leer "$LIBRO"
+    resumir dos
     fila "manifiesto-cli leer" "$cpu" "$(razon "$cpu" "$piso")" "$pared" "$pico"
-    medir taskset -c 0 "$CLI" leer "$LIBRO"
+    resumir uno
     fila "manifiesto-cli leer, 1 núcleo" "$cpu" "$(razon "$cpu" "$piso")" "$pared" "$pico"
     if ((filas == 100000)); then
         medir xlsx2csv -s 1 "$LIBRO"
@@ -124,8 +154,13 @@ XLS=$CACHE/manifiesto-65532.xls
 echo
 echo "== 65.536 filas, .xls ($(du -h "$XLS" | cut -f1)) frente a .xlsx ($(du -h "$XLSX" | cut -f1))"
 fila "lector" "CPU s" "x .xlsx" "pared s" "pico MiB"
-medir "$CLI" leer "$XLSX"
+empezar nuevo viejo
+for ((i = 0; i < VECES; i++)); do
+    tomar nuevo "$CLI" leer "$XLSX"
+    tomar viejo "$CLI" leer "$XLS"
+done
+resumir nuevo
 xlsx=$cpu
 fila "manifiesto-cli leer .xlsx" "$cpu" "1.00" "$pared" "$pico"
-medir "$CLI" leer "$XLS"
+resumir viejo
 fila "manifiesto-cli leer .xls" "$cpu" "$(razon "$cpu" "$xlsx")" "$pared" "$pico"
