@@ -68,10 +68,6 @@ char* EscaparUno(char* destino, char c) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // From the first byte that needs escaping on: eight bytes at a time while none does.
 char* EscaparResto(char* destino, const char* p, const char* fin) {
     while (fin - p >= 8) {

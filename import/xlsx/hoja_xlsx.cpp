@@ -233,17 +233,22 @@ void LectorHoja::IniciarFila(std::optional<std::string_view> r) {
         const auto fila = LeerNumeroFila(*r);
         if (!fila)
             throw Error("la hoja tiene un número de fila no válido («" + std::string(*r) + "»)");
-        fila_ = *fila;
-        // One to seven digits: the references of the row's cells hold the same, mostly.
-        largoFila_ = r->size();
-        digitosFila_ = 0;
-        std::memcpy(&digitosFila_, r->data(), r->size());
+        std::uint64_t digitos = 0;
+        std::memcpy(&digitos, r->data(), r->size());
+        EmpezarFila(*fila, digitos, r->size());
     } else {
         if (fila_ >= kUltimaFila)
             throw Error("la hoja tiene filas más allá de la 1048576");
-        ++fila_;
-        largoFila_ = 0;
+        EmpezarFila(fila_ + 1, 0, 0);
     }
+}
+
+// The row's number and, when it was written, its reference's digits (one to seven): the
+// references of the row's cells hold the same, mostly, and are compared with them whole.
+void LectorHoja::EmpezarFila(std::uint32_t fila, std::uint64_t digitos, std::size_t largo) {
+    fila_ = fila;
+    digitosFila_ = digitos;
+    largoFila_ = largo;
     columna_ = 0;
 }
 
@@ -452,11 +457,8 @@ const char* LectorHoja::FilaComun(const char* s, const char* fin) {
     }
     if (*q != '>')
         return nullptr;
-    // The digits as IniciarFila keeps them, taken in one load (the buffer's slack allows it).
-    fila_ = fila;
-    largoFila_ = largo;
-    digitosFila_ = Ocho(digitos) & ((std::uint64_t{1} << (8 * largo)) - 1);
-    columna_ = 0;
+    // The digits taken in one load (the buffer's slack allows it).
+    EmpezarFila(fila, Ocho(digitos) & ((std::uint64_t{1} << (8 * largo)) - 1), largo);
     return q + 1;
 }
 

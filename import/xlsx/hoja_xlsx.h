@@ -48,6 +48,7 @@ class LectorHoja final : public HojaPorFilas {
     void Inicio();
     void Fin();
     void IniciarFila(std::optional<std::string_view> r);
+    void EmpezarFila(std::uint32_t fila, std::uint64_t digitos, std::size_t largo);
     void IniciarCelda(std::optional<std::string_view> r, std::string_view t, std::string_view s);
     void TerminarCelda(std::string_view valor);
     void Agregar(std::string_view texto);

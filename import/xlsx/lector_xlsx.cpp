@@ -168,9 +168,7 @@ std::unique_ptr<FuenteCeldas> Abrir(const std::string& ruta, const Configuracion
     const Relacion* cadenas = BuscarPorTipo(relaciones, "sharedStrings");
     if (cadenas != nullptr && !archivo.Existe(cadenas->parte))
         cadenas = nullptr;  // a sheet that uses none reads well without it
-    auto parteHoja = archivo.Abrir(libro.parteHoja);
-    libro.medidor->Esperar(parteHoja->TamanioDeclarado());
-    parteHoja.reset();
+    libro.medidor->Esperar(archivo.Examinar(libro.parteHoja).tamano.value_or(0));
     if (cadenas != nullptr) {
         auto parte = archivo.Abrir(cadenas->parte);
         libro.medidor->Esperar(parte->TamanioDeclarado());

@@ -20,21 +20,20 @@ const char* ValidarUtf8(const char* p, const char* fin, bool& invalido, std::uin
     constexpr std::uint64_t k80 = 0x8080808080808080ull;
     while (p < fin) {
 #if defined(__SSE2__)
-        // 64 and 16 bytes at a time while all are printable ASCII or line feeds: a signed compare
+        // 64 bytes at a time while all are printable ASCII or line feeds: a signed compare
         // finds both the bytes below 0x20 and those from 0x80; line feeds are let through and
         // counted.
         const __m128i espacio = _mm_set1_epi8(0x20);
         const __m128i avance = _mm_set1_epi8('\n');
         while (fin - p >= 64) {
-            __m128i v[4];
             __m128i avances[4];
             __m128i malos = _mm_setzero_si128();
             __m128i alguno = _mm_setzero_si128();
             for (int i = 0; i < 4; ++i) {
-                v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-                avances[i] = _mm_cmpeq_epi8(v[i], avance);
-                malos = _mm_or_si128(malos,
-                                     _mm_andnot_si128(avances[i], _mm_cmplt_epi8(v[i], espacio)));
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+                avances[i] = _mm_cmpeq_epi8(v, avance);
+                malos =
+                    _mm_or_si128(malos, _mm_andnot_si128(avances[i], _mm_cmplt_epi8(v, espacio)));
                 alguno = _mm_or_si128(alguno, avances[i]);
             }
             if (_mm_movemask_epi8(malos) != 0)
@@ -45,17 +44,6 @@ const char* ValidarUtf8(const char* p, const char* fin, bool& invalido, std::uin
                         std::popcount(static_cast<unsigned>(_mm_movemask_epi8(a))));
             }
             p += 64;
-        }
-        while (fin - p >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const auto fuera = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, espacio)));
-            const auto avances =
-                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, avance)));
-            if (fuera != avances)
-                break;
-            if (avances != 0)
-                lineas += static_cast<unsigned>(std::popcount(avances));
-            p += 16;
         }
 #endif
         // Eight bytes at a time while all are printable ASCII: a byte >= 0x80 or < 0x20 sets a

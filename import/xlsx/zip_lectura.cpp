@@ -85,7 +85,7 @@ bool ArchivoZip::Existe(std::string_view nombre) const {
     return Buscar(nombre).has_value();
 }
 
-std::unique_ptr<ParteZip> ArchivoZip::Abrir(std::string_view nombre, bool menor) {
+DatosParte ArchivoZip::Examinar(std::string_view nombre) const {
     const auto indice = Buscar(nombre);
     const std::string visible(nombre);
     if (!indice)
@@ -106,6 +106,7 @@ std::unique_ptr<ParteZip> ArchivoZip::Abrir(std::string_view nombre, bool menor)
         throw Error("la parte «" + visible + "» usa un método de compresión no admitido");
     }
     DatosParte datos;
+    datos.indice = *indice;
     datos.comprimido = (estado.valid & ZIP_STAT_COMP_SIZE) != 0 ? estado.comp_size : 0;
     if ((estado.valid & ZIP_STAT_SIZE) != 0)
         datos.tamano = estado.size;
@@ -114,8 +115,14 @@ std::unique_ptr<ParteZip> ArchivoZip::Abrir(std::string_view nombre, bool menor)
     // A deflated part comes raw, to be inflated here; a stored one as libzip checks it.
     datos.desinflar =
         (estado.valid & ZIP_STAT_COMP_METHOD) != 0 && estado.comp_method == ZIP_CM_DEFLATE;
+    return datos;
+}
+
+std::unique_ptr<ParteZip> ArchivoZip::Abrir(std::string_view nombre, bool menor) {
+    const DatosParte datos = Examinar(nombre);
     zip_file* archivo =
-        zip_fopen_index(zip_, *indice, datos.desinflar ? ZIP_FL_COMPRESSED : zip_flags_t{0});
+        zip_fopen_index(zip_, datos.indice, datos.desinflar ? ZIP_FL_COMPRESSED : zip_flags_t{0});
+    const std::string visible(nombre);
     if (archivo == nullptr)
         throw Error("el archivo está dañado (parte «" + visible + "»)");
     return std::make_unique<ParteZip>(*this, visible, archivo, datos,

@@ -31,6 +31,7 @@ class ArchivoZip;
 
 // What the archive's directory says of a part.
 struct DatosParte {
+    std::uint64_t indice = 0;             // in the directory
     std::uint64_t comprimido = 0;         // 0 when not given
     std::optional<std::uint64_t> tamano;  // inflated
     std::optional<std::uint32_t> crc;
@@ -91,6 +92,8 @@ class ArchivoZip {
     // The sheet and the shared strings may run to the largest part; `menor` parts (workbook,
     // relationships, styles) only to the smaller cap, as what they hold is kept whole.
     std::unique_ptr<ParteZip> Abrir(std::string_view nombre, bool menor = false);
+    // What the directory says of the part, refused as Abrir refuses it, without opening it.
+    DatosParte Examinar(std::string_view nombre) const;
 
   private:
     friend class ParteZip;

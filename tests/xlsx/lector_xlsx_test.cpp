@@ -2,6 +2,9 @@
 #include <xlsxwriter.h>
 
 #include <charconv>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -53,6 +56,33 @@ std::string MensajeAlLeer(const std::filesystem::path& ruta) {
         return e.what();
     }
     return "(se leyó)";
+}
+
+std::string Bytes(const std::filesystem::path& ruta) {
+    std::ifstream entrada(ruta, std::ios::binary);
+    return {std::istreambuf_iterator<char>(entrada), {}};
+}
+
+std::uint32_t U32(const std::string& b, std::size_t en) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, b.data() + en, 4);  // little-endian, as the machines we build for
+    return v;
+}
+
+void PonerU32(std::string& b, std::size_t en, std::uint32_t v) {
+    std::memcpy(b.data() + en, &v, 4);
+}
+
+// Where the central directory's entry for `nombre` begins.
+std::size_t EntradaCentral(const std::string& zip, const std::string& nombre) {
+    for (std::size_t i = zip.find("PK\x01\x02"); i != std::string::npos;
+         i = zip.find("PK\x01\x02", i + 4)) {
+        const auto largo = static_cast<std::size_t>(static_cast<unsigned char>(zip[i + 28]) |
+                                                    static_cast<unsigned char>(zip[i + 29]) << 8);
+        if (zip.compare(i + 46, largo, nombre) == 0)
+            return i;
+    }
+    throw std::runtime_error("sin entrada " + nombre);
 }
 
 // Writes the parts, opens them and reads the cells asked for.
@@ -498,6 +528,50 @@ TEST(LectorXlsx, TextosLargosEnterosHastaElTopeDeMemoria) {
     }
 }
 
+// A deflated sheet whose bytes are not what the archive's directory says of them is refused at
+// its end, as libzip refuses it; the rows before are not at stake here.
+TEST(LectorXlsx, HojaQueNoCorrespondeAlDirectorioEstaDanada) {
+    std::string filas;
+    for (int fila = 5; fila < 3000; ++fila) {
+        const auto n = std::to_string(fila);
+        filas += "<row r=\"" + n + "\"><c r=\"D" + n + "\"><v>" + n + "</v></c></row>";
+    }
+    const auto carpeta = CarpetaTemporal("zipdanado");
+    const auto buena = carpeta / "bueno.xlsx";
+    EscribirZip(buena, LibroMinimo(filas));
+    EXPECT_EQ(MensajeAlLeer(buena), "(se leyó)");
+
+    const std::string original = Bytes(buena);
+    const std::size_t central = EntradaCentral(original, "xl/worksheets/sheet1.xml");
+    const std::size_t local = U32(original, central + 42);
+    ASSERT_EQ(original[central + 10], 8) << "la hoja debe ir comprimida";
+    struct Caso {
+        const char* nombre;
+        std::size_t campo;  // in the central entry; the local header's is 2 bytes before
+        std::uint32_t cambio;
+    };
+    const Caso casos[] = {
+        {"CRC", 16, 1},
+        {"tamaño mayor", 24, 1},
+        {"tamaño menor", 24, ~0u},
+        {"comprimido cortado a la mitad", 20, 0},
+    };
+    for (const Caso& c : casos) {
+        std::string zip = original;
+        std::uint32_t valor = U32(zip, central + c.campo);
+        valor = c.cambio == 0 ? valor / 2 : valor + c.cambio;
+        PonerU32(zip, central + c.campo, valor);
+        PonerU32(zip, local + c.campo - 2, valor);
+        const auto ruta = carpeta / "danado.xlsx";
+        EscribirArchivo(ruta, zip);
+        const std::string mensaje = MensajeAlLeer(ruta);
+        EXPECT_NE(mensaje.find(
+                      "los datos comprimidos de la parte «xl/worksheets/sheet1.xml» están dañados"),
+                  std::string::npos)
+            << c.nombre << ": " << mensaje;
+    }
+}
+
 TEST(LectorXlsx, ArchivosQueNoSonLibros) {
     const auto carpeta = CarpetaTemporal("nolibros");
     // A password-protected .xlsx is a compound file: the .xls reader's tests hold that case.
@@ -506,8 +580,7 @@ TEST(LectorXlsx, ArchivosQueNoSonLibros) {
 
     const auto buena = carpeta / "bueno.xlsx";
     EscribirZip(buena, LibroMinimo("<row r=\"5\"><c r=\"D5\"><v>1</v></c></row>"));
-    std::ifstream entradaZip(buena, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(entradaZip)), {});
+    const std::string bytes = Bytes(buena);
     EscribirArchivo(carpeta / "cortado.xlsx", bytes.substr(0, bytes.size() / 2));
 
     const std::pair<const char*, const char*> casos[] = {
