@@ -8,6 +8,7 @@
 // turns so that a disturbance falls on both. Wall-clock medians are printed beside it.
 // Sending the files to the disk (fsync) is waiting, not work: it is measured apart, the save
 // as the program makes it against writing the same bytes and syncing them.
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -39,8 +40,9 @@ class AvisosQueTerminan : public manifiesto::AvisosExportacion {
 };
 
 struct Tiempo {
-    double reloj = 0;  // wall-clock seconds
-    double cpu = 0;    // this process's CPU seconds
+    double reloj = 0;    // wall-clock seconds
+    double cpu = 0;      // this process's CPU seconds
+    double sistema = 0;  // the part of them spent in the kernel
 };
 
 double CpuAhora() {
@@ -49,12 +51,23 @@ double CpuAhora() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The kernel's share is told apart by its own accounting, which samples at each clock tick:
+// one run's figure is coarse, the median of several is not.
+double SistemaAhora() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return static_cast<double>(uso.ru_stime.tv_sec) +
+           static_cast<double>(uso.ru_stime.tv_usec) * 1e-6;
+}
+
 template <typename F>
 Tiempo Medir(F&& hacer) {
     const auto inicio = Reloj::now();
     const double cpu = CpuAhora();
+    const double sistema = SistemaAhora();
     hacer();
-    return {std::chrono::duration<double>(Reloj::now() - inicio).count(), CpuAhora() - cpu};
+    return {std::chrono::duration<double>(Reloj::now() - inicio).count(), CpuAhora() - cpu,
+            SistemaAhora() - sistema};
 }
 
 double Mediana(std::vector<double> valores) {
@@ -168,10 +181,11 @@ int main(int argc, char** argv) {
 
     std::printf("filas marcadas:             %d\n", filas);
     std::printf("bytes de los tres archivos: %zu\n", total);
-    std::printf("medianas de %d repeticiones:     CPU        reloj\n", repeticiones);
+    std::printf("medianas de %d repeticiones:     CPU        reloj     sistema\n", repeticiones);
     const auto fila = [](const char* nombre, const std::vector<Tiempo>& tiempos) {
-        std::printf("%-30s %7.1f ms %9.1f ms\n", nombre, MedianaDe(tiempos, &Tiempo::cpu) * 1000,
-                    MedianaDe(tiempos, &Tiempo::reloj) * 1000);
+        std::printf(
+            "%-30s %7.1f ms %9.1f ms %8.1f ms\n", nombre, MedianaDe(tiempos, &Tiempo::cpu) * 1000,
+            MedianaDe(tiempos, &Tiempo::reloj) * 1000, MedianaDe(tiempos, &Tiempo::sistema) * 1000);
     };
     fila("construir y guardar:", exportar);
     fila("solo escribir los bytes:", piso);
