@@ -1,5 +1,6 @@
 #include "base/fila_guia.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "base/error.h"
@@ -19,7 +20,7 @@ void FilaGuia::Reemplazar(int numero, std::string_view texto) {
     textos_.replace(inicio, largo, texto);
     const auto nuevoFin = static_cast<std::uint32_t>(inicio + texto.size());
     const auto diferencia = nuevoFin - fines_[n];  // wraps for shorter texts, as intended
-    for (std::size_t i = n; i <= static_cast<std::size_t>(cantidad_); ++i)
+    for (std::size_t i = n; i < fines_.size(); ++i)
         fines_[i] += diferencia;
 }
 
@@ -36,7 +37,7 @@ void FilaGuia::AgregarSubItem(std::string_view texto) {
         throw Error("El texto de la guía es demasiado largo.");
     textos_.append(texto);
     ++cantidad_;
-    fines_[static_cast<std::size_t>(cantidad_)] = static_cast<std::uint32_t>(textos_.size());
+    std::fill(fines_.begin() + cantidad_, fines_.end(), static_cast<std::uint32_t>(textos_.size()));
 }
 
 }  // namespace manifiesto

@@ -36,23 +36,40 @@ class FilaGuia {
     // Appends at the next index; a row takes eight at most (Error past that).
     void AgregarSubItem(std::string_view texto);
 
+    // Text number 0 is the caption, number i + 1 sub-item i; a sub-item the row lacks is empty.
+    // Without a check: for readers of every text of many rows, which check the count once.
+    std::string_view Texto(int numero) const {
+        const std::size_t n = static_cast<std::size_t>(numero);
+        const std::uint32_t inicio = n == 0 ? 0 : fines_[n - 1];
+        return std::string_view(textos_.data() + inicio, fines_[n] - inicio);
+    }
+
+    // All of them in that order, in one go.
+    std::array<std::string_view, kSubItems + 1> TodosLosTextos() const {
+        std::array<std::string_view, kSubItems + 1> textos;
+        const char* const base = textos_.data();
+        std::uint32_t inicio = 0;
+        for (std::size_t n = 0; n < textos.size(); ++n) {
+            textos[n] = std::string_view(base + inicio, fines_[n] - inicio);
+            inicio = fines_[n];
+        }
+        return textos;
+    }
+    // Every text one after the other, as the row keeps them.
+    std::string_view Textos() const { return textos_; }
+
     bool Marcada() const { return marcada_; }
     void Marcar(bool marcada) { marcada_ = marcada; }
 
     friend bool operator==(const FilaGuia&, const FilaGuia&) = default;
 
   private:
-    // Text number 0 is the caption, number i + 1 sub-item i.
-    std::string_view Texto(int numero) const {
-        const std::size_t n = static_cast<std::size_t>(numero);
-        const std::uint32_t inicio = n == 0 ? 0 : fines_[n - 1];
-        return std::string_view(textos_.data() + inicio, fines_[n] - inicio);
-    }
     [[noreturn]] static void FaltaSubItem(int indice);
     void Reemplazar(int numero, std::string_view texto);
 
     std::string textos_;
-    std::array<std::uint32_t, kSubItems + 1> fines_{};  // where each text ends in textos_
+    // Where each text ends in textos_; those of the sub-items the row lacks where the last ends.
+    std::array<std::uint32_t, kSubItems + 1> fines_{};
     std::uint8_t cantidad_ = 0;
     bool marcada_ = false;
 };

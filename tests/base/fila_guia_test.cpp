@@ -55,6 +55,20 @@ TEST(FilaGuia, UnSubItemQueLaFilaNoTieneFallaConSuIndiceYNoCambiaNada) {
     EXPECT_EQ(fila, antes);
 }
 
+// Readers of every text take them by number without a check: what a short row lacks reads empty,
+// whatever was replaced before or after the last sub-item was added.
+TEST(FilaGuia, LosTextosQueUnaFilaCortaNoTieneSeLeenVacios) {
+    FilaGuia fila("045-1");
+    fila.AgregarSubItem("CL");
+    fila.PonerTitulo("045-123456");
+    fila.AgregarSubItem("SCL");
+    fila.ReemplazarSubItem(0, "");
+    fila.PonerTitulo("9");
+    const std::vector<std::string> esperados = {"9", "", "SCL", "", "", "", "", "", ""};
+    for (int numero = 0; numero <= FilaGuia::kSubItems; ++numero)
+        EXPECT_EQ(fila.Texto(numero), esperados[static_cast<std::size_t>(numero)]) << numero;
+}
+
 TEST(FilaGuia, NoTomaMasDeOchoSubItems) {
     FilaGuia fila = prueba::Fila("1", std::vector<std::string>(8, "x"));
     EXPECT_THROW(fila.AgregarSubItem("noveno"), ErrorIndiceLista);
