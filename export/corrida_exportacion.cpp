@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -60,82 +62,54 @@ Direccion DireccionDe(const DatosVuelo& vuelo) {
     return vuelo.tipo == 0 ? Direccion::Ingreso : Direccion::Salida;
 }
 
-// The Bultos and Kilos of the ticked rows as the goods lines write them, one after the other,
-// each behind a byte that holds its length: read once, when the rows are checked.
-class Cantidades {
-  public:
-    explicit Cantidades(std::size_t filas) : bytes_(filas * 16 + kHolgura, '\0') {}
+// Whether a Bultos or Kilos text is a number, read as the goods line reads it.
+bool EsNumero(std::string_view texto, std::string_view separadorDecimal) {
+    char escrito[kLargoMaximoNumero];
+    return EscribirNumeroLeido(escrito, texto, separadorDecimal) != nullptr;
+}
 
-    // False, with nothing kept, when the text is not a number.
-    bool Agregar(std::string_view texto, std::string_view separadorDecimal) {
-        if (bytes_.size() - usado_ < kLargoMaximoNumero + 1 + kHolgura)
-            bytes_.resize(2 * bytes_.size());
-        char* const largo = bytes_.data() + usado_;
-        const char* const fin = EscribirNumeroLeido(largo + 1, texto, separadorDecimal);
-        if (fin == nullptr)
-            return false;
-        *largo = static_cast<char>(fin - largo - 1);
-        usado_ = static_cast<std::size_t>(fin - bytes_.data());
-        return true;
-    }
-    // The kept numbers, in their order.
-    std::string_view Siguiente() {
-        const auto largo = static_cast<unsigned char>(bytes_[leido_]);
-        const std::string_view texto(bytes_.data() + leido_ + 1, largo);
-        leido_ += 1 + largo;
-        return texto;
-    }
-
-  private:
-    static constexpr std::size_t kHolgura = 16;
-    std::string bytes_;
-    std::size_t usado_ = 0;
-    std::size_t leido_ = 0;
-};
-
-// Every ticked row is checked before a file is touched: a row left short by an interrupted
-// read, or a Bultos or Kilos that is not a number, stops the run with nothing written.
-// Returns the ticked rows' Bultos and Kilos and their count.
-std::optional<std::pair<Cantidades, long long>> RevisarFilas(std::span<const FilaGuia> filas,
-                                                             const ConfiguracionRegional& regional,
-                                                             AvisosExportacion& avisos) {
-    Cantidades cantidades(filas.size());
-    long long marcadas = 0;
+// What stops a run among the ticked rows: the first row left short by an interrupted read, or
+// else every Bultos or Kilos that is not a number. Shows it and returns false; true when there
+// is none. The run builds its files as it checks the rows; this tells the user what stopped it.
+bool RevisarFilas(std::span<const FilaGuia> filas, const ConfiguracionRegional& regional,
+                  AvisosExportacion& avisos) {
     std::vector<FilaObservada> invalidas;
     for (std::size_t i = 0; i < filas.size(); ++i) {
         const FilaGuia& fila = filas[i];
         if (!fila.Marcada())
             continue;
-        ++marcadas;
         const int indice = static_cast<int>(i);
         if (fila.CantidadSubItems() < FilaGuia::kSubItems) {
             const std::string mensaje = MensajeFilaIncompleta(fila, indice);
             const FilaObservada observada{indice, mensaje};
             avisos.FilasObservadas(std::span(&observada, 1));
             avisos.MensajeError(mensaje, {});
-            return std::nullopt;
+            return false;
         }
-        if (!cantidades.Agregar(fila.SubItem(kBultos), regional.separadorDecimal))
+        if (!EsNumero(fila.SubItem(kBultos), regional.separadorDecimal))
             invalidas.push_back(
                 {indice, LineaNumeroInvalido(fila, "Bultos", fila.SubItem(kBultos))});
-        if (!cantidades.Agregar(fila.SubItem(kKilos), regional.separadorDecimal))
+        if (!EsNumero(fila.SubItem(kKilos), regional.separadorDecimal))
             invalidas.push_back({indice, LineaNumeroInvalido(fila, "Kilos", fila.SubItem(kKilos))});
     }
-    if (!invalidas.empty()) {
-        avisos.FilasObservadas(invalidas);
-        const auto [mensaje, detalles] = MensajeNumerosInvalidos(invalidas);
-        avisos.MensajeError(mensaje, detalles);
-        return std::nullopt;
-    }
-    return std::pair(std::move(cantidades), marcadas);
+    if (invalidas.empty())
+        return true;
+    avisos.FilasObservadas(invalidas);
+    const auto [mensaje, detalles] = MensajeNumerosInvalidos(invalidas);
+    avisos.MensajeError(mensaje, detalles);
+    return false;
 }
 
-// The row's texts as the line builders read them, in place.
+long long ContarMarcadas(std::span<const FilaGuia> filas) {
+    return std::count_if(filas.begin(), filas.end(),
+                         [](const FilaGuia& fila) { return fila.Marcada(); });
+}
+
+// The texts of a row that has all of them, as the line builders read them, in place.
 GuiaExportada Guia(const FilaGuia& fila) {
-    GuiaExportada guia;
-    guia.numero = fila.Titulo();
-    for (int i = 0; i < FilaGuia::kSubItems; ++i)
-        guia.subItems[static_cast<std::size_t>(i)] = fila.SubItem(i);
+    const auto t = fila.TodosLosTextos();
+    GuiaExportada guia{t[0], {t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8]}};
+    MirarDeUnaVez(guia, fila.Textos());
     return guia;
 }
 
@@ -170,14 +144,15 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
     TerminarLinea(cabecera, inicioCabecera, ansi);
     avisos.PosicionBarra(1);
 
-    auto revisadas = RevisarFilas(filas, regional, avisos);
-    if (!revisadas)
-        return false;
-    auto& [cantidades, marcadas] = *revisadas;
+    const long long marcadas = ContarMarcadas(filas);
 
+    // The lines go to temporary files as the rows are checked and built; the earlier files
+    // are replaced only once every ticked row has been built. A row that stops the run, or a
+    // save that fails, drops the temporary files; the rows are then checked whole, so that the
+    // user hears of every row to correct, and of them before any trouble with the disk.
+    bool filaObservada = false;
+    std::optional<std::string> errorGuardado;
     try {
-        // The lines go to temporary files as they are built; the earlier files are replaced only
-        // once every ticked row has been built.
         GuardadoImportacion guardado(directorio, {"Manifest.txt", "BL.txt", "BLLine.txt"},
                                      entorno.operaciones);
         guardado.Agregar(0, cabecera);
@@ -200,6 +175,20 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
                 Anticipar(filas[i + kAdelanto]);
             if (!fila.Marcada())
                 continue;
+            if (fila.CantidadSubItems() < FilaGuia::kSubItems) [[unlikely]] {
+                filaObservada = true;
+                break;
+            }
+            const GuiaExportada guia = Guia(fila);
+            const std::size_t espacio = lineas.Espacio(guia);
+            char* const finMercaderia =
+                lineas.Mercaderia(mercaderias.Reservar(espacio), guia, regional.separadorDecimal);
+            if (finMercaderia == nullptr) [[unlikely]] {
+                filaObservada = true;
+                break;
+            }
+            mercaderias.Avanzar(finMercaderia);
+            guias.Avanzar(lineas.Guia(guias.Reservar(espacio), guia));
             if (++hechas >= siguiente) {
                 if (const int posicion = static_cast<int>(hechas * 100 / marcadas);
                     posicion != barra) {
@@ -209,21 +198,23 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
                 // The first row whose position is past this one's.
                 siguiente = ((barra + 1) * marcadas + 99) / 100;
             }
-            const GuiaExportada guia = Guia(fila);
-            const std::size_t espacio = lineas.Espacio(guia);
-            guias.Avanzar(lineas.Guia(guias.Reservar(espacio), guia));
-            const std::string_view bultos = cantidades.Siguiente();
-            const std::string_view kilos = cantidades.Siguiente();
-            mercaderias.Avanzar(
-                lineas.Mercaderia(mercaderias.Reservar(espacio), guia, bultos, kilos));
         }
-        guias.Vaciar();
-        mercaderias.Vaciar();
-        guardado.Confirmar();
+        if (!filaObservada) {
+            guias.Vaciar();
+            mercaderias.Vaciar();
+            guardado.Confirmar();
+        }
     } catch (const ErrorGuardado& error) {
+        errorGuardado = error.what();
+    }
+    if (filaObservada || errorGuardado) {
+        if (!RevisarFilas(filas, regional, avisos))
+            return false;
+        if (!errorGuardado)  // a row stopped the build that the check lets pass
+            throw std::logic_error("la revisión de las guías no coincide con su exportación");
         avisos.MensajeError(
             "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +
-                std::string(error.what()),
+                *errorGuardado,
             {});
         return false;
     }

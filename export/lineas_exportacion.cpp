@@ -41,18 +41,20 @@ std::uint32_t Cargar4(const char* origen) {
 }
 
 #if defined(__SSE2__)
+// A bit for each of the sixteen bytes that is a double quote or a control character.
+int Especiales(__m128i dieciseis) {
+    const __m128i esComilla = _mm_cmpeq_epi8(dieciseis, _mm_set1_epi8('"'));
+    const __m128i esControl =
+        _mm_cmpeq_epi8(_mm_min_epu8(dieciseis, _mm_set1_epi8(0x1F)), dieciseis);
+    return _mm_movemask_epi8(_mm_or_si128(esComilla, esControl));
+}
+
 // Names and descriptions, sixteen bytes at a time where the processor has the instructions for
 // it (every x86-64 one): copies a value of at least sixteen bytes that holds no quote nor
 // control byte, and tells whether it holds a byte beyond ASCII (1) or not (0); -1, with the
 // copy unfinished, for a value that holds one of them.
 int CopiarDeADieciseis(char* destino, const char* origen, std::size_t n) {
-    const __m128i comilla = _mm_set1_epi8('"');
-    const __m128i control = _mm_set1_epi8(0x1F);
-    const auto especiales = [&](__m128i dieciseis) {
-        const __m128i esComilla = _mm_cmpeq_epi8(dieciseis, comilla);
-        const __m128i esControl = _mm_cmpeq_epi8(_mm_min_epu8(dieciseis, control), dieciseis);
-        return _mm_movemask_epi8(_mm_or_si128(esComilla, esControl));
-    };
+    const auto especiales = Especiales;
     int altos = 0;
     for (std::size_t i = 0; i + 16 < n; i += 16) {
         const __m128i dieciseis = _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + i));
@@ -155,7 +157,9 @@ Copiado CopiarValor(char* p, std::string_view valor) {
 
 // Writes a line's pieces one after the other through a pointer, without a check of room per
 // piece: the caller has made room for the whole line. Keeps the OR of every byte of the
-// values, whose high bits tell whether the line holds a character beyond ASCII.
+// values, whose high bits tell whether the line holds a character beyond ASCII. kLlanos: the
+// values are known to hold no quote nor control character and go as they are.
+template <bool kLlanos>
 class Escritor {
   public:
     explicit Escritor(char* destino) : p_(destino) {}
@@ -178,7 +182,16 @@ class Escritor {
         const char* origen = texto.data();
         const std::size_t n = texto.size();
         char* const p = p_;
-        if (n >= 8) {
+#if defined(__SSE2__)
+        if (n >= 16) {
+            for (std::size_t i = 0; i + 16 < n; i += 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + i)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 16),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + n - 16)));
+        } else
+#endif
+            if (n >= 8) {
             for (std::size_t i = 0; i + 8 < n; i += 8) {
                 const std::uint64_t ocho = Cargar8(origen + i);
                 std::memcpy(p + i, &ocho, 8);
@@ -190,19 +203,34 @@ class Escritor {
             const std::uint32_t ultimo = Cargar4(origen + n - 4);
             std::memcpy(p, &primero, 4);
             std::memcpy(p + n - 4, &ultimo, 4);
-        } else {
-            for (std::size_t i = 0; i < n; ++i)
-                p[i] = origen[i];
+        } else if (n > 0) {
+            // The first, the middle and the last byte cover one to three.
+            const char primero = origen[0];
+            const char medio = origen[n / 2];
+            const char ultimo = origen[n - 1];
+            p[0] = primero;
+            p[n / 2] = medio;
+            p[n - 1] = ultimo;
         }
         p_ = p + n;
     }
     // A value between its quotes (CopiarValor).
     void Valor(std::string_view valor) {
-        const Copiado copiado = CopiarValor(p_, valor);
-        p_ = copiado.fin;
-        bytes_ |= copiado.bytes;
+        if constexpr (kLlanos) {
+            Copia(valor);
+        } else {
+            const Copiado copiado = CopiarValor(p_, valor);
+            p_ = copiado.fin;
+            bytes_ |= copiado.bytes;
+        }
     }
-    void Recortado(std::string_view valor) { Valor(Recortada(valor)); }
+    // Bytes written at Fin() by someone else, which end at `fin`.
+    void Saltar(char* fin) {
+        p_ = fin;
+    }
+    void Recortado(std::string_view valor) {
+        Valor(Recortada(valor));
+    }
     // Pais and Ciudad trimmed, a blank between them, and the whole trimmed once more: the
     // blank goes when either is empty.
     void Lugar(std::string_view pais, std::string_view ciudad) {
@@ -224,7 +252,8 @@ class Escritor {
 // byte written (a char store may change anything).
 //
 // The opening quote of the first field, the flight number and what leads to the second field.
-Escritor AbrirLinea(Escritor e, std::string_view vuelo) {
+template <typename E>
+E AbrirLinea(E e, std::string_view vuelo) {
     e.Literal("\"");
     e.Valor(vuelo);
     e.Literal("\",\"");
@@ -232,7 +261,8 @@ Escritor AbrirLinea(Escritor e, std::string_view vuelo) {
 }
 
 // The waybill line from its second field on.
-Escritor RestoGuia(Escritor e, Direccion direccion, const GuiaExportada& guia) {
+template <typename E>
+E RestoGuia(E e, Direccion direccion, const GuiaExportada& guia) {
     const auto& s = guia.subItems;
     e.Recortado(guia.numero);
     e.Literal(R"(","1",")");
@@ -253,18 +283,41 @@ Escritor RestoGuia(Escritor e, Direccion direccion, const GuiaExportada& guia) {
     return e;
 }
 
-// The goods line from its second field on; `numero` writes Bultos and Kilos.
-Escritor RestoMercaderia(Escritor e, const GuiaExportada& guia, std::string_view bultos,
-                         std::string_view kilos) {
+// The goods line from its second field on, up to Bultos; then from Kilos, and from the
+// description on. Bultos and Kilos are written between them by the caller.
+template <typename E>
+E InicioMercaderia(E e, const GuiaExportada& guia) {
     e.Recortado(guia.numero);
     e.Literal(R"(","1",)");
-    e.Copia(bultos);
+    return e;
+}
+template <typename E>
+E EntreCantidades(E e) {
     e.Literal(R"(,"PCS","KGM",)");
-    e.Copia(kilos);
+    return e;
+}
+template <typename E>
+E FinMercaderia(E e, const GuiaExportada& guia) {
     e.Literal(R"(,")");
     e.Recortado(guia.subItems[kDescripcion]);
     e.Literal(R"(","","","S/M","","","","2089")");
     return e;
+}
+
+// The goods line from its second field on, Bultos and Kilos as they are written.
+template <typename E>
+E RestoMercaderia(E e, const GuiaExportada& guia, std::string_view bultos, std::string_view kilos) {
+    e = InicioMercaderia(e, guia);
+    e.Copia(bultos);
+    e = EntreCantidades(e);
+    e.Copia(kilos);
+    return FinMercaderia(e, guia);
+}
+
+// The OR of the bytes the look over a row's texts found, for a line written without looking
+// at its values.
+std::uint64_t BytesMirados(const GuiaExportada& guia) {
+    return guia.textos == GuiaExportada::Textos::LlanosNoAscii ? kAltos : 0;
 }
 
 std::size_t EspacioFila(std::string_view vuelo, const GuiaExportada& guia) {
@@ -279,12 +332,51 @@ std::size_t EspacioFila(std::string_view vuelo, const GuiaExportada& guia) {
 template <typename Escribir>
 std::string LineaEnTexto(std::size_t espacio, Escribir&& escribir) {
     std::string linea(espacio, '\0');
-    const Escritor e = escribir(Escritor(linea.data()));
+    const auto e = escribir(Escritor<false>(linea.data()));
     linea.resize(static_cast<std::size_t>(e.Fin() - linea.data()));
     return linea;
 }
 
 }  // namespace
+
+void MirarDeUnaVez(GuiaExportada& guia, std::string_view juntos) {
+    const char* origen = juntos.data();
+    const std::size_t n = juntos.size();
+    bool especial = false;
+    bool altos = false;
+#if defined(__SSE2__)
+    if (n >= 16) {
+        // Flipping bit 1 of every byte makes the quote 0x20 and leaves the control characters
+        // below it, while no other byte falls to 0x20 or below: one unsigned compare finds
+        // both. What was found is gathered over the whole row and asked for once.
+        const __m128i bit1 = _mm_set1_epi8(0x02);
+        const __m128i espacio = _mm_set1_epi8(0x20);
+        __m128i especiales = _mm_setzero_si128();
+        __m128i todos = _mm_setzero_si128();
+        const auto mirar = [&](std::size_t desde) {
+            const __m128i dieciseis =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + desde));
+            const __m128i y = _mm_xor_si128(dieciseis, bit1);
+            especiales = _mm_or_si128(especiales, _mm_cmpeq_epi8(_mm_min_epu8(y, espacio), y));
+            todos = _mm_or_si128(todos, dieciseis);
+        };
+        for (std::size_t i = 0; i + 16 < n; i += 16)
+            mirar(i);
+        mirar(n - 16);
+        especial = _mm_movemask_epi8(especiales) != 0;
+        altos = _mm_movemask_epi8(todos) != 0;
+    } else
+#endif
+    {
+        for (const char c : juntos) {
+            const auto byte = static_cast<unsigned char>(c);
+            especial = especial || byte < 0x20 || byte == '"';
+            altos = altos || byte >= 0x80;
+        }
+    }
+    using Textos = GuiaExportada::Textos;
+    guia.textos = especial ? Textos::SinMirar : altos ? Textos::LlanosNoAscii : Textos::Llanos;
+}
 
 void AgregarLineaManifiesto(std::string& destino, std::string_view vuelo, Direccion direccion,
                             std::string_view lugar, std::string_view textoFecha) {
@@ -292,7 +384,7 @@ void AgregarLineaManifiesto(std::string& destino, std::string_view vuelo, Direcc
     const std::size_t inicio = destino.size();
     destino.resize(inicio + 2 * EspacioValor(vuelo) + EspacioValor(lugar) +
                    EspacioValor(textoFecha) + 64);
-    Escritor e = AbrirLinea(Escritor(destino.data() + inicio), vuelo);
+    Escritor<false> e = AbrirLinea(Escritor<false>(destino.data() + inicio), vuelo);
     e.Literal(ingreso ? std::string_view(R"(13",")") : std::string_view(R"(12",")"));
     e.Valor(vuelo);
     e.Literal(R"(","","",")");
@@ -318,7 +410,7 @@ std::string LineaManifiesto(std::string_view vuelo, Direccion direccion, std::st
 }
 
 std::string LineaGuia(std::string_view vuelo, Direccion direccion, const GuiaExportada& guia) {
-    return LineaEnTexto(EspacioFila(vuelo, guia), [&](Escritor e) {
+    return LineaEnTexto(EspacioFila(vuelo, guia), [&](Escritor<false> e) {
         return RestoGuia(AbrirLinea(e, vuelo), direccion, guia);
     });
 }
@@ -327,7 +419,7 @@ std::string LineaMercaderia(std::string_view vuelo, const GuiaExportada& guia, d
                             double kilos) {
     const std::string textoBultos = EscribirNumero(bultos);
     const std::string textoKilos = EscribirNumero(kilos);
-    return LineaEnTexto(EspacioFila(vuelo, guia), [&](Escritor e) {
+    return LineaEnTexto(EspacioFila(vuelo, guia), [&](Escritor<false> e) {
         return RestoMercaderia(AbrirLinea(e, vuelo), guia, textoBultos, textoKilos);
     });
 }
@@ -336,7 +428,7 @@ LineasDeFilas::LineasDeFilas(std::string_view vuelo, Direccion direccion,
                              const PaginaCodigosAnsi& ansi)
     : direccion_(direccion), ansi_(ansi) {
     std::string abierta(EspacioValor(vuelo) + 8, '\0');
-    const Escritor e = AbrirLinea(Escritor(abierta.data()), vuelo);
+    const Escritor<false> e = AbrirLinea(Escritor<false>(abierta.data()), vuelo);
     abierta.resize(static_cast<std::size_t>(e.Fin() - abierta.data()));
     vuelo_ = std::move(abierta);
     bytesVuelo_ = e.Bytes();
@@ -347,18 +439,38 @@ std::size_t LineasDeFilas::Espacio(const GuiaExportada& guia) const {
 }
 
 char* LineasDeFilas::Guia(char* destino, const GuiaExportada& guia) const {
-    Escritor e(destino);
-    e.Copia(vuelo_);
-    e = RestoGuia(e, direccion_, guia);
-    return Terminar(destino, e.Fin(), e.Bytes() | bytesVuelo_);
+    const auto escribir = [&]<bool kLlanos>(Escritor<kLlanos> e) {
+        e.Copia(vuelo_);
+        e = RestoGuia(e, direccion_, guia);
+        return Terminar(destino, e.Fin(), e.Bytes() | BytesMirados(guia) | bytesVuelo_);
+    };
+    if (guia.textos == GuiaExportada::Textos::SinMirar)
+        return escribir(Escritor<false>(destino));
+    return escribir(Escritor<true>(destino));
 }
 
-char* LineasDeFilas::Mercaderia(char* destino, const GuiaExportada& guia, std::string_view bultos,
-                                std::string_view kilos) const {
-    Escritor e(destino);
-    e.Copia(vuelo_);
-    e = RestoMercaderia(e, guia, bultos, kilos);
-    return Terminar(destino, e.Fin(), e.Bytes() | bytesVuelo_);
+char* LineasDeFilas::Mercaderia(char* destino, const GuiaExportada& guia,
+                                std::string_view separadorDecimal) const {
+    const auto escribir = [&]<bool kLlanos>(Escritor<kLlanos> e) -> char* {
+        e.Copia(vuelo_);
+        e = InicioMercaderia(e, guia);
+        char* const finBultos =
+            EscribirNumeroLeido(e.Fin(), guia.subItems[kBultos], separadorDecimal);
+        if (finBultos == nullptr)
+            return nullptr;
+        e.Saltar(finBultos);
+        e = EntreCantidades(e);
+        char* const finKilos =
+            EscribirNumeroLeido(e.Fin(), guia.subItems[kKilos], separadorDecimal);
+        if (finKilos == nullptr)
+            return nullptr;
+        e.Saltar(finKilos);
+        e = FinMercaderia(e, guia);
+        return Terminar(destino, e.Fin(), e.Bytes() | BytesMirados(guia) | bytesVuelo_);
+    };
+    if (guia.textos == GuiaExportada::Textos::SinMirar)
+        return escribir(Escritor<false>(destino));
+    return escribir(Escritor<true>(destino));
 }
 
 // Every ANSI code page keeps ASCII as it is, so only a line with other characters converts.

@@ -21,7 +21,18 @@ inline constexpr std::string_view kLugarPropio = "UY MVD";
 struct GuiaExportada {
     std::string_view numero;
     std::array<std::string_view, 8> subItems;
+    // What one look over all the texts found (MirarDeUnaVez); otherwise each value is looked at
+    // as it is copied.
+    enum class Textos : std::uint8_t {
+        SinMirar,
+        Llanos,        // no double quote nor control character: each value goes as it is
+        LlanosNoAscii  // the same, with some byte beyond ASCII among them
+    } textos = Textos::SinMirar;
 };
+
+// Looks once over `juntos`, which holds every text of the waybill (a row keeps them one after
+// the other), for what each value would otherwise be looked at for.
+void MirarDeUnaVez(GuiaExportada& guia, std::string_view juntos);
 
 // The three kinds of line, in UTF-8, without their line end. Every quoted value has its inner
 // double quotes doubled and its CR and LF turned into blanks (after trimming, where a field is
@@ -48,9 +59,10 @@ class LineasDeFilas {
     std::size_t Espacio(const GuiaExportada& guia) const;
     // Each writes its line at destino, which has room for Espacio(guia), and returns its end.
     char* Guia(char* destino, const GuiaExportada& guia) const;
-    // Bultos and Kilos come as they are written (EscribirNumero).
-    char* Mercaderia(char* destino, const GuiaExportada& guia, std::string_view bultos,
-                     std::string_view kilos) const;
+    // Bultos and Kilos are read with the user's decimal separator and written as EscribirNumero
+    // writes them; nullptr, with the line unfinished, when either is not a number.
+    char* Mercaderia(char* destino, const GuiaExportada& guia,
+                     std::string_view separadorDecimal) const;
 
   private:
     char* Terminar(char* inicio, char* fin, std::uint64_t bytes) const;

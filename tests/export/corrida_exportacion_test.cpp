@@ -311,6 +311,54 @@ TEST_F(CorridaExportacion, NumerosInvalidosSeListanTodosSinEscribir) {
     EXPECT_EQ(ventana.lista, antes);
 }
 
+// The files are built as the rows are checked: rows built before the one that stops the run
+// move the bar, and what they wrote goes with the temporary files.
+TEST_F(CorridaExportacion, UnaFilaQueDetieneDespuesDeOtrasNoDejaNadaEscrito) {
+    for (const bool incompleta : {false, true}) {
+        SCOPED_TRACE(incompleta);
+        EscribirAnteriores();
+        ventana = VentanaDePrueba();
+        ventana.AgregarEjemplo();
+        ventana.AgregarEjemplo();
+        if (incompleta)
+            ventana.Agregar("98765", {"CL", "SCL", ""});
+        else
+            ventana.Agregar("98765", {"CL", "SCL", "", "", "1", "x", "", ""});
+        ventana.AgregarEjemplo();
+        EXPECT_FALSE(Ejecutar());
+        ASSERT_EQ(ventana.observadas.size(), 1u);
+        EXPECT_EQ(ventana.observadas[0].fila, 2);
+        EXPECT_EQ(ventana.barra, (std::vector<int>{1, 25, 50, 0}));
+        EXPECT_EQ(ventana.hechos.back(), "comandos si");
+        EsperarAnterioresIntactos();
+    }
+}
+
+// Rows to correct are told before a save that cannot be made, and all of them: the user
+// corrects them whatever the disk does.
+TEST_F(CorridaExportacion, LasFilasACorregirSeAvisanAntesQueUnFalloDelDisco) {
+    directorio = (dir.Ruta() / "no-existe").string();
+    ventana.AgregarEjemplo();
+    ventana.Agregar("111", {"", "", "", "", "x", "1", "", ""});
+    ventana.Agregar("222", {"", "", "", "", "1", "y", "", ""});
+    EXPECT_FALSE(Ejecutar());
+    EXPECT_EQ(ventana.Mensajes(),
+              std::vector<std::string>{"Estas guías tienen Bultos o Kilos que no son un número:\n"
+                                       "111: Bultos \"x\"\n"
+                                       "222: Kilos \"y\"\n"
+                                       "Corríjalas o desmárquelas y vuelva a procesar."});
+    EXPECT_EQ(ventana.observadas.size(), 2u);
+    EXPECT_TRUE(dir.Nombres().empty());
+
+    ventana = VentanaDePrueba();
+    ventana.AgregarEjemplo();
+    ventana.Agregar("98765", {"CL", "SCL", ""});
+    EXPECT_FALSE(Ejecutar());
+    ASSERT_EQ(ventana.Mensajes().size(), 1u);
+    EXPECT_TRUE(ventana.Mensajes()[0].starts_with("La guía \"98765\" (fila 2 de la lista)"))
+        << ventana.Mensajes()[0];
+}
+
 TEST_F(CorridaExportacion, MuchosNumerosInvalidosMuestranLosPrimerosYElRestoEnDetalles) {
     for (int i = 1; i <= 25; ++i)
         ventana.Agregar(std::to_string(i), {"", "", "", "", "1", "x" + std::to_string(i), "", ""});

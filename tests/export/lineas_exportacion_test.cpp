@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
+
+#include "apoyo/filas.h"
 
 namespace manifiesto {
 namespace {
@@ -177,6 +180,74 @@ TEST(LineaDeGuia, CadaLargoYCadaLugarDeCadaByte) {
                     << largo << " " << lugar << " " << byte << ": " << linea;
             }
         }
+    }
+}
+
+// Once a look over all of a row's texts finds no quote nor control character, each value is
+// copied without being looked at. Any byte at any place of rows of every length must give the
+// lines that looking at each value gives, in the code page, with their line ends.
+TEST(LineasDeFilas, UnaMiradaATodaLaFilaEscribeLoMismoQueMirarCadaValor) {
+    const auto ansi = PaginaWindows1252();
+    // The lengths of the caption and sub-items other than Bultos and Kilos: rows shorter than
+    // one look of sixteen bytes, of a few looks, and ending anywhere in the last.
+    const std::vector<std::array<std::size_t, 7>> largos = {
+        {0, 0, 0, 0, 0, 0, 0},    {1, 1, 1, 1, 1, 1, 1},      {2, 3, 1, 0, 5, 4, 2},
+        {3, 1, 1, 0, 16, 17, 15}, {11, 2, 3, 11, 22, 22, 23}, {12, 0, 2, 9, 31, 1, 40}};
+    constexpr std::array<int, 7> kNumeros = {0, 1, 2, 3, 4, 7, 8};  // text numbers in the row
+    for (const auto direccion : {Direccion::Ingreso, Direccion::Salida}) {
+        const LineasDeFilas lineas("XX1234", direccion, *ansi);
+        for (const auto& largo : largos) {
+            std::array<std::string, 9> textos = {"", "", "", "", "", "12", "345.5", "", ""};
+            for (std::size_t t = 0; t < kNumeros.size(); ++t)
+                for (std::size_t i = 0; i < largo[t]; ++i)
+                    textos[static_cast<std::size_t>(kNumeros[t])] +=
+                        static_cast<char>('a' + i % 26);
+            for (std::size_t t = 0; t < kNumeros.size(); ++t) {
+                for (std::size_t lugar = 0; lugar < largo[t]; ++lugar) {
+                    for (int byte = 1; byte < 256; ++byte) {
+                        auto conByte = textos;
+                        std::string& texto = conByte[static_cast<std::size_t>(kNumeros[t])];
+                        texto[lugar] = static_cast<char>(byte);
+                        const FilaGuia fila = prueba::Fila(
+                            conByte[0],
+                            std::vector<std::string>(conByte.begin() + 1, conByte.end()));
+                        GuiaExportada guia{fila.Texto(0), {}};
+                        for (int i = 0; i < 8; ++i)
+                            guia.subItems[static_cast<std::size_t>(i)] = fila.Texto(i + 1);
+                        MirarDeUnaVez(guia, fila.Textos());
+                        ASSERT_EQ(guia.textos == GuiaExportada::Textos::SinMirar,
+                                  byte < 0x20 || byte == '"')
+                            << byte;
+
+                        std::string linea(lineas.Espacio(guia), '\0');
+                        linea.resize(static_cast<std::size_t>(lineas.Guia(linea.data(), guia) -
+                                                              linea.data()));
+                        ASSERT_EQ(linea,
+                                  ansi->DesdeUtf8(LineaGuia("XX1234", direccion, guia)) + "\r\n")
+                            << t << " " << lugar << " " << byte;
+                        linea.assign(lineas.Espacio(guia), '\0');
+                        linea.resize(static_cast<std::size_t>(
+                            lineas.Mercaderia(linea.data(), guia, ",") - linea.data()));
+                        ASSERT_EQ(
+                            linea,
+                            ansi->DesdeUtf8(LineaMercaderia("XX1234", guia, 12, 345.5)) + "\r\n")
+                            << t << " " << lugar << " " << byte;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(LineasDeFilas, BultosOKilosQueNoSonNumeroNoDanLinea) {
+    const auto ansi = PaginaWindows1252();
+    const LineasDeFilas lineas("XX1234", Direccion::Ingreso, *ansi);
+    for (const auto& [bultos, kilos] : {std::pair{"x", "1"}, std::pair{"1", "1 5"}}) {
+        GuiaExportada guia = GuiaDelEjemplo();
+        guia.subItems[4] = bultos;
+        guia.subItems[5] = kilos;
+        std::string linea(lineas.Espacio(guia), '\0');
+        EXPECT_EQ(lineas.Mercaderia(linea.data(), guia, ","), nullptr) << bultos << " " << kilos;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace manifiesto {
@@ -112,6 +113,46 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEscritura{9.9999996e40, "1.000000E+0041"},
         CasoEscritura{1.2345674e300, "1.234567E+0300"}, CasoEscritura{5e-324, "4.940656E-0324"},
         CasoEscritura{kInf, "+Inf"}, CasoEscritura{-kInf, "-Inf"}));
+
+// What EscribirNumeroLeido writes, or nothing, must be what reading the value and writing it
+// gives.
+void EsperarComoLeerYEscribir(const std::string& texto, const char* separador) {
+    char escrito[kLargoMaximoNumero];
+    const char* const fin = EscribirNumeroLeido(escrito, texto, separador);
+    const auto valor = LeerNumero(texto, separador);
+    ASSERT_EQ(fin != nullptr, valor.has_value()) << "\"" << texto << "\"";
+    if (valor) {
+        ASSERT_EQ(std::string(static_cast<const char*>(escrito), fin), EscribirNumero(*valor))
+            << "\"" << texto << "\" " << separador;
+    }
+}
+
+// The usual counts and weights are written from their digits, looked at several bytes at a
+// time: every text of up to six bytes made of the bytes that matter, and longer ones at random
+// about the sixteen bytes that are looked at at once.
+TEST(NumeroLeido, CadaTextoCortoYLargosAlAzarComoLeerYEscribir) {
+    const std::string bytes = "0159.- e";
+    for (std::size_t largo = 0; largo <= 6; ++largo) {
+        std::string texto(largo, '0');
+        std::size_t total = 1;
+        for (std::size_t i = 0; i < largo; ++i)
+            total *= bytes.size();
+        for (std::size_t numero = 0; numero < total; ++numero) {
+            std::size_t resto = numero;
+            for (std::size_t i = 0; i < largo; ++i, resto /= bytes.size())
+                texto[i] = bytes[resto % bytes.size()];
+            EsperarComoLeerYEscribir(texto, ".");
+        }
+    }
+    std::mt19937 azar(20261217);
+    const std::string comunes = "0000123456789.-";
+    for (int vez = 0; vez < 200000; ++vez) {
+        std::string texto(std::uniform_int_distribution<std::size_t>(7, 22)(azar), '0');
+        for (char& c : texto)
+            c = comunes[std::uniform_int_distribution<std::size_t>(0, comunes.size() - 1)(azar)];
+        EsperarComoLeerYEscribir(texto, ",");
+    }
+}
 
 // The text written straight from the digits is the one written from the value read.
 TEST(NumeroLeido, EscribeLoMismoQueLeerYEscribir) {
