@@ -107,8 +107,11 @@ long long ContarMarcadas(std::span<const FilaGuia> filas) {
 
 // The texts of a row that has all of them, as the line builders read them, in place.
 GuiaExportada Guia(const FilaGuia& fila) {
-    const auto t = fila.TodosLosTextos();
-    GuiaExportada guia{t[0], {t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8]}};
+    // Each text stored where the line builders read it: a copy through a larger register would
+    // wait for the smaller stores that made it.
+    GuiaExportada guia{fila.Texto(0),
+                       {fila.Texto(1), fila.Texto(2), fila.Texto(3), fila.Texto(4), fila.Texto(5),
+                        fila.Texto(6), fila.Texto(7), fila.Texto(8)}};
     MirarDeUnaVez(guia, fila.Textos());
     return guia;
 }

@@ -7,8 +7,10 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/copia_corta.h"
 #include "base/texto.h"
 #include "export/numero_exportacion.h"
+#include "export/numero_simple.h"
 
 namespace manifiesto {
 namespace {
@@ -191,27 +193,7 @@ class Escritor {
                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + n - 16)));
         } else
 #endif
-            if (n >= 8) {
-            for (std::size_t i = 0; i + 8 < n; i += 8) {
-                const std::uint64_t ocho = Cargar8(origen + i);
-                std::memcpy(p + i, &ocho, 8);
-            }
-            const std::uint64_t ultimo = Cargar8(origen + n - 8);
-            std::memcpy(p + n - 8, &ultimo, 8);
-        } else if (n >= 4) {
-            const std::uint32_t primero = Cargar4(origen);
-            const std::uint32_t ultimo = Cargar4(origen + n - 4);
-            std::memcpy(p, &primero, 4);
-            std::memcpy(p + n - 4, &ultimo, 4);
-        } else if (n > 0) {
-            // The first, the middle and the last byte cover one to three.
-            const char primero = origen[0];
-            const char medio = origen[n / 2];
-            const char ultimo = origen[n - 1];
-            p[0] = primero;
-            p[n / 2] = medio;
-            p[n - 1] = ultimo;
-        }
+            CopiarCorto(p, origen, n);
         p_ = p + n;
     }
     // A value between its quotes (CopiarValor).
@@ -314,6 +296,14 @@ E RestoMercaderia(E e, const GuiaExportada& guia, std::string_view bultos, std::
     return FinMercaderia(e, guia);
 }
 
+// Bultos or Kilos as EscribirNumeroLeido writes it, the usual form without a call.
+[[gnu::always_inline]] inline char* Cantidad(char* destino, std::string_view texto,
+                                             std::string_view separadorDecimal) {
+    if (char* const fin = EscribirNumeroSimple(destino, texto)) [[likely]]
+        return fin;
+    return EscribirNumeroLeido(destino, texto, separadorDecimal);
+}
+
 // The OR of the bytes the look over a row's texts found, for a line written without looking
 // at its values.
 std::uint64_t BytesMirados(const GuiaExportada& guia) {
@@ -360,7 +350,12 @@ void MirarDeUnaVez(GuiaExportada& guia, std::string_view juntos) {
             especiales = _mm_or_si128(especiales, _mm_cmpeq_epi8(_mm_min_epu8(y, espacio), y));
             todos = _mm_or_si128(todos, dieciseis);
         };
-        for (std::size_t i = 0; i + 16 < n; i += 16)
+        std::size_t i = 0;
+        for (; i + 32 < n; i += 32) {
+            mirar(i);
+            mirar(i + 16);
+        }
+        if (i + 16 < n)
             mirar(i);
         mirar(n - 16);
         especial = _mm_movemask_epi8(especiales) != 0;
@@ -454,14 +449,12 @@ char* LineasDeFilas::Mercaderia(char* destino, const GuiaExportada& guia,
     const auto escribir = [&]<bool kLlanos>(Escritor<kLlanos> e) -> char* {
         e.Copia(vuelo_);
         e = InicioMercaderia(e, guia);
-        char* const finBultos =
-            EscribirNumeroLeido(e.Fin(), guia.subItems[kBultos], separadorDecimal);
+        char* const finBultos = Cantidad(e.Fin(), guia.subItems[kBultos], separadorDecimal);
         if (finBultos == nullptr)
             return nullptr;
         e.Saltar(finBultos);
         e = EntreCantidades(e);
-        char* const finKilos =
-            EscribirNumeroLeido(e.Fin(), guia.subItems[kKilos], separadorDecimal);
+        char* const finKilos = Cantidad(e.Fin(), guia.subItems[kKilos], separadorDecimal);
         if (finKilos == nullptr)
             return nullptr;
         e.Saltar(finKilos);

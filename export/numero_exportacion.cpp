@@ -12,11 +12,8 @@
 #include <limits>
 #include <system_error>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/texto.h"
+#include "export/numero_simple.h"
 
 namespace manifiesto {
 namespace {
@@ -264,134 +261,6 @@ char* EscribirMilesimas(char* destino, bool negativo, std::uint64_t milesimas) {
     return fin + 4;
 }
 
-// Copies n bytes (up to sixteen) a word at a time, the last word overlapping the one before:
-// without the call that a copy of a varying length costs, nor a loop a byte at a time.
-void CopiarCorto(char* destino, const char* origen, std::size_t n) {
-    if (n >= 8) {
-        std::uint64_t primero;
-        std::uint64_t ultimo;
-        std::memcpy(&primero, origen, 8);
-        std::memcpy(&ultimo, origen + n - 8, 8);
-        std::memcpy(destino, &primero, 8);
-        std::memcpy(destino + n - 8, &ultimo, 8);
-    } else if (n >= 4) {
-        std::uint32_t primero;
-        std::uint32_t ultimo;
-        std::memcpy(&primero, origen, 4);
-        std::memcpy(&ultimo, origen + n - 4, 4);
-        std::memcpy(destino, &primero, 4);
-        std::memcpy(destino + n - 4, &ultimo, 4);
-    } else if (n > 0) {
-        const char primero = origen[0];
-        const char medio = origen[n / 2];
-        const char ultimo = origen[n - 1];
-        destino[0] = primero;
-        destino[n / 2] = medio;
-        destino[n - 1] = ultimo;
-    }
-}
-
-// A count or weight as it is nearly always typed: a "-" or nothing, a whole part below 1e11
-// (leading zeros aside) and up to three decimals, the point between them optional, at least
-// one digit. Its double, correctly rounded, lies within 2e-16 of its size from the exact
-// thousandths, which are below 1e14; so MilesimasCercanas finds those thousandths, and they
-// are what EscribirNumero writes: the same digits, the whole part without its leading zeros
-// ("0" when none is left), the decimals made three with zeros, and a "-" unless all are zero.
-// Writes them at destino; nothing for any other text.
-#if defined(__SSE2__)
-// Sixteen bytes at most, which every such text but one with many leading zeros fits in: the
-// text is looked at whole, the kind of each byte a bit of a mask.
-char* EscribirSimple(char* destino, std::string_view texto) {
-    texto = Recortada(texto);
-    const auto n = static_cast<unsigned>(texto.size());
-    if (n == 0) {
-        std::memcpy(destino, "0.000", 5);
-        return destino + 5;
-    }
-    if (texto.size() > 16)
-        return nullptr;
-    // The text, then zeros: the decimals it lacks are read from them.
-    alignas(16) char bytes[32];
-    const __m128i ceroTexto = _mm_set1_epi8('0');
-    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), ceroTexto);
-    _mm_store_si128(reinterpret_cast<__m128i*>(bytes + 16), ceroTexto);
-    CopiarCorto(bytes, texto.data(), n);
-    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
-    const unsigned dentro = (1U << n) - 1;
-    const auto mascara = [&](__m128i comparado) {
-        return static_cast<unsigned>(_mm_movemask_epi8(comparado)) & dentro;
-    };
-    const unsigned digitos = mascara(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
-                                                   _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1))));
-    const unsigned puntos = mascara(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
-    const unsigned ceros = mascara(_mm_cmpeq_epi8(v, ceroTexto));
-    const bool negativo = bytes[0] == '-';
-    const unsigned signo = negativo ? 1 : 0;
-    // After the sign, digits and one point at most, and a digit among them.
-    if ((digitos | puntos | signo) != dentro || (puntos & (puntos - 1)) != 0 || digitos == 0)
-        return nullptr;
-    const unsigned finEntera = puntos != 0 ? static_cast<unsigned>(std::countr_zero(puntos)) : n;
-    if (puntos != 0 && n - 1 - finEntera > 3)
-        return nullptr;
-    const unsigned entera = (dentro >> finEntera << finEntera) ^ dentro;  // the places before it
-    const unsigned significativas = digitos & ~ceros & entera;
-    const unsigned significativa =
-        significativas != 0 ? static_cast<unsigned>(std::countr_zero(significativas)) : finEntera;
-    const unsigned cifras = finEntera - significativa;
-    if (cifras > 11)
-        return nullptr;
-    const bool cero = (digitos & ~ceros) == 0;
-    *destino = '-';
-    char* q = destino + (negativo && !cero ? 1 : 0);
-    *q = '0';
-    CopiarCorto(q, bytes + significativa, cifras);
-    q += cifras == 0 ? 1 : cifras;
-    q[0] = '.';
-    std::memcpy(q + 1, bytes + finEntera + 1, 3);
-    return q + 4;
-}
-#else
-char* EscribirSimple(char* destino, std::string_view texto) {
-    texto = Recortada(texto);
-    const char* p = texto.data();
-    const char* const fin = p + texto.size();
-    if (p == fin) {
-        std::memcpy(destino, "0.000", 5);
-        return destino + 5;
-    }
-    const bool negativo = *p == '-';
-    p += negativo ? 1 : 0;
-    const char* const inicioEntera = p;
-    while (p != fin && *p == '0')
-        ++p;
-    const char* const significativa = p;
-    while (p != fin && EsDigito(*p))
-        ++p;
-    const char* const finEntera = p;
-    const char* inicioFraccion = p;
-    if (p != fin && *p == '.')
-        inicioFraccion = ++p;
-    unsigned fraccion = 0;  // the OR of the decimals' values: zero when they all are
-    for (; p != fin && EsDigito(*p); ++p)
-        fraccion |= static_cast<unsigned>(*p - '0');
-    const auto entera = static_cast<std::size_t>(finEntera - significativa);
-    const auto decimales = p - inicioFraccion;
-    if (p != fin || entera > 11 || decimales > 3 || (finEntera == inicioEntera && decimales == 0))
-        return nullptr;
-    const bool cero = entera == 0 && fraccion == 0;
-    *destino = '-';
-    char* q = destino + (negativo && !cero ? 1 : 0);
-    *q = '0';
-    CopiarCorto(q, significativa, entera);
-    q += entera == 0 ? 1 : entera;
-    q[0] = '.';
-    q[1] = decimales > 0 ? inicioFraccion[0] : '0';
-    q[2] = decimales > 1 ? inicioFraccion[1] : '0';
-    q[3] = decimales > 2 ? inicioFraccion[2] : '0';
-    return q + 4;
-}
-#endif
-
 // Any other number: read to a double, then written.
 [[gnu::noinline]] char* EscribirLeyendo(char* destino, std::string_view texto,
                                         std::string_view separadorDecimal) {
@@ -505,7 +374,7 @@ void AgregarNumero(std::string& destino, double valor) {
 
 char* EscribirNumeroLeido(char* destino, std::string_view texto,
                           std::string_view separadorDecimal) {
-    if (char* const fin = EscribirSimple(destino, texto)) [[likely]]
+    if (char* const fin = EscribirNumeroSimple(destino, texto)) [[likely]]
         return fin;
     return EscribirLeyendo(destino, texto, separadorDecimal);
 }
