@@ -44,17 +44,6 @@ class FilaGuia {
         return std::string_view(textos_.data() + inicio, fines_[n] - inicio);
     }
 
-    // All of them in that order, in one go.
-    std::array<std::string_view, kSubItems + 1> TodosLosTextos() const {
-        std::array<std::string_view, kSubItems + 1> textos;
-        const char* const base = textos_.data();
-        std::uint32_t inicio = 0;
-        for (std::size_t n = 0; n < textos.size(); ++n) {
-            textos[n] = std::string_view(base + inicio, fines_[n] - inicio);
-            inicio = fines_[n];
-        }
-        return textos;
-    }
     // Every text one after the other, as the row keeps them.
     std::string_view Textos() const { return textos_; }
 
