@@ -57,7 +57,7 @@ inline void Dieciseis(const char* texto, std::size_t n, std::uint64_t& bajo, std
 
 // Sixteen bytes at most, which every such text but one with many leading zeros fits in: the
 // text is looked at whole, the kind of each byte a bit of a mask.
-inline char* EscribirNumeroSimple(char* destino, std::string_view texto) {
+[[gnu::always_inline]] inline char* EscribirNumeroSimple(char* destino, std::string_view texto) {
     texto = Recortada(texto);
     const auto n = static_cast<unsigned>(texto.size());
     if (n == 0) {
@@ -97,12 +97,13 @@ inline char* EscribirNumeroSimple(char* destino, std::string_view texto) {
     const bool cero = (digitos & ~ceros) == 0;
     *destino = '-';
     char* q = destino + (negativo && !cero ? 1 : 0);
+    // The text from its first significant digit on is what is written, after a "0" where no
+    // whole digit is left, and with a point and the decimals it lacks made up.
     *q = '0';
-    CopiarCorto(q, t + significativa, cifras);
-    q += cifras == 0 ? 1 : cifras;
-    std::memcpy(q, ".000", 4);
-    CopiarCorto(q + 1, t + n - decimales, decimales);
-    return q + 4;
+    q += cifras == 0 ? 1 : 0;
+    std::memcpy(q + cifras, ".000", 4);
+    CopiarCorto(q, t + significativa, n - significativa);
+    return q + cifras + 4;
 }
 #else
 inline char* EscribirNumeroSimple(char* destino, std::string_view texto) {
