@@ -33,7 +33,9 @@ struct FilaLeida {
     // Where a column (counted from 1) sits among the row's cells; -1 for a column the walk never
     // reads.
     static int Lugar(std::int64_t columna) {
-        constexpr int kLugares[16] = {-1, 0, -1, -1, 1, -1, 2, -1, -1, 3, -1, 4, 5, 6, 7, 8};
+        // Static: a table local to the call would be built on the stack at every call.
+        static constexpr std::int8_t kLugares[16] = {-1, 0, -1, -1, 1, -1, 2, -1,
+                                                     -1, 3, -1, 4,  5, 6,  7, 8};
         return (columna >= 1 && columna < 16) ? kLugares[columna] : -1;
     }
 

@@ -37,12 +37,14 @@ class FuenteFilas : public FuenteCeldas {
     void UsarTabla(const TablaTextos* tabla) { tabla_ = tabla; }
 
   private:
+    const FilaLeida& FilaPedida(std::uint32_t fila);
+    std::string_view OtraCelda(const CeldaLeida& celda, std::int32_t fila, std::int32_t columna);
+
     std::string ruta_;
     std::string hoja_;
     ConfiguracionRegional regional_;
     std::exception_ptr fallo_;
-    // The walk reads several cells of a row in turn: the row is asked of the reader once.
-    const FilaLeida* ultima_ = nullptr;
+    const FilaLeida* ultima_ = nullptr;  // the row asked for last
     std::uint32_t numeroUltima_ = 0;
     std::string convertido_;  // the text of the last number, date or truth value asked for
     const TablaTextos* tabla_ = nullptr;
