@@ -58,8 +58,8 @@ struct EntornoExportacion {
     OperacionesArchivo operaciones = {};
 };
 
-// "Procesar": checks the header fields and the ticked rows, then builds the three files' lines
-// and saves them. Returns true when the three files were written. Once the header checks pass,
+// "Procesar": checks the header fields, then builds the three files' lines as it checks the
+// ticked rows, and saves them; a row that stops the run leaves every file as it was. Returns true when the three files were written. Once the header checks pass,
 // "Procesar" and "Excel" are disabled for the run and enabled again however it ends; a run
 // that writes nothing leaves the bar empty.
 bool EjecutarExportacion(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
