@@ -59,9 +59,10 @@ struct EntornoExportacion {
 };
 
 // "Procesar": checks the header fields, then builds the three files' lines as it checks the
-// ticked rows, and saves them; a row that stops the run leaves every file as it was. Returns true when the three files were written. Once the header checks pass,
-// "Procesar" and "Excel" are disabled for the run and enabled again however it ends; a run
-// that writes nothing leaves the bar empty.
+// ticked rows, and saves them; a row that stops the run leaves every file as it was. Returns
+// true when the three files were written. Once the header checks pass, "Procesar" and "Excel"
+// are disabled for the run and enabled again however it ends; a run that writes nothing leaves
+// the bar empty.
 bool EjecutarExportacion(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
                          AvisosExportacion& avisos, const EntornoExportacion& entorno);
 
