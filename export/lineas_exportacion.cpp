@@ -192,6 +192,10 @@ class Escritor {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 16),
                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + n - 16)));
         } else
+#else
+        if (n > 16) {
+            std::memcpy(p, origen, n);
+        } else
 #endif
             CopiarCorto(p, origen, n);
         p_ = p + n;
@@ -330,11 +334,11 @@ std::string LineaEnTexto(std::size_t espacio, Escribir&& escribir) {
 }  // namespace
 
 void MirarDeUnaVez(GuiaExportada& guia, std::string_view juntos) {
-    const char* origen = juntos.data();
-    const std::size_t n = juntos.size();
     bool especial = false;
     bool altos = false;
 #if defined(__SSE2__)
+    const char* origen = juntos.data();
+    const std::size_t n = juntos.size();
     if (n >= 16) {
         // Flipping bit 1 of every byte makes the quote 0x20 and leaves the control characters
         // below it, while no other byte falls to 0x20 or below: one unsigned compare finds
