@@ -10,7 +10,6 @@
 #include "base/copia_corta.h"
 #include "base/texto.h"
 #include "export/numero_exportacion.h"
-#include "export/numero_simple.h"
 
 namespace manifiesto {
 namespace {
@@ -43,12 +42,11 @@ std::uint32_t Cargar4(const char* origen) {
 }
 
 #if defined(__SSE2__)
-// A bit for each of the sixteen bytes that is a double quote or a control character.
-int Especiales(__m128i dieciseis) {
-    const __m128i esComilla = _mm_cmpeq_epi8(dieciseis, _mm_set1_epi8('"'));
-    const __m128i esControl =
-        _mm_cmpeq_epi8(_mm_min_epu8(dieciseis, _mm_set1_epi8(0x1F)), dieciseis);
-    return _mm_movemask_epi8(_mm_or_si128(esComilla, esControl));
+// 0xFF for each of the sixteen bytes that is a double quote or a control character, as
+// HayEspecial finds them: with bit 1 flipped, they are the bytes at 0x20 or below.
+__m128i EsEspecial(__m128i dieciseis) {
+    const __m128i y = _mm_xor_si128(dieciseis, _mm_set1_epi8(0x02));
+    return _mm_cmpeq_epi8(_mm_min_epu8(y, _mm_set1_epi8(0x20)), y);
 }
 
 // Names and descriptions, sixteen bytes at a time where the processor has the instructions for
@@ -56,7 +54,9 @@ int Especiales(__m128i dieciseis) {
 // control byte, and tells whether it holds a byte beyond ASCII (1) or not (0); -1, with the
 // copy unfinished, for a value that holds one of them.
 int CopiarDeADieciseis(char* destino, const char* origen, std::size_t n) {
-    const auto especiales = Especiales;
+    const auto especiales = [](__m128i dieciseis) {
+        return _mm_movemask_epi8(EsEspecial(dieciseis));
+    };
     int altos = 0;
     for (std::size_t i = 0; i + 16 < n; i += 16) {
         const __m128i dieciseis = _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + i));
@@ -300,14 +300,6 @@ E RestoMercaderia(E e, const GuiaExportada& guia, std::string_view bultos, std::
     return FinMercaderia(e, guia);
 }
 
-// Bultos or Kilos as EscribirNumeroLeido writes it, the usual form without a call.
-[[gnu::always_inline]] inline char* Cantidad(char* destino, std::string_view texto,
-                                             std::string_view separadorDecimal) {
-    if (char* const fin = EscribirNumeroSimple(destino, texto)) [[likely]]
-        return fin;
-    return EscribirNumeroLeido(destino, texto, separadorDecimal);
-}
-
 // The OR of the bytes the look over a row's texts found, for a line written without looking
 // at its values.
 std::uint64_t BytesMirados(const GuiaExportada& guia) {
@@ -340,18 +332,13 @@ void MirarDeUnaVez(GuiaExportada& guia, std::string_view juntos) {
     const char* origen = juntos.data();
     const std::size_t n = juntos.size();
     if (n >= 16) {
-        // Flipping bit 1 of every byte makes the quote 0x20 and leaves the control characters
-        // below it, while no other byte falls to 0x20 or below: one unsigned compare finds
-        // both. What was found is gathered over the whole row and asked for once.
-        const __m128i bit1 = _mm_set1_epi8(0x02);
-        const __m128i espacio = _mm_set1_epi8(0x20);
+        // What was found is gathered over the whole row and asked for once.
         __m128i especiales = _mm_setzero_si128();
         __m128i todos = _mm_setzero_si128();
         const auto mirar = [&](std::size_t desde) {
             const __m128i dieciseis =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + desde));
-            const __m128i y = _mm_xor_si128(dieciseis, bit1);
-            especiales = _mm_or_si128(especiales, _mm_cmpeq_epi8(_mm_min_epu8(y, espacio), y));
+            especiales = _mm_or_si128(especiales, EsEspecial(dieciseis));
             todos = _mm_or_si128(todos, dieciseis);
         };
         std::size_t i = 0;
@@ -453,12 +440,14 @@ char* LineasDeFilas::Mercaderia(char* destino, const GuiaExportada& guia,
     const auto escribir = [&]<bool kLlanos>(Escritor<kLlanos> e) -> char* {
         e.Copia(vuelo_);
         e = InicioMercaderia(e, guia);
-        char* const finBultos = Cantidad(e.Fin(), guia.subItems[kBultos], separadorDecimal);
+        char* const finBultos =
+            EscribirNumeroLeido(e.Fin(), guia.subItems[kBultos], separadorDecimal);
         if (finBultos == nullptr)
             return nullptr;
         e.Saltar(finBultos);
         e = EntreCantidades(e);
-        char* const finKilos = Cantidad(e.Fin(), guia.subItems[kKilos], separadorDecimal);
+        char* const finKilos =
+            EscribirNumeroLeido(e.Fin(), guia.subItems[kKilos], separadorDecimal);
         if (finKilos == nullptr)
             return nullptr;
         e.Saltar(finKilos);

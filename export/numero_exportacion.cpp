@@ -13,7 +13,6 @@
 #include <system_error>
 
 #include "base/texto.h"
-#include "export/numero_simple.h"
 
 namespace manifiesto {
 namespace {
@@ -261,13 +260,6 @@ char* EscribirMilesimas(char* destino, bool negativo, std::uint64_t milesimas) {
     return fin + 4;
 }
 
-// Any other number: read to a double, then written.
-[[gnu::noinline]] char* EscribirLeyendo(char* destino, std::string_view texto,
-                                        std::string_view separadorDecimal) {
-    const auto valor = LeerNumero(texto, separadorDecimal);
-    return valor ? EscribirNumero(destino, *valor) : nullptr;
-}
-
 }  // namespace
 
 std::optional<double> LeerNumero(std::string_view textoOriginal,
@@ -372,11 +364,10 @@ void AgregarNumero(std::string& destino, double valor) {
     }
 }
 
-char* EscribirNumeroLeido(char* destino, std::string_view texto,
-                          std::string_view separadorDecimal) {
-    if (char* const fin = EscribirNumeroSimple(destino, texto)) [[likely]]
-        return fin;
-    return EscribirLeyendo(destino, texto, separadorDecimal);
+char* detalle::EscribirNumeroLeyendo(char* destino, std::string_view texto,
+                                     std::string_view separadorDecimal) {
+    const auto valor = LeerNumero(texto, separadorDecimal);
+    return valor ? EscribirNumero(destino, *valor) : nullptr;
 }
 
 std::string EscribirNumero(double valor) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "export/numero_simple.h"
+
 namespace manifiesto {
 
 // Reads a Bultos or Kilos text. Characters up to U+0020 around it are ignored and an empty text
@@ -26,10 +28,22 @@ void AgregarNumero(std::string& destino, double valor);
 inline constexpr std::size_t kLargoMaximoNumero = 48;
 char* EscribirNumero(char* destino, double valor);
 
+namespace detalle {
+// EscribirNumeroLeido for the texts EscribirNumeroSimple does not take: the value read, then
+// written.
+char* EscribirNumeroLeyendo(char* destino, std::string_view texto,
+                            std::string_view separadorDecimal);
+}  // namespace detalle
+
 // Writes at destino, which has room for kLargoMaximoNumero bytes, what EscribirNumero writes
 // for the value LeerNumero reads from the text, and returns the end; nothing, when the text is
 // not a number. The usual count or weight goes from its digits to the written digits without
-// a double between them.
-char* EscribirNumeroLeido(char* destino, std::string_view texto, std::string_view separadorDecimal);
+// a double between them, inline: the export writes two a row.
+inline char* EscribirNumeroLeido(char* destino, std::string_view texto,
+                                 std::string_view separadorDecimal) {
+    if (char* const fin = EscribirNumeroSimple(destino, texto)) [[likely]]
+        return fin;
+    return detalle::EscribirNumeroLeyendo(destino, texto, separadorDecimal);
+}
 
 }  // namespace manifiesto
