@@ -156,8 +156,7 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
     bool filaObservada = false;
     std::optional<std::string> errorGuardado;
     try {
-        GuardadoImportacion guardado(directorio, {"Manifest.txt", "BL.txt", "BLLine.txt"},
-                                     entorno.operaciones);
+        GuardadoImportacion guardado(directorio, kArchivosImportacion, entorno.operaciones);
         guardado.Agregar(0, cabecera);
         SalidaEnBloques guias(guardado, 1);
         SalidaEnBloques mercaderias(guardado, 2);

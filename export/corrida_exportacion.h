@@ -66,6 +66,11 @@ struct EntornoExportacion {
 bool EjecutarExportacion(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
                          AvisosExportacion& avisos, const EntornoExportacion& entorno);
 
+// The files the run writes into the import directory, in the order they are replaced: the only
+// names a save there, or the recovery of one cut short, ever touches.
+inline const std::vector<std::string> kArchivosImportacion = {"Manifest.txt", "BL.txt",
+                                                              "BLLine.txt"};
+
 // The bad-numbers message shows this many rows; the rest go to the details.
 inline constexpr std::size_t kFilasEnMensaje = 20;
 

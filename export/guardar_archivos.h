@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +39,8 @@ struct OperacionesArchivo {
     std::function<void(const std::filesystem::path& archivo)> borrar =
         [](const std::filesystem::path& archivo) { std::filesystem::remove(archivo); };
     std::function<bool(long id)> procesoVivo = ProcesoVivo;
+    // How long a save waits for another one into the same folder to end before it gives up.
+    std::chrono::milliseconds esperaBloqueo{5000};
 };
 
 // The form of the files: every line in the ANSI code page followed by CR LF; UTF-8 with a
@@ -52,24 +56,21 @@ std::string ContenidoArchivo(const std::vector<std::string>& lineas, const Pagin
 
 // Saves files into a directory (directory text, the path separator, the name) all or nothing,
 // even when the process dies half-way: afterwards the files are all the earlier ones or all
-// the new ones, once the next save or RecuperarGuardados() has run.
+// the new ones, once the next save or RecuperarGuardados() has run. Saves into one folder take
+// turns, from this machine or others sharing it: a save waits for the one under way, and gives
+// up with ErrorGuardado when it does not end within OperacionesArchivo::esperaBloqueo.
 //
-// Building: what an interrupted save of a process that is gone left in the directory is
-// finished or undone, the checks that no folder stands in a file's place are made, and an
-// empty temporary file is made beside each file. The caller hands each file's bytes to
-// Agregar(), in pieces as they are made, which writes them to the temporary file. Confirmar()
-// then replaces the earlier files in the given order. When any step fails,
-// ErrorGuardado is thrown, the files already replaced get their earlier contents back, and the
-// temporary files are removed (at the latest when the object is destroyed without a
-// confirmation).
+// Building: the folder's lock is taken and held until the object goes; what an interrupted
+// save left in the directory is finished or undone, the checks that no folder stands in a
+// file's place are made, and an empty temporary file is made beside each file. The caller
+// hands each file's bytes to Agregar(), in pieces as they are made, which writes them to the
+// temporary file. Confirmar() then replaces the earlier files in the given order. When any
+// step fails, ErrorGuardado is thrown, the files already replaced get their earlier contents
+// back, and the temporary files are removed (at the latest when the object is destroyed
+// without a confirmation).
 //
-// On disk, for a save whose id is <proceso>-<azar>: the temporary files ".<name>.<id>.nuevo",
-// the earlier files set aside as ".<name>.<id>.anterior", and the journal ".guardado.<id>.diario"
-// that lists the names and which of them had an earlier file, ending in "fin". The journal is
-// written and sent to the disk once every temporary file is there and before the first rename;
-// from then on the save goes forward. A rename that fails turns the journal into
-// ".guardado.<id>.deshacer" before anything is undone; from then on it goes back. The journal is
-// removed last. What is found after a crash therefore tells which way to go.
+// Only the given names, and the save's own hidden files beside them, are ever touched: a
+// journal left in the folder that names anything else is refused with ErrorGuardado.
 class GuardadoImportacion {
   public:
     GuardadoImportacion(const std::string& directorio, const std::vector<std::string>& nombres,
@@ -89,14 +90,18 @@ class GuardadoImportacion {
     std::string id_;
     std::vector<Archivo> archivos_;
     OperacionesArchivo operaciones_;
+    std::optional<BloqueoArchivo> bloqueo_;
     bool confirmado_ = false;
 };
 
-// Finishes or undoes the saves into the directory that processes now gone left interrupted,
-// and removes their temporary files; for the program's start-up, before the user sees the
-// files. A directory that does not exist holds nothing to do. Throws ErrorGuardado when a
-// save cannot be finished nor undone; its journal then stays for the next try.
-void RecuperarGuardados(const std::string& directorio, const OperacionesArchivo& operaciones = {});
+// Finishes or undoes the saves of the named files into the directory that were cut short, and
+// removes their hidden files; for the program's start-up, before the user sees the files.
+// A save under way holds the folder's lock: then there is nothing to do, since that save
+// recovers what it finds. A directory that does not exist holds nothing to do. Throws
+// ErrorGuardado when a save cannot be finished nor undone (its journal then stays for the next
+// try), or when a journal names anything but `nombres`.
+void RecuperarGuardados(const std::string& directorio, const std::vector<std::string>& nombres,
+                        const OperacionesArchivo& operaciones = {});
 
 // The same for files whose bytes are at hand.
 void GuardarArchivosImportacion(const std::string& directorio,

@@ -59,4 +59,37 @@ bool ProcesoVivo(long id) {
     return leido && salida == STILL_ACTIVE;
 }
 
+std::optional<BloqueoArchivo> BloqueoArchivo::Tomar(const fs::path& archivo) {
+    // Opened with no sharing, the file itself is the lock: the file server refuses every other
+    // opening, from this machine or another, until the handle is closed, which the system does
+    // when the process dies; the file goes with the last handle.
+    HANDLE manija = CreateFileW(
+        archivo.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (manija != INVALID_HANDLE_VALUE)
+        return BloqueoArchivo(archivo, reinterpret_cast<std::intptr_t>(manija));
+    const DWORD codigo = GetLastError();
+    switch (codigo) {
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return std::nullopt;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT:
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_DIRECTORY:
+        case ERROR_NOT_SUPPORTED:
+            return BloqueoArchivo(archivo, kSinManija);
+        default:
+            Fallo("CreateFileW", archivo, codigo);
+    }
+}
+
+void BloqueoArchivo::Soltar() noexcept {
+    if (manija_ == kSinManija)
+        return;
+    CloseHandle(reinterpret_cast<HANDLE>(manija_));
+    manija_ = kSinManija;
+}
+
 }  // namespace manifiesto

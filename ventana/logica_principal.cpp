@@ -9,6 +9,7 @@
 
 #include "config/directorio_importacion.h"
 #include "config/fecha_regional.h"
+#include "export/corrida_exportacion.h"
 #include "export/guardar_archivos.h"
 #include "ventana/informe_errores.h"
 #include "ventana/texto_estado.h"
@@ -182,7 +183,7 @@ void LogicaPrincipal::FormCreate() {
         // A save cut short by a crash or a power cut is finished or undone before the user, or
         // the suite, looks at the files.
         if (!directorio.empty())
-            RecuperarGuardados(directorio);
+            RecuperarGuardados(directorio, kArchivosImportacion);
     });
 }
 

@@ -9,9 +9,12 @@
 #endif
 
 #include <array>
+#include <chrono>
+#include <map>
 #include <optional>
 
 #include "apoyo/directorio_temporal.h"
+#include "export/corrida_exportacion.h"
 #include "export/guardar_archivos.h"
 
 namespace manifiesto {
@@ -158,13 +161,17 @@ TEST_P(MuerteDuranteElGuardado, LaRecuperacionDejaTodoViejoOTodoNuevo) {
             break;
         ++muertes;
         if (caso.porOtroGuardado) {
-            // A save of other files into the same folder finishes the interrupted one first.
-            GuardarArchivosImportacion(dir.Texto(),
-                                       std::array<ArchivoImportacion, 1>{{{"otro.txt", "otro"}}});
-            fs::remove(dir.Ruta() / "otro.txt");
-        } else {
-            RecuperarGuardados(dir.Texto());
+            // The next save finishes or undoes the interrupted one first, then replaces the
+            // whole set with its own.
+            const std::array<ArchivoImportacion, 3> otros = {
+                {{"Manifest.txt", "otro M"}, {"BL.txt", "otro B"}, {"BLLine.txt", "otro L"}}};
+            GuardarArchivosImportacion(dir.Texto(), otros);
+            EXPECT_EQ(dir.Nombres(), kTres) << "paso " << k;
+            for (const auto& a : otros)
+                EXPECT_EQ(dir.Leer(a.nombre), a.bytes) << "paso " << k;
+            continue;
         }
+        RecuperarGuardados(dir.Texto(), kArchivosImportacion);
         const Estado estado = Contenido(dir);
         const Estado anterior = caso.conAnteriores ? Estado::Anteriores : Estado::Ninguno;
         if (muerte->deshaciendo) {
@@ -185,23 +192,119 @@ INSTANTIATE_TEST_SUITE_P(CadaPaso, MuerteDuranteElGuardado,
                                          Caso{true, false, 4}, Caso{true, false, 6},
                                          Caso{false, false, 2}));
 
+// A save killed just after it put its new Manifest.txt in place: the journal and the other two
+// new files are left.
+void DejarGuardadoAMedias(const DirectorioTemporal& dir) {
+    for (int k = 1;; ++k) {
+        for (const auto& n : dir.Nombres())
+            fs::remove_all(dir.Ruta() / n);
+        EscribirAnteriores(dir);
+        const auto muerte = GuardarYMorir(dir, k);
+        ASSERT_TRUE(muerte.has_value());
+        if (muerte->renombres == 2)
+            break;
+    }
+    ASSERT_EQ(dir.Leer("Manifest.txt"), "nuevo Manifest");
+    ASSERT_EQ(dir.Leer("BL.txt"), "viejo BL");
+}
+
+// The process id in a journal's name says nothing once the process is gone: another may have
+// it (after a reboot any may). Under the folder's lock nothing else is saving, so the journal
+// is carried out whatever runs under that id.
+TEST(RecuperarGuardados, UnDiarioSeTerminaAunqueSuProcesoParezcaVivo) {
+    const DirectorioTemporal dir;
+    DejarGuardadoAMedias(dir);
+    OperacionesArchivo op;
+    op.procesoVivo = [](long) { return true; };
+    RecuperarGuardados(dir.Texto(), kArchivosImportacion, op);
+    EXPECT_EQ(Contenido(dir), Estado::Nuevos) << Listado(dir);
+}
+
+// A journal left while a newer set was written past it (by a program that did not see it)
+// must not be replayed over that set: it goes, and the newer files stay whole.
+TEST(RecuperarGuardados, UnDiarioSuperadoPorOtroGuardadoNoSeRepite) {
+    const DirectorioTemporal dir;
+    DejarGuardadoAMedias(dir);
+    const std::map<std::string, std::string> masNuevos = {{"Manifest.txt", "más nuevo M"},
+                                                          {"BL.txt", "más nuevo BL"},
+                                                          {"BLLine.txt", "más nuevo BLLine"}};
+    for (const auto& [nombre, bytes] : masNuevos) {
+        fs::remove(dir.Ruta() / nombre);
+        dir.Escribir(nombre, bytes);
+    }
+    RecuperarGuardados(dir.Texto(), kArchivosImportacion);
+    EXPECT_EQ(dir.Nombres(), kTres) << Listado(dir);
+    for (const auto& [nombre, bytes] : masNuevos)
+        EXPECT_EQ(dir.Leer(nombre), bytes);
+}
+
+// Another process, on this machine or another, holds the folder's lock while it saves: what
+// its save has on the disk is not touched, and a save waits for it.
+TEST(RecuperarGuardados, LoDeUnGuardadoEnCursoEnOtroProcesoNoSeToca) {
+    const DirectorioTemporal dir;
+    DejarGuardadoAMedias(dir);
+    const auto sinBloqueo = [&dir] {
+        auto nombres = dir.Nombres();
+        nombres.erase(".guardado.bloqueo");  // a killed save's, or the child's
+        return nombres;
+    };
+    const auto antes = sinBloqueo();
+    int tubo[2];
+    ASSERT_EQ(pipe(tubo), 0);
+    const pid_t hijo = fork();
+    if (hijo == 0) {
+        auto bloqueo = BloqueoArchivo::Tomar(dir.Ruta() / ".guardado.bloqueo");
+        const char listo = bloqueo && bloqueo->Efectivo() ? 's' : 'n';
+        if (write(tubo[1], &listo, 1) != 1)
+            _exit(3);
+        for (;;)
+            pause();  // until the parent's SIGKILL, which lets go of the lock
+    }
+    char listo = 0;
+    ASSERT_EQ(read(tubo[0], &listo, 1), 1);
+    ASSERT_EQ(listo, 's');
+    RecuperarGuardados(dir.Texto(), kArchivosImportacion);
+    EXPECT_EQ(sinBloqueo(), antes) << Listado(dir);
+
+    OperacionesArchivo op;
+    op.esperaBloqueo = std::chrono::milliseconds(100);
+    try {
+        GuardarArchivosImportacion(dir.Texto(), Nuevos(), op);
+        ADD_FAILURE() << "the save should wait, then give up";
+    } catch (const ErrorGuardado& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Otro guardado en " + dir.Texto() +
+                      " sigue en curso, desde este equipo o desde otro; vuelva a intentarlo "
+                      "cuando termine.");
+    }
+    EXPECT_EQ(dir.Leer("BL.txt"), "viejo BL");
+
+    kill(hijo, SIGKILL);
+    waitpid(hijo, nullptr, 0);
+    close(tubo[0]);
+    close(tubo[1]);
+    GuardarArchivosImportacion(dir.Texto(), Nuevos());
+    EXPECT_EQ(Contenido(dir), Estado::Nuevos) << Listado(dir);
+}
+
 #endif  // _WIN32
 
-TEST(RecuperarGuardados, LoDeUnProcesoVivoNoSeToca) {
+// A save under way holds the folder's lock: its files are not touched until it lets go.
+TEST(RecuperarGuardados, LoDeUnGuardadoEnCursoNoSeToca) {
     const DirectorioTemporal dir;
     EscribirAnteriores(dir);
     dir.Escribir(".Manifest.txt.4242-0123456789ab.nuevo", "de otro");
     dir.Escribir(".guardado.4242-0123456789ab.diario",
                  "guardado de manifiesto\n1 Manifest.txt\nfin\n");
-    const auto antes = dir.Nombres();
-    OperacionesArchivo op;
-    op.procesoVivo = [](long id) { return id == 4242; };
-    RecuperarGuardados(dir.Texto(), op);
-    EXPECT_EQ(dir.Nombres(), antes);
-    EXPECT_EQ(dir.Leer("Manifest.txt"), "viejo Manifest");
-
-    op.procesoVivo = [](long) { return false; };
-    RecuperarGuardados(dir.Texto(), op);
+    {
+        auto bloqueo = BloqueoArchivo::Tomar(dir.Ruta() / ".guardado.bloqueo");
+        ASSERT_TRUE(bloqueo && bloqueo->Efectivo());
+        const auto antes = dir.Nombres();
+        RecuperarGuardados(dir.Texto(), kArchivosImportacion);
+        EXPECT_EQ(dir.Nombres(), antes);
+        EXPECT_EQ(dir.Leer("Manifest.txt"), "viejo Manifest");
+    }
+    RecuperarGuardados(dir.Texto(), kArchivosImportacion);
     EXPECT_EQ(dir.Nombres(), kTres);
     EXPECT_EQ(dir.Leer("Manifest.txt"), "de otro");
 }
@@ -215,9 +318,7 @@ TEST(RecuperarGuardados, SoloBorraLoQueLlevaSuNombre) {
     for (const auto& nombre : ajenos)
         dir.Escribir(nombre, "ajeno");
     dir.Escribir(".BL.txt.77-0123456789ab.nuevo", "huerfano");
-    OperacionesArchivo op;
-    op.procesoVivo = [](long) { return false; };
-    RecuperarGuardados(dir.Texto(), op);
+    RecuperarGuardados(dir.Texto(), kArchivosImportacion);
     auto esperado = kTres;
     esperado.insert(ajenos.begin(), ajenos.end());
     EXPECT_EQ(dir.Nombres(), esperado);
