@@ -8,8 +8,12 @@
 
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -71,6 +75,10 @@ struct Plantado {
     std::function<void(const Carpetas&)> plantar;
     const char* nombrado;  // what the refusal quotes; null: the victim's absolute path
 };
+
+void PrintTo(const Plantado& plantado, std::ostream* salida) {
+    *salida << plantado.que;
+}
 
 class DiarioPlantado : public testing::TestWithParam<Plantado> {};
 
@@ -140,7 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
                      c.Escribir(std::string(kId) + ".diario",
                                 Diario(std::string("0 BL.txt\0/../victima.txt", 24)));
                  },
-                 "BL.txt?/../victima.txt"}));
+                 "BL.txt?/../victima.txt"}),
+    [](const testing::TestParamInfo<Plantado>& caso) {
+        std::string nombre;
+        for (const char c : std::string_view(caso.param.que))
+            nombre += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return nombre;
+    });
 
 // A journal that is no plain file, or far too large to be one of ours, is not read.
 TEST(DiarioPlantado, UnoEnormeNoSeLee) {
