@@ -71,6 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tam
     for (int i = entrada.ConsumeIntegralInRange(0, 8); i > 0; --i) {
         const fs::path ruta = importar / NombreDeArchivo(entrada);
         std::error_code ignorado;
+        // Planting writes no file through a link planted before it: only the save is on trial.
+        if (fs::exists(fs::symlink_status(ruta, ignorado)))
+            continue;
         switch (entrada.ConsumeIntegralInRange(0, 3)) {
             case 0:
                 fs::create_directories(ruta, ignorado);
