@@ -74,6 +74,21 @@ std::optional<std::string> LeerEntreComillas(std::string_view& texto) {
     return std::nullopt;
 }
 
+// Moves `texto` past the string between double quotes starting at `texto[0]`, as
+// LeerEntreComillas does, without keeping it: for the values of keys nobody asked about.
+bool SaltarEntreComillas(std::string_view& texto) {
+    for (std::size_t i = 1; i < texto.size(); ++i) {
+        if (texto[i] == '"') {
+            texto.remove_prefix(i + 1);
+            return true;
+        }
+        if (texto[i] == '\\' && i + 1 < texto.size() &&
+            (texto[i + 1] == '\\' || texto[i + 1] == '"'))
+            ++i;
+    }
+    return false;
+}
+
 std::string EntreComillas(std::string_view texto) {
     std::string salida = "\"";
     for (char c : texto) {
@@ -312,11 +327,12 @@ class LectorReg {
     LectorReg(FuenteBytes& fuente, std::string_view nombreArchivo)
         : lineas_(fuente), nombreArchivo_(nombreArchivo) {}
 
-    // The next element; `conDatos` asks for a value's data, which the lookups want only in
-    // the key they look at.
-    bool Siguiente(ElementoReg& e, bool conDatos) {
+    // The next element; `conDatos` asks for a value's name and data, which the lookups want
+    // only in the key they look at. A value's name alone is enough where there is no data to
+    // take.
+    bool Siguiente(ElementoReg& e, bool conDatos, bool conNombre = false) {
         try {
-            return Interpretar(e, conDatos);
+            return Interpretar(e, conDatos, conNombre || conDatos);
         } catch (const FalloLinea& fallo) {
             throw Error("El registro \"" + nombreArchivo_ + "\" no se puede leer: línea " +
                         std::to_string(fallo.linea) + ", " + fallo.motivo +
@@ -333,7 +349,7 @@ class LectorReg {
         return linea.inicio + (lineas_.Utf16() ? 2 * Utf8AUtf16(antes).size() : antes.size());
     }
 
-    bool Interpretar(ElementoReg& e, bool conDatos) {
+    bool Interpretar(ElementoReg& e, bool conDatos, bool conNombre) {
         if (!lineas_.Siguiente(linea_))
             return false;
         ++numero_;
@@ -374,11 +390,13 @@ class LectorReg {
         if (resto.front() == '@') {
             resto.remove_prefix(1);
             e.nombre.clear();
-        } else {
+        } else if (conNombre) {
             auto nombre = LeerEntreComillas(resto);
             if (!nombre)
                 throw FalloLinea{numero_, "faltan las comillas de cierre del nombre"};
             e.nombre = std::move(*nombre);
+        } else if (!SaltarEntreComillas(resto)) {
+            throw FalloLinea{numero_, "faltan las comillas de cierre del nombre"};
         }
         resto = SinBlancosIniciales(resto);
         if (resto.empty() || resto.front() != '=')
@@ -392,7 +410,12 @@ class LectorReg {
             e.inicioDatos = Desplazamiento(linea_, posicion(resto));
         }
         if (!resto.empty() && resto.front() == '"') {
-            auto datos = LeerEntreComillas(resto);
+            std::optional<std::string> datos;
+            if (conDatos) {
+                datos = LeerEntreComillas(resto);
+            } else if (SaltarEntreComillas(resto)) {
+                datos.emplace();
+            }
             if (!datos)
                 throw FalloLinea{numero_, "faltan las comillas de cierre del valor"};
             if (!SinBlancosIniciales(resto).empty())
@@ -454,8 +477,23 @@ class LectorReg {
     bool haySeccion_ = false;
 };
 
+// The name of a key as it compares: upper-cased, without its outer backslashes and with doubled
+// ones read as one. Into a buffer the caller keeps, as a pass compares every key of the file.
+void NombreClaveEn(std::string_view ruta, std::string& destino) {
+    destino.clear();
+    for (char c : ruta) {
+        if (c == '\\' && (destino.empty() || destino.back() == '\\'))
+            continue;
+        destino += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    if (!destino.empty() && destino.back() == '\\')
+        destino.pop_back();
+}
+
 std::string NombreClaveDe(std::string_view ruta) {
-    return MayusculasAscii(Normalizar(ruta));
+    std::string nombre;
+    NombreClaveEn(ruta, nombre);
+    return nombre;
 }
 
 // Whether `propia` (a key's name as NombreClaveDe gives it) is `buscada` or lies below it.
@@ -499,6 +537,7 @@ Recorrido Recorrer(FuenteBytes& fuente, std::string_view ruta,
     const std::string buscada = NombreClaveDe(ruta);
     LectorReg lector(fuente, nombreArchivo);
     ElementoReg e;
+    std::string propia;
     bool enBuscada = false;
     while (lector.Siguiente(e, enBuscada && nombre.has_value())) {
         const bool enBlanco = e.tipo == ElementoReg::Tipo::Suelta && e.enBlanco;
@@ -513,7 +552,8 @@ Recorrido Recorrer(FuenteBytes& fuente, std::string_view ruta,
                 r.hayVersion = true;
                 break;
             case ElementoReg::Tipo::Clave:
-                enBuscada = NombreClaveDe(e.ruta) == buscada;
+                NombreClaveEn(e.ruta, propia);
+                enBuscada = propia == buscada;
                 r.claveVista = r.claveVista || enBuscada;
                 break;
             case ElementoReg::Tipo::Valor:
@@ -627,13 +667,17 @@ ValorRegistro LeerValorReg(FuenteBytes& fuente, std::string_view ruta, std::stri
     const std::string buscada = NombreClaveDe(ruta);
     LectorReg lector(fuente, nombreArchivo);
     ElementoReg e;
+    std::string propia;
     bool enBuscada = false;
     ValorRegistro valor;
     while (lector.Siguiente(e, enBuscada)) {
-        if (e.tipo == ElementoReg::Tipo::Clave)
-            enBuscada = NombreClaveDe(e.ruta) == buscada;
-        else if (enBuscada && e.tipo == ElementoReg::Tipo::Valor && MismoNombre(e.nombre, nombre))
+        if (e.tipo == ElementoReg::Tipo::Clave) {
+            NombreClaveEn(e.ruta, propia);
+            enBuscada = propia == buscada;
+        } else if (enBuscada && e.tipo == ElementoReg::Tipo::Valor &&
+                   MismoNombre(e.nombre, nombre)) {
             valor = std::move(e.valor);  // the last one wins, as on import
+        }
     }
     return valor;
 }
@@ -642,12 +686,15 @@ bool ExisteClaveReg(FuenteBytes& fuente, std::string_view ruta, std::string_view
     const std::string buscada = NombreClaveDe(ruta);
     LectorReg lector(fuente, nombreArchivo);
     ElementoReg e;
+    std::string propia;
     bool existe = false;
     // The whole file is read all the same: a fault further down is reported now, not at the
     // next lookup.
     while (lector.Siguiente(e, false)) {
-        if (e.tipo == ElementoReg::Tipo::Clave && !existe)
-            existe = EnOBajo(NombreClaveDe(e.ruta), buscada);
+        if (e.tipo == ElementoReg::Tipo::Clave && !existe) {
+            NombreClaveEn(e.ruta, propia);
+            existe = EnOBajo(propia, buscada);
+        }
     }
     return existe;
 }
