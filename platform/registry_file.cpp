@@ -255,6 +255,9 @@ Error SinAlterarOtros(const CambioReg& cambio, const std::string& ruta) {
 // that would not read back as meant, throws before the file is replaced.
 void Modificar(const std::string& archivo, const CambioReg& cambio) {
     const std::string ruta = DestinoDeEscritura(archivo);
+    // A name that cannot even be read (a loop of links, a name too long, a FIFO) is reported
+    // as such, before its folder or lock fail and it passes for a key that cannot be created.
+    AbrirRegistro(ruta);
     std::error_code error;
     const auto carpeta = std::filesystem::path(ruta).parent_path();
     if (!carpeta.empty()) {
