@@ -77,14 +77,15 @@ std::optional<std::string> LeerEntreComillas(std::string_view& texto) {
 // Moves `texto` past the string between double quotes starting at `texto[0]`, as
 // LeerEntreComillas does, without keeping it: for the values of keys nobody asked about.
 bool SaltarEntreComillas(std::string_view& texto) {
-    for (std::size_t i = 1; i < texto.size(); ++i) {
-        if (texto[i] == '"') {
-            texto.remove_prefix(i + 1);
+    const char* c = texto.data() + 1;
+    const char* const fin = texto.data() + texto.size();
+    for (; c < fin; ++c) {
+        if (*c == '"') {
+            texto.remove_prefix(static_cast<std::size_t>(c + 1 - texto.data()));
             return true;
         }
-        if (texto[i] == '\\' && i + 1 < texto.size() &&
-            (texto[i + 1] == '\\' || texto[i + 1] == '"'))
-            ++i;
+        if (*c == '\\' && c + 1 < fin && (c[1] == '\\' || c[1] == '"'))
+            ++c;
     }
     return false;
 }
@@ -218,9 +219,12 @@ class LectorLineas {
                 // Most of a line is copied in one go.
                 const char* desde = bufer_.data() + pos_;
                 const char* hasta = bufer_.data() + tam_;
-                const char* corte = desde;
-                while (corte < hasta && *corte != '\r' && *corte != '\n')
-                    ++corte;
+                const char* corte = hasta;
+                if (const void* lf = std::memchr(desde, '\n', tam_ - pos_))
+                    corte = static_cast<const char*>(lf);
+                if (const void* cr =
+                        std::memchr(desde, '\r', static_cast<std::size_t>(corte - desde)))
+                    corte = static_cast<const char*>(cr);
                 linea.texto.append(desde, corte);
                 pos_ += static_cast<std::size_t>(corte - desde);
                 if (corte == hasta)
@@ -480,14 +484,17 @@ class LectorReg {
 // The name of a key as it compares: upper-cased, without its outer backslashes and with doubled
 // ones read as one. Into a buffer the caller keeps, as a pass compares every key of the file.
 void NombreClaveEn(std::string_view ruta, std::string& destino) {
-    destino.clear();
-    for (char c : ruta) {
-        if (c == '\\' && (destino.empty() || destino.back() == '\\'))
+    destino.resize(ruta.size());
+    char* const inicio = destino.data();
+    char* d = inicio;
+    for (const char* c = ruta.data(); c < ruta.data() + ruta.size(); ++c) {
+        if (*c == '\\' && (d == inicio || d[-1] == '\\'))
             continue;
-        destino += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        *d++ = *c >= 'a' && *c <= 'z' ? static_cast<char>(*c - 'a' + 'A') : *c;
     }
-    if (!destino.empty() && destino.back() == '\\')
-        destino.pop_back();
+    if (d != inicio && d[-1] == '\\')
+        --d;
+    destino.resize(static_cast<std::size_t>(d - inicio));
 }
 
 std::string NombreClaveDe(std::string_view ruta) {

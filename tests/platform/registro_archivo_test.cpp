@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -48,8 +49,12 @@ class RegistroEnArchivoTest : public ::testing::Test {
     std::string Maquina() const { return (dir_.Ruta() / "maquina.reg").string(); }
     RegistroEnArchivo Nuevo() const { return RegistroEnArchivo(Usuario(), Maquina()); }
     std::string Texto(const std::string& ruta) const {
-        std::ifstream archivo(ruta, std::ios::binary);
-        return {std::istreambuf_iterator<char>(archivo), std::istreambuf_iterator<char>()};
+        // Read whole at once: the largest file here is tens of megabytes.
+        std::ifstream archivo(ruta, std::ios::binary | std::ios::ate);
+        std::string texto(static_cast<std::size_t>(std::max<std::streamoff>(archivo.tellg(), 0)),
+                          '\0');
+        archivo.seekg(0).read(texto.data(), static_cast<std::streamsize>(texto.size()));
+        return texto;
     }
     void Poner(const std::string& ruta, std::string_view bytes) const {
         std::filesystem::create_directories(std::filesystem::path(ruta).parent_path());
@@ -569,10 +574,12 @@ TEST_F(RegistroEnArchivoTest, UnNulEnElValorSeRechazaConElMotivo) {
 TEST_F(RegistroEnArchivoTest, UnRegistroDeCincuentaMegasNoSeTieneEnMemoria) {
     const std::string van = "[HKEY_CURRENT_USER\\Software\\Talvenor\\DOMIRA\\Ini\\VAN]\r\n";
     std::string texto = "Windows Registry Editor Version 5.00\r\n\r\n";
+    texto.reserve(52'000'000);
     for (int i = 0; i < 400000; ++i) {
         const std::string n = std::to_string(1000000 + i);
-        texto += "[HKEY_CURRENT_USER\\Software\\Proveedor" + n + "\\Programa\\Opciones]\r\n";
-        texto += "\"Valor\"=\"texto de relleno " + n + " para una clave cualquiera\"\r\n\r\n";
+        texto.append("[HKEY_CURRENT_USER\\Software\\Proveedor").append(n);
+        texto.append("\\Programa\\Opciones]\r\n\"Valor\"=\"texto de relleno ").append(n);
+        texto.append(" para una clave cualquiera\"\r\n\r\n");
         if (i == 200000)
             texto += van + "\"IMPORTAR\"=\"C:\\\\Viejo\"\r\n\r\n";
     }
