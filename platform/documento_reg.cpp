@@ -664,6 +664,8 @@ std::string Codificar(std::string_view texto, PlanCambioReg::Codificacion codifi
 
 std::size_t FuenteMemoria::Leer(char* destino, std::size_t maximo) {
     const std::size_t n = std::min(maximo, bytes_.size());
+    if (n == 0)  // an empty view may hold no pointer at all, which memcpy may not be given
+        return 0;
     std::memcpy(destino, bytes_.data(), n);
     bytes_.remove_prefix(n);
     return n;
