@@ -18,13 +18,25 @@ namespace {
 constexpr int kBultos = 4;
 constexpr int kKilos = 5;
 
-std::string MensajeSinDirectorio(const EntornoExportacion& entorno) {
-    std::string mensaje =
-        "No se ha definido Directorio de Importacion\n"
+std::string DondeSeDefine(const EntornoExportacion& entorno) {
+    std::string texto =
         " Ayudar: HKEY_CURRENT_USER\\Software\\Talvenor\\DOMIRA\\Ini\\VAN, valor IMPORTAR";
     if (!entorno.almacenRegistro.empty())
-        mensaje += " (guardado en " + entorno.almacenRegistro + ")";
-    return mensaje;
+        texto += " (guardado en " + entorno.almacenRegistro + ")";
+    return texto;
+}
+
+std::string MensajeSinDirectorio(const EntornoExportacion& entorno) {
+    return "No se ha definido Directorio de Importacion\n" + DondeSeDefine(entorno);
+}
+
+// A NUL ends a path where the system reads it, and a message where the window shows it: the
+// files would go elsewhere, and the message that says so would be cut short.
+std::string MensajeDirectorioConNul(const std::string& directorio,
+                                    const EntornoExportacion& entorno) {
+    return "El directorio de importación tiene un carácter nulo (NUL) tras \"" +
+           directorio.substr(0, directorio.find('\0')) + "\", que una ruta no puede llevar.\n" +
+           DondeSeDefine(entorno);
 }
 
 std::string MensajeFilaIncompleta(const FilaGuia& fila, int indice) {
@@ -235,6 +247,10 @@ bool EjecutarExportacion(const DatosVuelo& vuelo, std::span<const FilaGuia> fila
     const std::string directorio = entorno.directorioImportacion();
     if (directorio.empty()) {
         avisos.MensajeError(MensajeSinDirectorio(entorno), {});
+        return false;
+    }
+    if (directorio.find('\0') != std::string::npos) {
+        avisos.MensajeError(MensajeDirectorioConNul(directorio, entorno), {});
         return false;
     }
     const ConfiguracionRegional regional = entorno.regional();

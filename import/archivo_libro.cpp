@@ -1,6 +1,7 @@
 #include "import/archivo_libro.h"
 
 #include "base/error.h"
+#include "base/motivo_sistema.h"
 
 namespace manifiesto {
 
@@ -35,6 +36,10 @@ std::string MotivoSinAbrir(const std::string& ruta) {
     if (std::filesystem::status(RutaDeLibro(ruta), error).type() ==
         std::filesystem::file_type::not_found)
         return "el archivo no existe";
+    // A name the system cannot even look up (a loop of links, a name too long) has a reason
+    // of its own, which the guess below would hide.
+    if (error)
+        return "no se puede abrir el archivo: " + MotivoSistema(error);
     return "no se puede abrir el archivo: otro programa lo tiene abierto sin compartirlo, o no "
            "tiene permiso para leerlo";
 }

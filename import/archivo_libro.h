@@ -14,9 +14,10 @@ std::filesystem::path RutaDeLibro(const std::string& ruta);
 // never end. A path that does not exist is left for the opening to report.
 void ExigirArchivoComun(const std::string& ruta);
 
-// Why a workbook could not be opened, once opening it has failed: that it does not exist, or
-// that something keeps it from being read. On Windows the commonest cause is another program
-// holding the file without sharing it; elsewhere, permissions.
+// Why a workbook could not be opened, once opening it has failed: that it does not exist, what
+// keeps the system from looking its name up, or that something keeps it from being read. On Windows
+// the commonest cause is another program holding the file without sharing it; elsewhere,
+// permissions.
 std::string MotivoSinAbrir(const std::string& ruta);
 
 }  // namespace manifiesto

@@ -10,11 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "base/error.h"
+#include "base/motivo_sistema.h"
 #include "platform/documento_reg.h"
 #include "platform/registro_archivo.h"
 
@@ -25,7 +28,7 @@ constexpr std::string_view kRaizUsuario = "HKEY_CURRENT_USER";
 constexpr std::string_view kRaizMaquina = "HKEY_LOCAL_MACHINE";
 
 std::string Motivo(int codigo) {
-    return std::strerror(codigo);
+    return MotivoErrno(codigo);
 }
 
 // The file or its folder cannot be written: a key then cannot be created, while a text that
@@ -60,32 +63,73 @@ class Descriptor {
     int fd_;
 };
 
-// The file's bytes; empty when it does not exist yet.
-std::string LeerBytes(const std::string& ruta) {
-    Descriptor fd(open(ruta.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Fd() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return {};
-        throw Error("No se puede leer el registro \"" + ruta + "\": " + Motivo(errno));
-    }
-    std::string bytes;
-    char bloque[65536];
-    for (;;) {
-        const ssize_t leidos = read(fd.Fd(), bloque, sizeof bloque);
-        if (leidos == 0)
-            break;
-        if (leidos < 0) {
-            if (errno == EINTR)
-                continue;
-            throw Error("No se puede leer el registro \"" + ruta + "\": " + Motivo(errno));
-        }
-        bytes.append(bloque, static_cast<std::size_t>(leidos));
-    }
-    return bytes;
+// Why a name that exists is not a file the store can read: a FIFO or a device would block
+// the read, or never end it.
+std::string NoEsArchivo(mode_t modo) {
+    if (S_ISDIR(modo))
+        return "es una carpeta, no un archivo";
+    if (S_ISFIFO(modo))
+        return "es una tubería (FIFO), no un archivo";
+    if (S_ISCHR(modo) || S_ISBLK(modo))
+        return "es un dispositivo, no un archivo";
+    if (S_ISSOCK(modo))
+        return "es un socket, no un archivo";
+    return "no es un archivo común";
 }
 
-DocumentoReg LeerDocumento(const std::string& ruta) {
-    return DocumentoReg::Interpretar(LeerBytes(ruta), ruta);
+// The file opened for reading; nothing when it does not exist yet. Only a regular file is
+// read: the open does not wait for a FIFO's writer, and anything but a file is refused.
+std::optional<Descriptor> AbrirRegistro(const std::string& ruta) {
+    Descriptor fd(open(ruta.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.Fd() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::nullopt;
+        throw Error("No se puede leer el registro \"" + ruta + "\": " + Motivo(errno) + ".");
+    }
+    struct stat datos {};
+    if (fstat(fd.Fd(), &datos) != 0)
+        throw Error("No se puede leer el registro \"" + ruta + "\": " + Motivo(errno) + ".");
+    if (!S_ISREG(datos.st_mode)) {
+        throw Error("No se puede leer el registro \"" + ruta + "\": " + NoEsArchivo(datos.st_mode) +
+                    ".");
+    }
+    const int banderas = fcntl(fd.Fd(), F_GETFL);
+    if (banderas >= 0)
+        fcntl(fd.Fd(), F_SETFL, banderas & ~O_NONBLOCK);
+    return std::optional<Descriptor>(std::in_place, fd.Soltar());
+}
+
+// The file read in pieces from an open descriptor.
+class FuenteArchivo : public FuenteBytes {
+  public:
+    FuenteArchivo(int fd, const std::string& ruta) : fd_(fd), ruta_(ruta) {}
+    std::size_t Leer(char* destino, std::size_t maximo) override {
+        for (;;) {
+            const ssize_t leidos = read(fd_, destino, maximo);
+            if (leidos >= 0)
+                return static_cast<std::size_t>(leidos);
+            if (errno != EINTR) {
+                throw Error("No se puede leer el registro \"" + ruta_ + "\": " + Motivo(errno) +
+                            ".");
+            }
+        }
+    }
+
+  private:
+    int fd_;
+    const std::string& ruta_;
+};
+
+// Runs `consulta` on the file's bytes, or on no bytes when it does not exist yet.
+template <typename Consulta>
+auto ConsultarArchivo(const std::string& ruta, Consulta consulta) {
+    const auto fd = AbrirRegistro(ruta);
+    if (!fd) {
+        FuenteMemoria vacia({});
+        return consulta(static_cast<FuenteBytes&>(vacia));
+    }
+    FuenteArchivo fuente(fd->Fd(), ruta);
+    return consulta(static_cast<FuenteBytes&>(fuente));
 }
 
 void EscribirTodo(int fd, std::string_view bytes, const std::string& ruta) {
@@ -101,18 +145,27 @@ void EscribirTodo(int fd, std::string_view bytes, const std::string& ruta) {
     }
 }
 
+using Escritor = std::function<void(std::string_view)>;
+
 // Replaces the file whole: a reader sees the old text or the new, never a mix, and a failure
-// half-way leaves the old file as it was.
-void ReemplazarArchivo(const std::string& ruta, std::string_view bytes, mode_t modo) {
+// half-way leaves the old file as it was. `llenar` writes the new bytes through the function
+// it is given; `comprobar` reads the new file before it takes the old one's place.
+void ReemplazarArchivo(const std::string& ruta, mode_t modo,
+                       const std::function<void(const Escritor&)>& llenar,
+                       const std::function<void(const std::string&)>& comprobar) {
     std::string plantilla = ruta + std::string(kMarcaTemporal) + "XXXXXX";
     Descriptor fd(mkostemp(plantilla.data(), O_CLOEXEC));
     if (fd.Fd() < 0) {
         throw ErrorEscritura("No se puede guardar el registro \"" + ruta + "\": " + Motivo(errno));
     }
     try {
-        EscribirTodo(fd.Fd(), bytes, ruta);
-        if (fchmod(fd.Fd(), modo) != 0 || fsync(fd.Fd()) != 0 || close(fd.Soltar()) != 0 ||
-            rename(plantilla.c_str(), ruta.c_str()) != 0) {
+        llenar([&](std::string_view bytes) { EscribirTodo(fd.Fd(), bytes, ruta); });
+        if (fchmod(fd.Fd(), modo) != 0 || fsync(fd.Fd()) != 0 || close(fd.Soltar()) != 0) {
+            throw ErrorEscritura("No se puede guardar el registro \"" + ruta +
+                                 "\": " + Motivo(errno));
+        }
+        comprobar(plantilla);
+        if (rename(plantilla.c_str(), ruta.c_str()) != 0) {
             throw ErrorEscritura("No se puede guardar el registro \"" + ruta +
                                  "\": " + Motivo(errno));
         }
@@ -163,24 +216,55 @@ void BorrarTemporalesHuerfanos(const std::string& ruta) {
     }
 }
 
-// Makes the change to the file's latest text under an exclusive lock, and writes the result
-// when it changed something. A text that cannot be read, or a result that would read back
-// otherwise than meant, throws before anything is written.
-void Modificar(const std::string& archivo, const CambioReg& cambio) {
-    // A link to the file is followed, so the link stays and its target is updated.
-    std::string ruta = archivo;
+// Where a change is written: the file, or the file that a symbolic link at its name points
+// to, so that the link stays. A link to nothing is refused rather than followed: creating its
+// target would put the settings wherever the link says (a folder of a disk not mounted yet,
+// say, which the file would then hide), and replacing the link would cut it from the file the
+// user meant; either way the settings would go where nobody looks for them.
+std::string DestinoDeEscritura(const std::string& archivo) {
+    struct stat datos {};
+    if (lstat(archivo.c_str(), &datos) != 0 || !S_ISLNK(datos.st_mode))
+        return archivo;
     std::error_code error;
-    if (std::filesystem::is_symlink(ruta, error)) {
-        const auto destino = std::filesystem::weakly_canonical(ruta, error);
-        if (!error)
-            ruta = destino.string();
+    const auto destino = std::filesystem::canonical(archivo, error);
+    if (!error)
+        return destino.string();
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+        std::error_code otro;
+        const auto apunta = std::filesystem::read_symlink(archivo, otro).string();
+        throw Error("No se puede guardar en el registro \"" + archivo +
+                    "\": es un enlace simbólico a \"" + apunta +
+                    "\", que no existe. Cree ese archivo o corrija el enlace. No se ha modificado "
+                    "nada.");
     }
+    throw Error("No se puede guardar en el registro \"" + archivo + "\": " + MotivoSistema(error) +
+                ". No se ha modificado nada.");
+}
+
+Error SinAlterarOtros(const CambioReg& cambio, const std::string& ruta) {
+    const std::string que = cambio.nombre
+                                ? "el valor \"" + std::string(*cambio.nombre) + "\" de la clave \""
+                                : "la clave \"";
+    return Error("No se puede guardar " + que + std::string(cambio.ruta) + "\" en el registro \"" +
+                 ruta + "\" sin alterar otros valores. El archivo no se ha modificado.");
+}
+
+// Makes the change to the file's latest text under an exclusive lock, and writes the result
+// when it changed something. The file is read twice and the result once more, in pieces:
+// memory stays small whatever the size of the file. A text that cannot be read, or a result
+// that would not read back as meant, throws before the file is replaced.
+void Modificar(const std::string& archivo, const CambioReg& cambio) {
+    const std::string ruta = DestinoDeEscritura(archivo);
+    // A name that cannot even be read (a loop of links, a name too long, a FIFO) is reported
+    // as such, before its folder or lock fail and it passes for a key that cannot be created.
+    AbrirRegistro(ruta);
+    std::error_code error;
     const auto carpeta = std::filesystem::path(ruta).parent_path();
     if (!carpeta.empty()) {
         std::filesystem::create_directories(carpeta, error);
         if (error) {
             throw ErrorEscritura("No se puede crear la carpeta del registro \"" + carpeta.string() +
-                                 "\": " + error.message());
+                                 "\": " + MotivoSistema(error));
         }
     }
     // The lock is on a file of its own: the registry file is replaced, not rewritten, and a
@@ -197,13 +281,48 @@ void Modificar(const std::string& archivo, const CambioReg& cambio) {
         }
     }
     BorrarTemporalesHuerfanos(ruta);
-    DocumentoReg documento = LeerDocumento(ruta);
-    const auto bytes = BytesConCambio(documento, cambio, ruta);
-    if (!bytes)
+    const auto original = AbrirRegistro(ruta);
+    // Runs `paso` on the file's bytes from their start.
+    const auto desdeElPrincipio = [&](auto paso) {
+        if (!original) {
+            FuenteMemoria vacia({});
+            return paso(static_cast<FuenteBytes&>(vacia));
+        }
+        if (lseek(original->Fd(), 0, SEEK_SET) != 0)
+            throw Error("No se puede leer el registro \"" + ruta + "\": " + Motivo(errno) + ".");
+        FuenteArchivo fuente(original->Fd(), ruta);
+        return paso(static_cast<FuenteBytes&>(fuente));
+    };
+    const auto plan = desdeElPrincipio(
+        [&](FuenteBytes& fuente) { return PlanearCambioReg(fuente, cambio, ruta); });
+    if (!plan)
         return;
     struct stat datos {};
-    const mode_t modo = stat(ruta.c_str(), &datos) == 0 ? (datos.st_mode & 07777) : 0600;
-    ReemplazarArchivo(ruta, *bytes, modo);
+    const mode_t modo =
+        original && fstat(original->Fd(), &datos) == 0 ? (datos.st_mode & 07777) : 0600;
+    ReemplazarArchivo(
+        ruta, modo,
+        [&](const Escritor& escribir) {
+            desdeElPrincipio([&](FuenteBytes& fuente) {
+                AplicarCambioReg(fuente, *plan, escribir);
+                return 0;
+            });
+        },
+        [&](const std::string& temporal) {
+            bool bien = false;
+            try {
+                bien = ConsultarArchivo(temporal, [&](FuenteBytes& fuente) {
+                    if (!cambio.nombre)
+                        return ExisteClaveReg(fuente, cambio.ruta, ruta);
+                    const ValorRegistro valor =
+                        LeerValorReg(fuente, cambio.ruta, *cambio.nombre, ruta);
+                    return valor.tipo == ValorRegistro::Tipo::Texto && valor.texto == cambio.texto;
+                });
+            } catch (const Error&) {
+            }
+            if (!bien)
+                throw SinAlterarOtros(cambio, ruta);
+        });
 }  // the lock goes with its descriptor
 
 std::string Completa(std::string_view raiz, std::string_view ruta) {
@@ -216,7 +335,18 @@ class ClaveEnArchivo : public RegistryKey {
         : archivo_(std::move(archivo)), ruta_(std::move(ruta)), soloLectura_(soloLectura) {}
 
     ValorRegistro Leer(std::string_view nombre) const override {
-        return LeerDocumento(archivo_).Valor(ruta_, nombre);
+        ValorRegistro valor = ConsultarArchivo(archivo_, [&](FuenteBytes& fuente) {
+            return LeerValorReg(fuente, ruta_, nombre, archivo_);
+        });
+        // A NUL would end the text wherever it goes next (a path, a message) without a word.
+        if (const auto nul = valor.texto.find('\0'); nul != std::string::npos) {
+            throw Error("El valor \"" + std::string(nombre) + "\" de la clave \"" + ruta_ +
+                        "\" del registro \"" + archivo_ +
+                        "\" tiene un carácter nulo (NUL) tras \"" + valor.texto.substr(0, nul) +
+                        "\", que un valor de texto no puede llevar. Corrija el valor en el "
+                        "archivo.");
+        }
+        return valor;
     }
     void Escribir(std::string_view nombre, std::string_view texto) override {
         if (soloLectura_) {
@@ -225,7 +355,8 @@ class ClaveEnArchivo : public RegistryKey {
         Modificar(archivo_, {ruta_, nombre, texto});
     }
     std::vector<std::string> SubClaves() const override {
-        return LeerDocumento(archivo_).SubClaves(ruta_);
+        return ConsultarArchivo(
+            archivo_, [&](FuenteBytes& fuente) { return SubClavesReg(fuente, ruta_, archivo_); });
     }
 
   private:
@@ -248,7 +379,10 @@ std::unique_ptr<RegistryKey> RegistroEnArchivo::Abrir(RaizRegistro raiz, std::st
         // The machine's keys are never created, as a user cannot create them on Windows.
         if (modo == Modo::Crear)
             return nullptr;
-        if (!LeerDocumento(archivo).Existe(completa))
+        const bool existe = ConsultarArchivo(archivo, [&](FuenteBytes& fuente) {
+            return ExisteClaveReg(fuente, completa, archivo);
+        });
+        if (!existe)
             return nullptr;
         return std::make_unique<ClaveEnArchivo>(archivo, completa, !usuario);
     }

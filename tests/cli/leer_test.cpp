@@ -88,6 +88,29 @@ TEST(ComandoLeer, LibroIlegibleNoMuestraGuias) {
               "No se pudo leer el libro «/no/existe/manifiesto.xlsx»: el archivo no existe\n");
 }
 
+#ifndef _WIN32
+// A loop of symbolic links or a name too long is told as it is, not guessed at.
+TEST(ComandoLeer, UnCicloDeEnlacesOUnNombreLargoDicenElMotivo) {
+    const auto carpeta = CarpetaTemporal("cli-leer-motivo");
+    std::filesystem::create_symlink(carpeta / "b.xlsx", carpeta / "a.xlsx");
+    std::filesystem::create_symlink(carpeta / "a.xlsx", carpeta / "b.xlsx");
+    const struct {
+        std::string ruta;
+        std::string motivo;
+    } casos[] = {
+        {(carpeta / "a.xlsx").string(),
+         "la ruta tiene un ciclo de enlaces simbólicos, o demasiados enlaces encadenados"},
+        {(carpeta / (std::string(300, 'n') + ".xlsx")).string(), "el nombre es demasiado largo"},
+    };
+    for (const auto& c : casos) {
+        const auto r = Leer({c.ruta});
+        EXPECT_EQ(r.codigo, 1);
+        EXPECT_EQ(r.errores, "No se pudo leer el libro «" + c.ruta +
+                                 "»: no se puede abrir el archivo: " + c.motivo + "\n");
+    }
+}
+#endif
+
 // A name that the ANSI code page of a western Windows lacks ("Ł") reaches the reader whole.
 TEST(ComandoLeer, RutaConLetrasQueLaPaginaAnsiNoTiene) {
     const auto ruta = CarpetaTemporal("cli-leer-nombre") / std::filesystem::path(u8"año Łódź.xlsx");

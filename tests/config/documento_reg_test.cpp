@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 #include "base/error.h"
 #include "bytes.h"
 #include "platform/documento_reg.h"
@@ -125,6 +129,88 @@ TEST(DocumentoReg, UnNombreQueElFormatoNoAdmiteNoSeGuarda) {
         } catch (const Error& e) {
             EXPECT_EQ(e.what(), c.mensaje);
         }
+    }
+}
+
+// An export of a whole user hive, made as it is read and never held: a lookup reads it in
+// pieces, and finds the value in the last of its 400,000 keys.
+class ExportacionGenerada : public FuenteBytes {
+  public:
+    explicit ExportacionGenerada(int claves) : claves_(claves) {}
+    std::size_t Leer(char* destino, std::size_t maximo) override {
+        mayorPedido = std::max(mayorPedido, maximo);
+        std::size_t dados = 0;
+        while (dados < maximo) {
+            if (pendiente_.empty() && !Siguiente())
+                break;
+            const std::size_t n = std::min(maximo - dados, pendiente_.size());
+            pendiente_.copy(destino + dados, n);
+            pendiente_.erase(0, n);
+            dados += n;
+        }
+        total += dados;
+        return dados;
+    }
+    std::size_t mayorPedido = 0;
+    std::uint64_t total = 0;
+
+  private:
+    bool Siguiente() {
+        if (hecha_ > claves_)
+            return false;
+        if (hecha_ == 0) {
+            pendiente_ = "Windows Registry Editor Version 5.00\r\n\r\n";
+        } else {
+            const std::string n = std::to_string(hecha_);
+            pendiente_ = "[HKEY_CURRENT_USER\\Software\\Proveedor" + n +
+                         "\\Programa\\Opciones]\r\n\"IMPORTAR\"=\"texto de relleno " + n +
+                         " para una clave cualquiera\"\r\n\r\n";
+        }
+        ++hecha_;
+        return true;
+    }
+    int claves_;
+    int hecha_ = 0;
+    std::string pendiente_;
+};
+
+TEST(DocumentoReg, UnaConsultaLeeLaExportacionPorPartes) {
+    constexpr int kClaves = 400000;
+    ExportacionGenerada exportacion(kClaves);
+    const auto valor = LeerValorReg(
+        exportacion, "HKEY_CURRENT_USER\\Software\\Proveedor400000\\Programa\\Opciones", "importar",
+        "r.reg");
+    EXPECT_EQ(valor.texto, "texto de relleno 400000 para una clave cualquiera");
+    EXPECT_GT(exportacion.total, 50'000'000u);
+    EXPECT_LE(exportacion.mayorPedido, std::size_t{1} << 20);
+}
+
+// A key with several sections, or a name with several values, reads as the registry editor
+// imports it: the last one wins, and a change goes where it is read from.
+TEST(DocumentoReg, ElUltimoGanaYElCambioVaDondeSeLee) {
+    const std::string v = "Windows Registry Editor Version 5.00\n\n";
+    struct Caso {
+        std::string antes;
+        std::string leido;
+        std::string despues;
+    };
+    const Caso casos[] = {
+        {v + "[HKEY_CURRENT_USER\\A]\n\"n\"=\"1\"\n\"N\"=\"2\"\n", "2",
+         v + "[HKEY_CURRENT_USER\\A]\n\"n\"=\"1\"\n\"N\"=\"x\"\n"},
+        {v + "[HKEY_CURRENT_USER\\A]\n\"n\"=\"1\"\n[HKEY_CURRENT_USER\\a\\]\n\"n\"=dword:1\n", "",
+         v + "[HKEY_CURRENT_USER\\A]\n\"n\"=\"1\"\n[HKEY_CURRENT_USER\\a\\]\n\"n\"=\"x\"\n"},
+        {v + "[HKEY_CURRENT_USER\\A]\n\"n\"=\"1\"\n[HKEY_CURRENT_USER\\B]\n[HKEY_CURRENT_USER\\A]"
+             "\n",
+         "1",
+         v + "[HKEY_CURRENT_USER\\A]\n\"n\"=\"x\"\n[HKEY_CURRENT_USER\\B]\n[HKEY_CURRENT_USER\\A]"
+             "\n"},
+    };
+    for (const auto& c : casos) {
+        auto documento = DocumentoReg::Interpretar(c.antes, "r.reg");
+        EXPECT_EQ(documento.Valor("HKEY_CURRENT_USER\\A", "n").texto, c.leido) << c.antes;
+        EXPECT_EQ(documento.Valores()["HKEY_CURRENT_USER\\A"]["N"].second, c.leido) << c.antes;
+        ASSERT_TRUE(BytesConCambio(documento, {"HKEY_CURRENT_USER\\A", "n", "x"}, "r.reg"));
+        EXPECT_EQ(documento.Bytes(), c.despues);
     }
 }
 

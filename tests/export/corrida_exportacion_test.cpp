@@ -163,6 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
             {"mensaje No se ha definido Directorio de Importacion\n"
              " Ayudar: HKEY_CURRENT_USER\\Software\\Talvenor\\DOMIRA\\Ini\\VAN, valor IMPORTAR"
              " (guardado en /home/u/.config/Talvenor/registry.reg)"}},
+        CasoControl{
+            "directorio_con_nul",
+            [](VentanaDePrueba&, std::string& d) { d = std::string("/x/x\0/y", 7); },
+            {"mensaje El directorio de importación tiene un carácter nulo (NUL) tras \"/x/x\", "
+             "que una ruta no puede llevar.\n"
+             " Ayudar: HKEY_CURRENT_USER\\Software\\Talvenor\\DOMIRA\\Ini\\VAN, valor IMPORTAR"
+             " (guardado en /home/u/.config/Talvenor/registry.reg)"}},
         CasoControl{"fecha_en_blanco",
                     [](VentanaDePrueba& v, std::string&) { v.fecha = "  /  /    "; },
                     {"mensaje Formato de fecha incorrecta", "foco fecha"}},

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 
 #include "apoyo/directorio_temporal.h"
+#include "apoyo/memoria_limitada.h"
 #include "base/error.h"
 #include "base/pagina_codigos.h"
 #include "config/bytes.h"
@@ -45,8 +49,12 @@ class RegistroEnArchivoTest : public ::testing::Test {
     std::string Maquina() const { return (dir_.Ruta() / "maquina.reg").string(); }
     RegistroEnArchivo Nuevo() const { return RegistroEnArchivo(Usuario(), Maquina()); }
     std::string Texto(const std::string& ruta) const {
-        std::ifstream archivo(ruta, std::ios::binary);
-        return {std::istreambuf_iterator<char>(archivo), std::istreambuf_iterator<char>()};
+        // Read whole at once: the largest file here is tens of megabytes.
+        std::ifstream archivo(ruta, std::ios::binary | std::ios::ate);
+        std::string texto(static_cast<std::size_t>(std::max<std::streamoff>(archivo.tellg(), 0)),
+                          '\0');
+        archivo.seekg(0).read(texto.data(), static_cast<std::streamsize>(texto.size()));
+        return texto;
     }
     void Poner(const std::string& ruta, std::string_view bytes) const {
         std::filesystem::create_directories(std::filesystem::path(ruta).parent_path());
@@ -358,6 +366,253 @@ TEST_F(RegistroEnArchivoTest, LosTemporalesDeUnEscritorMuertoSeBorranAlEscribir)
     EXPECT_EQ(nombres, (std::set<std::string>{"registry.reg", "registry.reg.lock",
                                               "registry.reg.backup", "registry.reg.nuevo-corto",
                                               "otro.reg.Q7tLm2", "registry.reg.nuevo-Carpet"}));
+}
+
+constexpr std::string_view kVan = "Software\\Talvenor\\DOMIRA\\Ini\\VAN";
+
+// The bytes the store did not write stay as they were; a value given twice reads as the
+// registry editor imports it (the last one wins) and is changed there.
+TEST_F(RegistroEnArchivoTest, CambiarUnValorNoTocaNingunOtroByteYElUltimoGana) {
+    const std::string v = "Windows Registry Editor Version 5.00\r\n\r\n";
+    const std::string van = "[HKEY_CURRENT_USER\\Software\\Talvenor\\DOMIRA\\Ini\\VAN]";
+    struct Caso {
+        const char* que;
+        std::string antes;  // the file
+        std::string leido;  // what IMPORTAR reads
+        std::string nombre;
+        std::string despues;  // the file once `nombre` is set to "D:\\Nuevo"
+    };
+    const Caso casos[] = {
+        {"finales de línea mezclados",
+         v + van + "\n\"IMPORTAR\"=\"C:\\\\Viejo\"\r\"X\"=\"1\"\r\r\n\n", "C:\\Viejo", "IMPORTAR",
+         v + van + "\n\"IMPORTAR\"=\"D:\\\\Nuevo\"\r\"X\"=\"1\"\r\r\n\n"},
+        {"un valor nuevo tras el último, con el fin de línea del archivo",
+         v + van + "\n\"X\"=\"1\"\n\n[HKEY_CURRENT_USER\\Otra]\r\n", "", "Nuevo",
+         v + van + "\n\"X\"=\"1\"\n\"Nuevo\"=\"D:\\\\Nuevo\"\r\n\n[HKEY_CURRENT_USER\\Otra]\r\n"},
+        {"el nombre y los blancos como estaban", v + van + "\r\n  \"importar\" =  \"a\"  \t\r\n",
+         "a", "IMPORTAR", v + van + "\r\n  \"importar\" =  \"D:\\\\Nuevo\"  \t\r\n"},
+        {"un dato en varias líneas se reemplaza entero",
+         v + van + "\r\n\"IMPORTAR\"=hex(1):41,00,\\\r\n  42,00,00,00\r\n\"X\"=\"1\"\r\n", "AB",
+         "IMPORTAR", v + van + "\r\n\"IMPORTAR\"=\"D:\\\\Nuevo\"\r\n\"X\"=\"1\"\r\n"},
+        {"el mismo nombre dos veces",
+         v + van + "\r\n\"IMPORTAR\"=\"a\"\r\n\"importar\"=\"b\"\r\n\"X\"=\"1\"\r\n", "b",
+         "IMPORTAR",
+         v + van + "\r\n\"IMPORTAR\"=\"a\"\r\n\"importar\"=\"D:\\\\Nuevo\"\r\n\"X\"=\"1\"\r\n"},
+        {"la clave dos veces, el valor en la primera",
+         v + van + "\r\n\"IMPORTAR\"=\"a\"\r\n\r\n[HKEY_CURRENT_USER\\Otra]\r\n\r\n" + van +
+             "\r\n\"X\"=\"1\"\r\n",
+         "a", "IMPORTAR",
+         v + van + "\r\n\"IMPORTAR\"=\"D:\\\\Nuevo\"\r\n\r\n[HKEY_CURRENT_USER\\Otra]\r\n\r\n" +
+             van + "\r\n\"X\"=\"1\"\r\n"},
+        {"la clave dos veces, el valor en las dos",
+         v + van + "\r\n\"IMPORTAR\"=\"a\"\r\n\r\n" + van + "\r\n\"IMPORTAR\"=\"b\"\r\n", "b",
+         "IMPORTAR",
+         v + van + "\r\n\"IMPORTAR\"=\"a\"\r\n\r\n" + van + "\r\n\"IMPORTAR\"=\"D:\\\\Nuevo\"\r\n"},
+        {"la clave dos veces, un valor nuevo en la última",
+         v + van + "\r\n\"X\"=\"1\"\r\n\r\n" + van + "\r\n\"Y\"=\"2\"\r\n\r\n", "", "Nuevo",
+         v + van + "\r\n\"X\"=\"1\"\r\n\r\n" + van +
+             "\r\n\"Y\"=\"2\"\r\n\"Nuevo\"=\"D:\\\\Nuevo\"\r\n\r\n"},
+        {"una última línea sin fin de línea", v + van + "\r\n\"X\"=\"1\"", "", "Nuevo",
+         v + van + "\r\n\"X\"=\"1\"\r\n\"Nuevo\"=\"D:\\\\Nuevo\"\r\n"},
+        {"UTF-8 con marca de orden de bytes, un valor nuevo",
+         "\xEF\xBB\xBF" + v + van + "\n\"X\"=\"1\"\n", "", "Nuevo",
+         "\xEF\xBB\xBF" + v + van + "\n\"X\"=\"1\"\n\"Nuevo\"=\"D:\\\\Nuevo\"\r\n"},
+        {"UTF-16 con un byte suelto al final",
+         Utf16Le(v + van + "\r\n\"IMPORTAR\"=\"a\"\n\"X\"=\"1\"\r\n") + "Z", "a", "IMPORTAR",
+         Utf16Le(v + van + "\r\n\"IMPORTAR\"=\"D:\\\\Nuevo\"\n\"X\"=\"1\"\r\n") + "Z"},
+        {"UTF-16 con un byte suelto, un valor nuevo", Utf16Le(v + van + "\r\n\"X\"=\"1\"") + "Z",
+         "", "Nuevo", Utf16Le(v + van + "\r\n\"X\"=\"1\"\r\n\"Nuevo\"=\"D:\\\\Nuevo\"\r\n") + "Z"},
+    };
+    for (const auto& c : casos) {
+        Poner(Usuario(), c.antes);
+        auto registro = Nuevo();
+        auto clave = registro.Abrir(kUsuario, kVan, kLectura);
+        ASSERT_NE(clave, nullptr) << c.que;
+        EXPECT_EQ(clave->Leer("IMPORTAR").texto, c.leido) << c.que;
+        clave->Escribir(c.nombre, "D:\\Nuevo");
+        EXPECT_EQ(Texto(Usuario()), c.despues) << c.que;
+        EXPECT_EQ(clave->Leer(c.nombre).texto, "D:\\Nuevo") << c.que;
+    }
+}
+
+// A FIFO would keep the read waiting for a writer forever, a folder cannot be read: only a
+// regular file is opened, and the message says what stands there.
+TEST_F(RegistroEnArchivoTest, LoQueNoEsUnArchivoSeRechazaSinEsperar) {
+    struct Caso {
+        std::function<void(const std::string&)> crear;
+        std::string motivo;
+    };
+    const Caso casos[] = {
+        {[](const std::string& ruta) { ASSERT_EQ(mkfifo(ruta.c_str(), 0600), 0); },
+         "es una tubería (FIFO), no un archivo."},
+        {[](const std::string& ruta) { std::filesystem::create_directory(ruta); },
+         "es una carpeta, no un archivo."},
+    };
+    for (const auto& c : casos) {
+        std::filesystem::remove_all(dir_.Ruta() / "usuario");
+        std::filesystem::create_directories(dir_.Ruta() / "usuario");
+        c.crear(Usuario());
+        auto registro = Nuevo();
+        for (auto modo : {kLectura, kCrear}) {
+            try {
+                registro.Abrir(kUsuario, kVan, modo);
+                ADD_FAILURE() << "sin error: " << c.motivo;
+            } catch (const Error& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "No se puede leer el registro \"" + Usuario() + "\": " + c.motivo);
+            }
+        }
+    }
+}
+
+// A symbolic link at the file's name is written through to its target and stays a link; a
+// link to nothing is left as it is, and no file is made where it points.
+TEST_F(RegistroEnArchivoTest, UnEnlaceSimbolicoSeSigueYUnoRotoNoSeToca) {
+    const auto carpeta = dir_.Ruta() / "usuario";
+    std::filesystem::create_directories(carpeta);
+    const std::string destino = (dir_.Ruta() / "real.reg").string();
+    Poner(destino, "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n");
+    std::filesystem::create_symlink(destino, Usuario());
+    auto registro = Nuevo();
+    auto clave = registro.Abrir(kUsuario, kVan, kCrear);
+    ASSERT_NE(clave, nullptr);
+    clave->Escribir("IMPORTAR", "C:\\x");
+    EXPECT_TRUE(std::filesystem::is_symlink(Usuario()));
+    EXPECT_NE(Texto(destino).find("\"IMPORTAR\"=\"C:\\\\x\""), std::string::npos);
+    EXPECT_EQ(Nuevo().Abrir(kUsuario, kVan, kLectura)->Leer("IMPORTAR").texto, "C:\\x");
+
+    std::filesystem::remove(destino);
+    try {
+        clave->Escribir("IMPORTAR", "C:\\y");
+        ADD_FAILURE() << "sin error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "No se puede guardar en el registro \"" + Usuario() +
+                      "\": es un enlace simbólico a \"" + destino +
+                      "\", que no existe. Cree ese archivo o corrija el enlace. No se ha "
+                      "modificado nada.");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(Usuario()));
+    EXPECT_FALSE(std::filesystem::exists(destino));
+    EXPECT_EQ(Nuevo().Abrir(kUsuario, kVan, kLectura), nullptr);  // reads as no file at all
+}
+
+// What keeps the file from being opened is said as it is, in Spanish.
+TEST_F(RegistroEnArchivoTest, UnCicloDeEnlacesOUnNombreLargoDicenElMotivo) {
+    const auto carpeta = dir_.Ruta() / "usuario";
+    std::filesystem::create_directories(carpeta);
+    std::filesystem::create_symlink(carpeta / "otro.reg", Usuario());
+    std::filesystem::create_symlink(Usuario(), carpeta / "otro.reg");
+    const std::string largo = (carpeta / std::string(300, 'n')).string();
+    struct Caso {
+        std::string archivo;
+        std::string lectura;    // the message on reading
+        std::string escritura;  // on creating the key
+    };
+    const Caso casos[] = {
+        {Usuario(),
+         "No se puede leer el registro \"" + Usuario() +
+             "\": la ruta tiene un ciclo de enlaces simbólicos, o demasiados enlaces "
+             "encadenados.",
+         "No se puede guardar en el registro \"" + Usuario() +
+             "\": la ruta tiene un ciclo de enlaces simbólicos, o demasiados enlaces "
+             "encadenados. No se ha modificado nada."},
+        {largo, "No se puede leer el registro \"" + largo + "\": el nombre es demasiado largo.",
+         "No se puede leer el registro \"" + largo + "\": el nombre es demasiado largo."},
+    };
+    for (const auto& c : casos) {
+        RegistroEnArchivo registro(c.archivo, Maquina());
+        try {
+            registro.Abrir(kUsuario, kVan, kLectura);
+            ADD_FAILURE() << "sin error: " << c.lectura;
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.lectura);
+        }
+        try {
+            registro.Abrir(kUsuario, kVan, kCrear);
+            ADD_FAILURE() << "sin error: " << c.escritura;
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.escritura);
+        }
+    }
+}
+
+// A NUL would cut the text wherever it went next, a path or a message, without a word: the
+// value is refused with the reason, and so is a text that holds one.
+TEST_F(RegistroEnArchivoTest, UnNulEnElValorSeRechazaConElMotivo) {
+    const std::string van = "HKEY_CURRENT_USER\\Software\\Talvenor\\DOMIRA\\Ini\\VAN";
+    const std::string contenido = "Windows Registry Editor Version 5.00\n\n[" + van + "]\n" +
+                                  Bytes("\"IMPORTAR\"=\"/x/x\0/y\"\n");
+    for (const auto& bytes : {contenido, Utf16Le(contenido)}) {
+        Poner(Usuario(), bytes);
+        auto clave = Nuevo().Abrir(kUsuario, kVan, kLectura);
+        ASSERT_NE(clave, nullptr);
+        try {
+            clave->Leer("IMPORTAR");
+            ADD_FAILURE() << "sin error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "El valor \"IMPORTAR\" de la clave \"" + van + "\" del registro \"" +
+                          Usuario() +
+                          "\" tiene un carácter nulo (NUL) tras \"/x/x\", que un valor de texto "
+                          "no puede llevar. Corrija el valor en el archivo.");
+        }
+        try {
+            clave->Escribir("OTRO", Bytes("a\0b"));
+            ADD_FAILURE() << "sin error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "No se puede guardar el valor \"OTRO\" de la clave \"" + van +
+                          "\" en el registro \"" + Usuario() +
+                          "\": el texto tiene un carácter nulo (NUL) tras \"a\", que un valor de "
+                          "texto del registro no puede guardar. El archivo no se ha modificado.");
+        }
+        EXPECT_EQ(Texto(Usuario()), bytes);
+    }
+}
+
+// An export of a whole user hive: some 400,000 keys, 50 MB. A lookup and a change read it in
+// pieces; run where the address space has less room to spare than the file's size, they would
+// fail if either held it.
+TEST_F(RegistroEnArchivoTest, UnRegistroDeCincuentaMegasNoSeTieneEnMemoria) {
+    const std::string van = "[HKEY_CURRENT_USER\\Software\\Talvenor\\DOMIRA\\Ini\\VAN]\r\n";
+    std::string texto = "Windows Registry Editor Version 5.00\r\n\r\n";
+    texto.reserve(52'000'000);
+    for (int i = 0; i < 400000; ++i) {
+        const std::string n = std::to_string(1000000 + i);
+        texto.append("[HKEY_CURRENT_USER\\Software\\Proveedor").append(n);
+        texto.append("\\Programa\\Opciones]\r\n\"Valor\"=\"texto de relleno ").append(n);
+        texto.append(" para una clave cualquiera\"\r\n\r\n");
+        if (i == 200000)
+            texto += van + "\"IMPORTAR\"=\"C:\\\\Viejo\"\r\n\r\n";
+    }
+    ASSERT_GT(texto.size(), 50'000'000u);
+    Poner(Usuario(), texto);
+    std::string esperado = texto;
+    const std::string viejo = "\"C:\\\\Viejo\"";
+    esperado.replace(esperado.find(viejo), viejo.size(), "\"D:\\\\Nuevo\"");
+    texto = {};
+
+    const auto consultar = [&] {
+        auto registro = Nuevo();
+        auto clave = registro.Abrir(kUsuario, kVan, kLectura);
+        if (!clave)
+            return std::string("(sin clave)");
+        std::string leido = clave->Leer("IMPORTAR").texto;
+        clave->Escribir("IMPORTAR", "D:\\Nuevo");
+        return leido;
+    };
+    if constexpr (prueba::kHayTopeDeMemoria) {
+        // The room the process has taken so far, and 40 MB more: less than the file.
+        std::uint64_t paginas = 0;
+        std::ifstream("/proc/self/statm") >> paginas;
+        const std::uint64_t tope =
+            paginas * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) + (std::uint64_t{40} << 20);
+        EXPECT_EQ(prueba::EnProcesoConMemoria(tope, consultar), "C:\\Viejo");
+    } else {
+        EXPECT_EQ(consultar(), "C:\\Viejo");
+    }
+    EXPECT_TRUE(Texto(Usuario()) == esperado);
 }
 
 }  // namespace
