@@ -12,6 +12,7 @@
 
 #include "base/error.h"
 #include "import/leer_manifiesto.h"
+#include "import/mensaje_libro.h"
 #include "import/sumidero_guias.h"
 #include "import/xlsx/lector_xlsx.h"
 #include "libro_prueba.h"
@@ -35,18 +36,29 @@ void Poner64(std::string& s, std::uint64_t v) {
     Poner32(s, static_cast<std::uint32_t>(v >> 32));
 }
 
+// What an entry of the zip below may say of itself that is not so.
+struct Falsedad {
+    std::uint16_t banderas = 0;
+    std::uint16_t metodo = 0;
+    std::uint32_t crc = 0;         // added to the true one
+    std::uint32_t tamano = 0;      // added to the true one, in both sizes
+    std::uint32_t firmaLocal = 0;  // instead of the local header's, when not 0
+};
+
 // A zip written byte by byte: every part stored, `vacias` empty entries ("relleno/N") before or
 // after them, the end records of ZIP64 when the entries do not fit the plain one.
 class ZipAMano {
   public:
-    void Agregar(const std::string& nombre, const std::string& datos) {
-        const auto crc = static_cast<std::uint32_t>(crc32(
-            0, reinterpret_cast<const Bytef*>(datos.data()), static_cast<uInt>(datos.size())));
+    void Agregar(const std::string& nombre, const std::string& datos, const Falsedad& f = {}) {
+        const auto crc = f.crc + static_cast<std::uint32_t>(
+                                     crc32(0, reinterpret_cast<const Bytef*>(datos.data()),
+                                           static_cast<uInt>(datos.size())));
+        const std::size_t tamano = datos.size() + f.tamano;
         const std::uint64_t local = archivo_.size();
-        Encabezado(archivo_, 0x04034b50, crc, datos.size(), nombre);
+        Encabezado(archivo_, f.firmaLocal != 0 ? f.firmaLocal : 0x04034b50, crc, tamano, nombre, f);
         archivo_ += nombre;
         archivo_ += datos;
-        Encabezado(directorio_, 0x02014b50, crc, datos.size(), nombre);
+        Encabezado(directorio_, 0x02014b50, crc, tamano, nombre, f);
         Poner16(directorio_, 0);  // comment
         Poner16(directorio_, 0);  // disk
         Poner16(directorio_, 0);  // internal attributes
@@ -95,14 +107,14 @@ class ZipAMano {
     // What local header and directory entry share, from the signature to the extra's length;
     // the directory's has the versions' two bytes more.
     static void Encabezado(std::string& s, std::uint32_t firma, std::uint32_t crc,
-                           std::size_t tamano, const std::string& nombre) {
+                           std::size_t tamano, const std::string& nombre, const Falsedad& f) {
         Poner32(s, firma);
         if (firma == 0x02014b50)
             Poner16(s, 20);  // made by
         Poner16(s, 20);      // needed
-        Poner16(s, 0);       // flags
-        Poner16(s, 0);       // stored
-        Poner32(s, 0);       // time and date
+        Poner16(s, f.banderas);
+        Poner16(s, f.metodo);
+        Poner32(s, 0);  // time and date
         Poner32(s, crc);
         Poner32(s, static_cast<std::uint32_t>(tamano));
         Poner32(s, static_cast<std::uint32_t>(tamano));
@@ -186,6 +198,43 @@ TEST(MuchasEntradas, DeDosPartesIgualesValeLaPrimera) {
         xlsx::LimitesLectura limites;
         limites.entradasGuardadas = guardadas;
         EXPECT_EQ(Guias(ruta, limites), "04512345675;");
+    }
+}
+
+// What the directory or a local header says wrongly of the sheet, stored as it is, stops the
+// read with the reason.
+TEST(MuchasEntradas, UnaParteQueNoEsLoQueDiceElDirectorio) {
+    const std::string hoja = "xl/worksheets/sheet1.xml";
+    const struct {
+        const char* nombre;
+        Falsedad falsedad;
+        std::string razon;
+    } casos[] = {
+        {"CRC", {.crc = 1}, "los datos comprimidos de la parte «" + hoja + "» están dañados"},
+        {"más larga que el archivo",
+         {.tamano = 1u << 20},
+         "el archivo está dañado (parte «" + hoja + "»)"},
+        {"sin su encabezado local",
+         {.firmaLocal = 0x08074b50},
+         "el archivo está dañado (parte «" + hoja + "»)"},
+        {"cifrada", {.banderas = 1}, std::string(kMotivoContrasena)},
+        {"comprimida con bzip2",
+         {.metodo = 12},
+         "la parte «" + hoja + "» usa un método de compresión no admitido"},
+    };
+    const auto ruta = CarpetaTemporal("muchas_entradas_falsas") / "libro.xlsx";
+    for (const auto& c : casos) {
+        for (const std::size_t guardadas : {std::size_t{0}, std::size_t{100}}) {
+            SCOPED_TRACE(std::string(c.nombre) + ", " + std::to_string(guardadas));
+            ZipAMano zip;
+            for (const auto& [nombre, datos] : kLibro)
+                zip.Agregar(nombre, datos, nombre == hoja ? c.falsedad : Falsedad{});
+            zip.Escribir(ruta);
+            xlsx::LimitesLectura limites;
+            limites.entradasGuardadas = guardadas;
+            EXPECT_EQ(Guias(ruta, limites),
+                      "No se pudo leer el libro «" + ruta.string() + "»: " + c.razon);
+        }
     }
 }
 
