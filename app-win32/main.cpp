@@ -11,6 +11,7 @@
 #include "app-win32/presentador_errores.h"
 #include "arranque/cliente_correo_global.h"
 #include "arranque/servicios_sistema.h"
+#include "base/error.h"
 #include "base/sistema.h"
 #include "ventana/informe_errores.h"
 
@@ -80,7 +81,7 @@ int WINAPI wWinMain(HINSTANCE /*instancia*/, HINSTANCE /*anterior*/, PWSTR /*lin
         frmPrincipal.Mostrar();
         return BucleMensajes(frmPrincipal.Ventana());
     } catch (const std::exception& error) {
-        return InformarArranque(error.what());
+        return InformarArranque(TextoDeError(error).c_str());
     } catch (...) {
         return InformarArranque("Error inesperado");
     }

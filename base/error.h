@@ -1,7 +1,10 @@
 #pragma once
 
+#include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace manifiesto {
 
@@ -21,5 +24,19 @@ class ErrorIndiceLista : public Error {
   private:
     int indice_;
 };
+
+// What the user is told when memory ran out: std::bad_alloc, or std::length_error from a text or
+// list asked to grow past what the library allows. Their own texts ("std::bad_alloc") say
+// nothing to a user.
+inline constexpr std::string_view kMensajeSinMemoria =
+    "No hay memoria suficiente para terminar la operación";
+
+// The text to show for an exception that reached a command or a handler.
+inline std::string TextoDeError(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr ||
+        dynamic_cast<const std::length_error*>(&error) != nullptr)
+        return std::string(kMensajeSinMemoria);
+    return error.what();
+}
 
 }  // namespace manifiesto

@@ -47,12 +47,21 @@ class FilaGuia {
     // Every text one after the other, as the row keeps them.
     std::string_view Textos() const { return textos_; }
 
+    // Gives back what appending left unused, when that is more than a little: a row whose long
+    // text was followed by short ones would otherwise keep room for twice its text.
+    void Compactar() {
+        if (textos_.capacity() - textos_.size() > kHolgura)
+            textos_.shrink_to_fit();
+    }
+
     bool Marcada() const { return marcada_; }
     void Marcar(bool marcada) { marcada_ = marcada; }
 
     friend bool operator==(const FilaGuia&, const FilaGuia&) = default;
 
   private:
+    static constexpr std::size_t kHolgura = 4096;
+
     [[noreturn]] static void FaltaSubItem(int indice);
     void Reemplazar(int numero, std::string_view texto);
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/error.h"
 #include "base/pagina_codigos.h"
 #include "base/regional.h"
 #include "base/registry.h"
@@ -169,7 +170,7 @@ int ComandoExportar(std::span<const std::string_view> argumentos) {
         };
         return EjecutarExportacion(vuelo, leidas.filas, avisos, entorno) ? 0 : 1;
     } catch (const std::exception& error) {
-        std::cerr << error.what() << '\n';
+        std::cerr << TextoDeError(error) << '\n';
         return 1;
     }
 }

@@ -142,9 +142,9 @@ int ComandoLeer(std::span<const std::string_view> argumentos) {
     FilasEnJson lista;
     try {
         ImportarManifiesto(std::string(argumentos[0]), lista, LeerConfiguracionRegional());
-    } catch (const Error& e) {
+    } catch (const std::exception& e) {
         lista.Vaciar();
-        std::cerr << e.what() << '\n';
+        std::cerr << TextoDeError(e) << '\n';
         return 1;
     }
     lista.Vaciar();

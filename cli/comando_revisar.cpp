@@ -64,29 +64,31 @@ int ComandoRevisar(std::span<const std::string_view> argumentos) {
         std::cerr << kAyuda;
         return 2;
     }
-    const ConfiguracionRegional regional = LeerConfiguracionRegional();
-    FilasEnMemoria lista;
     try {
+        const ConfiguracionRegional regional = LeerConfiguracionRegional();
+        FilasEnMemoria lista;
+        // Totals of part of a manifest would pass for the manifest's: on any error nothing is
+        // shown.
         ImportarManifiesto(std::string(argumentos[0]), lista, regional);
-    } catch (const Error& e) {
-        // Totals of part of a manifest would pass for the manifest's: nothing is shown.
-        std::cerr << e.what() << '\n';
+        std::vector<FilaRevision> filas;
+        filas.reserve(lista.filas.size());
+        for (FilaGuia& fila : lista.filas) {
+            fila.Marcar(true);  // as "exportar": every row ticked
+            filas.emplace_back(fila);
+        }
+        const ResultadoRevision resultado = RevisarGuias(filas, regional.separadorDecimal);
+
+        std::string salida;
+        for (const AvisoFila& aviso : resultado.avisos)
+            AgregarAviso(salida, aviso);
+        AgregarTotales(salida, resultado.totales);
+        std::fwrite(salida.data(), 1, salida.size(), stdout);
+        std::fflush(stdout);
+    } catch (const std::exception& e) {
+        // Memory running out included: a message, never an abort.
+        std::cerr << TextoDeError(e) << '\n';
         return 1;
     }
-    std::vector<FilaRevision> filas;
-    filas.reserve(lista.filas.size());
-    for (FilaGuia& fila : lista.filas) {
-        fila.Marcar(true);  // as "exportar": every row ticked
-        filas.emplace_back(fila);
-    }
-    const ResultadoRevision resultado = RevisarGuias(filas, regional.separadorDecimal);
-
-    std::string salida;
-    for (const AvisoFila& aviso : resultado.avisos)
-        AgregarAviso(salida, aviso);
-    AgregarTotales(salida, resultado.totales);
-    std::fwrite(salida.data(), 1, salida.size(), stdout);
-    std::fflush(stdout);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "cli/comandos.h"
 #ifdef _WIN32
 #include "base/texto_ancho.h"
@@ -28,7 +29,7 @@ constexpr std::string_view kUso =
     "  revisar LIBRO     avisa de las guías que probablemente están mal, sin escribir nada\n"
     "                    (ver 'revisar --help')\n";
 
-int Principal(const std::vector<std::string>& textos) {
+int Ejecutar(const std::vector<std::string>& textos) {
     // Numbers and dates follow the user's regional settings, as in the window.
     std::setlocale(LC_ALL, "");
     std::vector<std::string_view> argumentos(textos.begin(), textos.end());
@@ -50,6 +51,19 @@ int Principal(const std::vector<std::string>& textos) {
     }
     std::cerr << "Comando desconocido: " << comando << "\n\n" << kUso;
     return 2;
+}
+
+// Each command reports its own failures; what escapes one still ends as a message and status 1,
+// never as an abort (memory running out among others).
+int Principal(const std::vector<std::string>& textos) {
+    try {
+        return Ejecutar(textos);
+    } catch (const std::exception& e) {
+        std::cerr << manifiesto::TextoDeError(e) << '\n';
+    } catch (...) {
+        std::cerr << "Error inesperado\n";
+    }
+    return 1;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 # The C libraries we build on, under one name each whatever the platform:
-#   manifiesto::zip, manifiesto::zlib, manifiesto::expat (the workbook readers)
+#   manifiesto::zlib (the .xlsx reader's inflating)
+#   manifiesto::zip, manifiesto::expat (the tests' zip writer, the XML scanner's reference)
 #   manifiesto::xlsxwriter (the tests' independent workbook writer)
 # Linux: Debian's packages through pkg-config. Windows: the static libraries that
 # scripts/dependencias-windows builds from Debian's sources, over Debian's mingw-w64 zlib.

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "base/fila_guia.h"
 
 namespace manifiesto {
@@ -21,14 +23,56 @@ class SumideroGuias {
     virtual void MarcarUltima() = 0;
 };
 
+// What the rows of one read may hold in text, all of them together. A manifest of a million
+// rows holds some 100 MiB; past this the workbook is not a manifest but a few long texts
+// repeated row after row (a shared string costs the workbook its bytes once, the list once per
+// row), which would otherwise take all the machine's memory before the read ends.
+inline constexpr std::uint64_t kTextoMaximoFilas = std::uint64_t{256} << 20;
+
+// The reason a read stopped at the limit below: the limit and the row, to follow "No se pudo leer
+// el libro ...: ".
+class ErrorTextoFilas : public Error {
+  public:
+    using Error::Error;
+};
+
 // The plainest sink: the rows in a vector, for the window's read, the command line and tests.
+// Past `textoMaximo` bytes of text (captions and sub-items) it throws ErrorTextoFilas, with the
+// rows before kept.
 class FilasEnMemoria : public SumideroGuias {
   public:
-    void NuevaFila(std::string_view titulo) override { filas.emplace_back(titulo); }
-    void AgregarSubItem(std::string_view texto) override { filas.back().AgregarSubItem(texto); }
-    void MarcarUltima() override { filas.back().Marcar(true); }
+    explicit FilasEnMemoria(std::uint64_t textoMaximo = kTextoMaximoFilas)
+        : textoMaximo_(textoMaximo) {}
+
+    void NuevaFila(std::string_view titulo) override {
+        Contar(titulo, filas.size() + 1);
+        filas.emplace_back(titulo);
+    }
+    void AgregarSubItem(std::string_view texto) override {
+        Contar(texto, filas.size());
+        filas.back().AgregarSubItem(texto);
+    }
+    void MarcarUltima() override {
+        filas.back().Compactar();
+        filas.back().Marcar(true);
+    }
+
+    // The bytes of text the rows hold.
+    std::uint64_t Texto() const { return texto_; }
 
     std::vector<FilaGuia> filas;
+
+  private:
+    // `guia` is the row the text belongs to, numbered from 1 as the list shows it.
+    void Contar(std::string_view texto, std::size_t guia) {
+        if (texto.size() > textoMaximo_ - texto_) [[unlikely]]
+            Excedido(guia);
+        texto_ += texto.size();
+    }
+    [[noreturn]] void Excedido(std::size_t guia) const;
+
+    std::uint64_t textoMaximo_;
+    std::uint64_t texto_ = 0;
 };
 
 }  // namespace manifiesto

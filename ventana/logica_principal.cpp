@@ -220,7 +220,15 @@ void LogicaPrincipal::TerminarLectura() {
         return;
     lectura_->Esperar();
     const std::unique_ptr<Lectura> lectura = std::move(lectura_);
-    ColocarLectura(std::move(lectura->filas_.filas), std::move(lectura->revision_));
+    // Runs from the window's event loop, where nothing may escape. Putting the rows in rebuilds
+    // their checks when the worker could not, which may run out of memory as well: the list is
+    // then left empty rather than with rows its checks do not cover.
+    try {
+        ColocarLectura(std::move(lectura->filas_.filas), std::move(lectura->revision_));
+    } catch (const std::exception& error) {
+        Protegido([this] { lista_.Limpiar(); });
+        InformarError(TextoDeError(error));
+    }
     vista_.Leyendo(false);
     vista_.PonerBarra(0);
     vista_.HabilitarProcesar(true);
@@ -230,7 +238,7 @@ void LogicaPrincipal::TerminarLectura() {
         } catch (const LecturaCancelada&) {
             resultado_ = "lectura detenida";
         } catch (const std::exception& error) {
-            InformarError(error.what());
+            InformarError(TextoDeError(error));
         } catch (...) {
             InformarError("Error inesperado");
         }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/error.h"
 #include "revision/revision_guias.h"
 #include "ventana/anotaciones_filas.h"
 #include "ventana/lista_guias.h"
@@ -92,7 +93,7 @@ class LogicaPrincipal : public ObservadorLista, public AnotacionesFilas {
         try {
             cuerpo();
         } catch (const std::exception& error) {
-            InformarError(error.what());
+            InformarError(TextoDeError(error));
         } catch (...) {
             InformarError("Error inesperado");
         }

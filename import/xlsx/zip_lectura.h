@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,9 +12,6 @@
 
 #include "import/tabla_textos.h"
 #include "import/xlsx/fuente_bytes.h"
-
-struct zip;
-struct zip_file;
 
 namespace manifiesto::xlsx {
 
@@ -25,27 +24,29 @@ struct LimitesLectura {
     std::uint64_t proporcion = 250;              // inflated bytes per compressed byte...
     std::uint64_t proporcionDesde = 8ull << 20;  // ...checked once a part has given this much
     LimitesTablaTextos cadenas;                  // what the shared strings may take
+    // Entries of the archive's directory kept in memory, the first ones in its order. A workbook
+    // has tens of parts, one full of pictures some thousands; an archive with millions of
+    // entries is looked up in its directory on the file instead.
+    std::size_t entradasGuardadas = 65536;
 };
 
 class ArchivoZip;
 
 // What the archive's directory says of a part.
 struct DatosParte {
-    std::uint64_t indice = 0;             // in the directory
-    std::uint64_t comprimido = 0;         // 0 when not given
+    std::uint64_t local = 0;              // where its local header starts in the file
+    std::uint64_t comprimido = 0;         // bytes of data in the file
     std::optional<std::uint64_t> tamano;  // inflated
     std::optional<std::uint32_t> crc;
-    bool desinflar = false;  // the file gives the raw deflate stream, for us to inflate
+    bool desinflar = false;  // deflated, for us to inflate; else stored as it is
 };
 
-// One part of the archive, inflated as it is read, within the limits. A deflated part is
-// inflated here straight into the reader's buffer and checked against its CRC-32 and size at
-// the end, as libzip would, without its copies and its slower CRC.
+// One part of the archive, inflated as it is read, within the limits. Its bytes are read from
+// the file on a stream of its own, inflated straight into the reader's buffer, and checked
+// against the CRC-32 and the size the directory declares at the end.
 class ParteZip : public FuenteBytes {
   public:
-    // Takes `archivoZip` over, closed when the part goes (or the constructor fails).
-    ParteZip(ArchivoZip& archivo, std::string nombre, zip_file* archivoZip, DatosParte datos,
-             std::uint64_t tope);
+    ParteZip(ArchivoZip& archivo, std::string nombre, DatosParte datos, std::uint64_t tope);
     ~ParteZip() override;
     ParteZip(const ParteZip&) = delete;
     ParteZip& operator=(const ParteZip&) = delete;
@@ -57,21 +58,23 @@ class ParteZip : public FuenteBytes {
     std::uint64_t TamanioDeclarado() const { return datos_.tamano.value_or(0); }
 
   private:
+    // Up to `capacidad` of the part's bytes as the file holds them; 0 once all are given.
+    std::size_t LeerCrudo(char* destino, std::size_t capacidad);
     std::size_t Inflar(char* destino, std::size_t capacidad);
+    // At the end of the part: the bytes given must be those the directory declares.
+    void Comprobar(std::uint64_t total) const;
     [[noreturn]] void Danada() const;
 
-    struct CerrarArchivo {
-        void operator()(zip_file* archivo) const;
-    };
     struct Flujo;
 
-    std::unique_ptr<zip_file, CerrarArchivo> zip_;
     ArchivoZip& archivo_;
     std::string nombre_;
     DatosParte datos_;
     std::uint64_t tope_;
+    std::ifstream flujoArchivo_;
+    std::uint64_t crudoLeido_ = 0;  // of datos_.comprimido
     std::uint64_t leido_ = 0;
-    // Inflating ourselves: the stream, the compressed bytes in hand, the CRC so far.
+    // Inflating: the stream, the compressed bytes in hand.
     std::unique_ptr<unsigned char[]> entrada_;
     std::unique_ptr<Flujo> flujo_;
     std::uint32_t crc_ = 0;
@@ -79,7 +82,8 @@ class ParteZip : public FuenteBytes {
     bool terminada_ = false;
 };
 
-// A zip archive opened read-only. Errors are Error with the reason in Spanish.
+// A zip archive opened read-only, its directory read by us. Errors are Error with the reason in
+// Spanish.
 class ArchivoZip {
   public:
     ArchivoZip(const std::string& ruta, LimitesLectura limites);
@@ -95,14 +99,36 @@ class ArchivoZip {
     // What the directory says of the part, refused as Abrir refuses it, without opening it.
     DatosParte Examinar(std::string_view nombre) const;
 
+    // One entry of the directory, as read from it.
+    struct Entrada {
+        std::string nombre;  // normalized
+        std::uint64_t local = 0;
+        std::uint64_t comprimido = 0;
+        std::uint64_t tamano = 0;
+        std::uint32_t crc = 0;
+        std::uint16_t metodo = 0;
+        std::uint16_t banderas = 0;
+    };
+
   private:
     friend class ParteZip;
-    std::optional<std::uint64_t> Buscar(std::string_view nombre) const;
+    std::optional<Entrada> Buscar(std::string_view nombre) const;
+    std::optional<Entrada> BuscarEnElResto(const std::string& clave) const;
 
-    zip* zip_ = nullptr;
+    std::string ruta_;
     LimitesLectura limites_;
+    std::uint64_t tamanoArchivo_ = 0;
     std::uint64_t totalLeido_ = 0;
-    std::vector<std::pair<std::string, std::uint64_t>> nombres_;  // normalized, sorted
+    // The first entries of the directory, sorted by name (equal names in directory order).
+    std::vector<Entrada> entradas_;
+    // Where the entries not kept start in the directory, how many there are and where the
+    // directory ends; none when every entry was kept.
+    std::uint64_t restoDesde_ = 0;
+    std::uint64_t restoCantidad_ = 0;
+    std::uint64_t finDirectorio_ = 0;
+    // Look-ups in the entries not kept, found or not, kept so that a part is looked up once.
+    mutable std::mutex buscando_;
+    mutable std::vector<std::pair<std::string, std::optional<Entrada>>> buscadas_;
 };
 
 // Lower case ASCII and '/' for '\'.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -118,6 +120,41 @@ TEST_F(LogicaPrincipalTest, ExcelReemplazaLaListaConLoLeidoAunSiLaLecturaFalla) 
     EXPECT_EQ(vista.cajas[0].titulo, "Manifiesto");
     EXPECT_EQ(vista.cajas[0].texto,
               "Could not convert variant of type (Dispatch) into type (OleStr)");
+}
+
+// Memory running out, in the read's worker or in a handler, is told in words, never with the
+// library's own text ("std::bad_alloc").
+TEST_F(LogicaPrincipalTest, LaFaltaDeMemoriaSeInformaConUnMensaje) {
+    const std::vector<std::function<void()>> fallos{
+        [] { throw std::bad_alloc(); },
+        [] { throw std::length_error("basic_string::_M_create"); },
+    };
+    PonerDirectorio("/srv/importar");
+    vista.libro = "/datos/manifiesto.xlsx";
+    for (std::size_t i = 0; i < fallos.size(); ++i) {
+        servicios.importar = [&](const std::string&, SumideroGuias& filas,
+                                 const ConfiguracionRegional&, ProgresoLectura*) {
+            filas.NuevaFila("045-1");
+            fallos[i]();
+        };
+        servicios.exportar = [&](const DatosVuelo&, std::span<const FilaGuia>, AvisosExportacion&,
+                                 const EntornoExportacion&) -> bool {
+            fallos[i]();
+            return true;
+        };
+        vista.cajas.clear();
+        Crear();
+        LeerHastaElFinal();
+        EXPECT_EQ(logica->Lista().Cantidad(), 1) << i;
+        logica->btnProcesarClick();
+        ASSERT_EQ(vista.cajas.size(), 2u) << i;
+        for (const auto& caja : vista.cajas) {
+            EXPECT_EQ(caja.titulo, "Manifiesto") << i;
+            EXPECT_EQ(caja.texto, std::string(kMensajeSinMemoria) + ".") << i;
+        }
+        EXPECT_TRUE(vista.excel) << i;
+        EXPECT_TRUE(vista.procesar) << i;
+    }
 }
 
 TEST_F(LogicaPrincipalTest, LaLecturaVaEnOtroHiloMuestraElAvanceYSePuedeDetener) {

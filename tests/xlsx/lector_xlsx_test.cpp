@@ -529,7 +529,7 @@ TEST(LectorXlsx, TextosLargosEnterosHastaElTopeDeMemoria) {
 }
 
 // A deflated sheet whose bytes are not what the archive's directory says of them is refused at
-// its end, as libzip refuses it; the rows before are not at stake here.
+// its end; the rows before are not at stake here.
 TEST(LectorXlsx, HojaQueNoCorrespondeAlDirectorioEstaDanada) {
     std::string filas;
     for (int fila = 5; fila < 3000; ++fila) {
