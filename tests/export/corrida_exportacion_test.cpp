@@ -7,6 +7,7 @@
 
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/filas.h"
+#include "base/sistema.h"
 #include "export/pagina_utf8.h"
 
 namespace manifiesto {
@@ -434,7 +435,7 @@ TEST_F(CorridaExportacion, FalloAlGuardarBLtxtDejaLosTresAnteriores) {
         ventana.Mensajes()[0],
         "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +
             (fs::path(directorio) / "BL.txt").string() + ": " +
-            std::make_error_code(std::errc::permission_denied).message());
+            TextoErrorSistema(std::make_error_code(std::errc::permission_denied)));
     EXPECT_EQ(ventana.hechos.back(), "comandos si");
     EXPECT_EQ(ventana.barra.back(), 0);
     EsperarAnterioresIntactos();
