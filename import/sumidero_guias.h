@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,8 +14,9 @@ namespace manifiesto {
 class SumideroGuias {
   public:
     virtual ~SumideroGuias() = default;
-    // A new last row: this caption, no sub-items, no tick.
-    virtual void NuevaFila(std::string_view titulo) = 0;
+    // A new last row: this caption, no sub-items, no tick. `filaHoja` is the worksheet row it
+    // comes from, counted from 1.
+    virtual void NuevaFila(std::string_view titulo, std::uint32_t filaHoja) = 0;
     // Appends the next sub-item to the last row.
     virtual void AgregarSubItem(std::string_view texto) = 0;
     // Ticks the last row.
@@ -24,7 +26,9 @@ class SumideroGuias {
 // The plainest sink: the rows in a vector, for the window's read, the command line and tests.
 class FilasEnMemoria : public SumideroGuias {
   public:
-    void NuevaFila(std::string_view titulo) override { filas.emplace_back(titulo); }
+    void NuevaFila(std::string_view titulo, std::uint32_t filaHoja) override {
+        filas.emplace_back(titulo).PonerFilaHoja(filaHoja);
+    }
     void AgregarSubItem(std::string_view texto) override { filas.back().AgregarSubItem(texto); }
     void MarcarUltima() override { filas.back().Marcar(true); }
 

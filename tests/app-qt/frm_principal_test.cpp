@@ -259,7 +259,7 @@ TEST(FrmPrincipalTest, ExcelImportaElLibroElegidoEnLaListaConLaConfiguracionRegi
     entorno.dependencias.importar = [&](const std::string& elegida, SumideroGuias& filas,
                                         const ConfiguracionRegional& regional, ProgresoLectura*) {
         ruta = elegida;
-        filas.NuevaFila("045-1");
+        filas.NuevaFila("045-1", 5);
         for (const std::string_view texto :
              {"CL", "SCL", "", "A", "1", regional.separadorDecimal.c_str(), "X", "E"})
             filas.AgregarSubItem(texto);
@@ -400,7 +400,7 @@ TEST(FrmPrincipalTest, MientrasLeeElBotonExcelDiceDetenerYEscapeDetieneLaLectura
     };
     entorno.dependencias.importar = [](const std::string&, SumideroGuias& filas,
                                        const ConfiguracionRegional&, ProgresoLectura* progreso) {
-        filas.NuevaFila("045-1");
+        filas.NuevaFila("045-1", 5);
         progreso->Avance(40, 100);
         while (!progreso->Cancelado())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

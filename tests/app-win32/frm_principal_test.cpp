@@ -274,7 +274,7 @@ TEST(FrmPrincipalWin32, ExcelPideElLibroYLlenaLaLista) {
     entorno.dependencias.importar = [&](const std::string& ruta, SumideroGuias& filas,
                                         const ConfiguracionRegional&, ProgresoLectura*) {
         elegido = ruta;
-        filas.NuevaFila("045-1");
+        filas.NuevaFila("045-1", 5);
         for (const char* texto : {"CL", "SCL", "", "CONS", "1", "2", "DESC", "EMB"})
             filas.AgregarSubItem(texto);
         filas.MarcarUltima();

@@ -60,7 +60,7 @@ TEST(NovedadesWin32, LaLecturaVaEnOtroHiloYEscapeLaDetieneConLasFilasLeidas) {
     };
     entorno.dependencias.importar = [&](const std::string&, SumideroGuias& filas,
                                         const ConfiguracionRegional&, ProgresoLectura* progreso) {
-        filas.NuevaFila("045-1");
+        filas.NuevaFila("045-1", 5);
         for (const std::string& texto : kOcho)
             filas.AgregarSubItem(texto);
         filas.MarcarUltima();

@@ -297,9 +297,9 @@ TEST_F(CorridaExportacion, NumerosInvalidosSeListanTodosSinEscribir) {
     EXPECT_FALSE(Ejecutar());
     EXPECT_EQ(ventana.Mensajes(),
               std::vector<std::string>{"Estas guías tienen Bultos o Kilos que no son un número:\n"
-                                       "111: Kilos \"12.5kg\"\n"
-                                       "333: Bultos \"1,5\"\n"
-                                       "333: Kilos \"1 5\"\n"
+                                       "fila 1 de la lista, guía 111: Kilos \"12.5kg\"\n"
+                                       "fila 4 de la lista, guía 333: Bultos \"1,5\"\n"
+                                       "fila 4 de la lista, guía 333: Kilos \"1 5\"\n"
                                        "Corríjalas o desmárquelas y vuelva a procesar."});
     EXPECT_EQ(ventana.detalles, std::vector<std::string>{""});
     ASSERT_EQ(ventana.observadas.size(), 3u);
@@ -310,6 +310,26 @@ TEST_F(CorridaExportacion, NumerosInvalidosSeListanTodosSinEscribir) {
     EXPECT_EQ(ventana.barra, (std::vector<int>{1, 0}));
     EsperarAnterioresIntactos();
     EXPECT_EQ(ventana.lista, antes);
+}
+
+// A waybill number can be on two rows of the sheet: each line names the sheet row it was read
+// from.
+TEST_F(CorridaExportacion, NumerosInvalidosNombranLaFilaDeLaHoja) {
+    ventana.Agregar("04512345675", {"", "", "", "", "1", "x", "", ""});
+    ventana.lista.back().PonerFilaHoja(17);
+    ventana.AgregarEjemplo();
+    ventana.lista.back().PonerFilaHoja(18);
+    ventana.Agregar("04512345675", {"", "", "", "", "dos", "2", "", ""});
+    ventana.lista.back().PonerFilaHoja(23);
+    EXPECT_FALSE(Ejecutar());
+    EXPECT_EQ(ventana.Mensajes(),
+              std::vector<std::string>{"Estas guías tienen Bultos o Kilos que no son un número:\n"
+                                       "fila 17 de la hoja, guía 04512345675: Kilos \"x\"\n"
+                                       "fila 23 de la hoja, guía 04512345675: Bultos \"dos\"\n"
+                                       "Corríjalas o desmárquelas y vuelva a procesar."});
+    ASSERT_EQ(ventana.observadas.size(), 2u);
+    EXPECT_EQ(ventana.observadas[1].fila, 2);
+    EXPECT_EQ(ventana.observadas[1].motivo, "04512345675: Bultos \"dos\"");
 }
 
 // The files are built as the rows are checked: rows built before the one that stops the run
@@ -345,8 +365,8 @@ TEST_F(CorridaExportacion, LasFilasACorregirSeAvisanAntesQueUnFalloDelDisco) {
     EXPECT_FALSE(Ejecutar());
     EXPECT_EQ(ventana.Mensajes(),
               std::vector<std::string>{"Estas guías tienen Bultos o Kilos que no son un número:\n"
-                                       "111: Bultos \"x\"\n"
-                                       "222: Kilos \"y\"\n"
+                                       "fila 2 de la lista, guía 111: Bultos \"x\"\n"
+                                       "fila 3 de la lista, guía 222: Kilos \"y\"\n"
                                        "Corríjalas o desmárquelas y vuelva a procesar."});
     EXPECT_EQ(ventana.observadas.size(), 2u);
     EXPECT_TRUE(dir.Nombres().empty());
@@ -369,7 +389,8 @@ TEST_F(CorridaExportacion, MuchosNumerosInvalidosMuestranLosPrimerosYElRestoEnDe
     std::string esperado = "Estas guías tienen Bultos o Kilos que no son un número:\n";
     std::string todas;
     for (int i = 1; i <= 25; ++i) {
-        const std::string linea = std::to_string(i) + ": Kilos \"x" + std::to_string(i) + "\"";
+        const std::string linea = "fila " + std::to_string(i) + " de la lista, guía " +
+                                  std::to_string(i) + ": Kilos \"x" + std::to_string(i) + "\"";
         if (i <= 20)
             esperado += linea + "\n";
         todas += (i == 1 ? "" : "\n") + linea;

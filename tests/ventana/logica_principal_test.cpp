@@ -96,11 +96,11 @@ TEST_F(LogicaPrincipalTest, ExcelReemplazaLaListaConLoLeidoAunSiLaLecturaFalla) 
     servicios.importar = [&](const std::string& ruta, SumideroGuias& filas,
                              const ConfiguracionRegional& r, ProgresoLectura*) {
         leido = ruta;
-        filas.NuevaFila("045-1");
+        filas.NuevaFila("045-1", 5);
         for (const std::string& texto : kCompleta)
             filas.AgregarSubItem(texto);
         filas.MarcarUltima();
-        filas.NuevaFila("045-2");
+        filas.NuevaFila("045-2", 6);
         filas.AgregarSubItem(r.separadorDecimal);
         throw Error("Could not convert variant of type (Dispatch) into type (OleStr)");
     };
@@ -125,7 +125,7 @@ TEST_F(LogicaPrincipalTest, LaLecturaVaEnOtroHiloMuestraElAvanceYSePuedeDetener)
     std::atomic<bool> empezada = false;
     servicios.importar = [&](const std::string&, SumideroGuias& filas, const ConfiguracionRegional&,
                              ProgresoLectura* progreso) {
-        filas.NuevaFila("045-1");
+        filas.NuevaFila("045-1", 5);
         for (const std::string& texto : kCompleta)
             filas.AgregarSubItem(texto);
         filas.MarcarUltima();
