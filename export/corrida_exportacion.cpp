@@ -103,6 +103,7 @@ bool RevisarFilas(std::span<const FilaGuia> filas, const ConfiguracionRegional& 
             const FilaObservada observada{indice, mensaje};
             avisos.FilasObservadas(std::span(&observada, 1));
             avisos.MensajeError(mensaje, {});
+            avisos.Fallida(mensaje);
             return false;
         }
         for (const auto& [campo, subItem] : kCamposNumericos) {
@@ -121,6 +122,10 @@ bool RevisarFilas(std::span<const FilaGuia> filas, const ConfiguracionRegional& 
     avisos.FilasObservadas(observadas);
     const auto [mensaje, detalles] = MensajeNumerosInvalidos(invalidas);
     avisos.MensajeError(mensaje, detalles);
+    const auto cantidad = invalidas.size();
+    avisos.Fallida(std::to_string(cantidad) +
+                   (cantidad == 1 ? " valor de Bultos o Kilos que no es un número"
+                                  : " valores de Bultos o Kilos que no son un número"));
     return false;
 }
 
@@ -161,6 +166,7 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
                        const FechaVuelo& fecha) {
     if (filas.empty()) {
         avisos.MensajeError("No hay guias ingresadas", {});
+        avisos.Fallida("No hay guias ingresadas");
         return false;
     }
     const PaginaCodigosAnsi& ansi = entorno.ansi;
@@ -242,6 +248,7 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
             "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +
                 *errorGuardado,
             {});
+        avisos.Fallida(*errorGuardado);
         return false;
     }
     return true;
@@ -253,23 +260,27 @@ bool EjecutarExportacion(const DatosVuelo& vuelo, std::span<const FilaGuia> fila
                          AvisosExportacion& avisos, const EntornoExportacion& entorno) {
     if (vuelo.vuelo.empty()) {
         avisos.MensajeError("Es necesario ingresar el numero del vuelo", {});
+        avisos.Fallida("Es necesario ingresar el numero del vuelo");
         avisos.EnfocarVuelo();
         return false;
     }
     const std::string directorio = entorno.directorioImportacion();
     if (directorio.empty()) {
         avisos.MensajeError(MensajeSinDirectorio(entorno), {});
+        avisos.Fallida("No se ha definido Directorio de Importacion");
         return false;
     }
     const ConfiguracionRegional regional = entorno.regional();
     const auto fecha = ConvertirFecha(vuelo.fecha, regional, entorno.anioActual());
     if (!fecha) {
         avisos.MensajeError("Formato de fecha incorrecta", {});
+        avisos.Fallida("Formato de fecha incorrecta");
         avisos.EnfocarFecha();
         return false;
     }
     if (vuelo.lugar.empty()) {
         avisos.MensajeError("Es necesario ingresar el lugar del vuelo", {});
+        avisos.Fallida("Es necesario ingresar el lugar del vuelo");
         avisos.EnfocarLugar();
         return false;
     }

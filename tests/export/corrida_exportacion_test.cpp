@@ -29,6 +29,7 @@ class VentanaDePrueba : public AvisosExportacion {
     std::vector<int> barra;
     std::vector<std::string> detalles;  // of each message
     std::vector<FilaObservada> observadas;
+    std::vector<std::string> fallos;  // the one-line reason of each run that wrote nothing
 
     DatosVuelo Datos() const { return {vuelo, fecha, tipo, lugar}; }
 
@@ -46,6 +47,7 @@ class VentanaDePrueba : public AvisosExportacion {
     void FilasObservadas(std::span<const FilaObservada> filas) override {
         observadas.assign(filas.begin(), filas.end());
     }
+    void Fallida(const std::string& motivo) override { fallos.push_back(motivo); }
 
     void Agregar(std::string numero, std::vector<std::string> subItems, bool marcada = true) {
         lista.push_back(prueba::Fila(numero, subItems, marcada));
@@ -135,6 +137,9 @@ TEST_P(ControlesDelEncabezado, MensajeYFocoSinTocarBotonesNiArchivos) {
     EXPECT_EQ(ventana.hechos, GetParam().hechos);
     EXPECT_TRUE(ventana.barra.empty());
     EsperarAnterioresIntactos();
+    // The reason in one line: the message's first.
+    const std::string mensaje = ventana.Mensajes().at(0);
+    EXPECT_EQ(ventana.fallos, std::vector<std::string>{mensaje.substr(0, mensaje.find('\n'))});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,6 +194,7 @@ TEST_F(CorridaExportacion, SinFilasNoEscribeNada) {
     EXPECT_EQ(ventana.hechos,
               (std::vector<std::string>{"comandos no", "mensaje No hay guias ingresadas",
                                         "comandos si"}));
+    EXPECT_EQ(ventana.fallos, std::vector<std::string>{"No hay guias ingresadas"});
     EXPECT_TRUE(dir.Nombres().empty());
     EXPECT_EQ(ventana.barra, std::vector<int>{0});
 }
@@ -313,7 +319,7 @@ TEST_F(CorridaExportacion, NumerosInvalidosSeListanTodosSinEscribir) {
 }
 
 // A waybill number can be on two rows of the sheet: each line names the sheet row it was read
-// from.
+// from, and the status line gets the count in one line.
 TEST_F(CorridaExportacion, NumerosInvalidosNombranLaFilaDeLaHoja) {
     ventana.Agregar("04512345675", {"", "", "", "", "1", "x", "", ""});
     ventana.lista.back().PonerFilaHoja(17);
@@ -330,6 +336,8 @@ TEST_F(CorridaExportacion, NumerosInvalidosNombranLaFilaDeLaHoja) {
     ASSERT_EQ(ventana.observadas.size(), 2u);
     EXPECT_EQ(ventana.observadas[1].fila, 2);
     EXPECT_EQ(ventana.observadas[1].motivo, "04512345675: Bultos \"dos\"");
+    EXPECT_EQ(ventana.fallos,
+              std::vector<std::string>{"2 valores de Bultos o Kilos que no son un número"});
 }
 
 // The files are built as the rows are checked: rows built before the one that stops the run
@@ -434,6 +442,10 @@ TEST_F(CorridaExportacion, DirectorioInexistente) {
         "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +
         directorio))
         << ventana.Mensajes()[0];
+    // The status line keeps the system's reason, which names the file.
+    ASSERT_EQ(ventana.fallos.size(), 1u);
+    EXPECT_TRUE(ventana.fallos[0].starts_with(directorio)) << ventana.fallos[0];
+    EXPECT_TRUE(ventana.Mensajes()[0].ends_with(ventana.fallos[0]));
     EXPECT_EQ(ventana.hechos.back(), "comandos si");
     EXPECT_EQ(ventana.barra.back(), 0);
     EXPECT_TRUE(dir.Nombres().empty());
