@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "apoyo/directorio_temporal.h"
+#include "app-win32/controles.h"
 #include "app-win32/vista_guias.h"
 #include "base/texto_ancho.h"
 #include "entorno_ventana.h"
@@ -115,6 +116,60 @@ TEST(NovedadesWin32, UnaFilaConAvisosTieneColorYSusRazonesEnElConsejo) {
     EXPECT_EQ(ConsejoDeFila(v, 1), AAncho(v.Logica().TextoDeFila(1)));
     EXPECT_EQ(FondoDeFila(v, 0), static_cast<COLORREF>(CLR_DEFAULT));
     EXPECT_EQ(ConsejoDeFila(v, 0), L"");
+}
+
+// The line is drawn whole at once, however much longer the new text is than the old.
+TEST(NovedadesWin32, TrasProcesarLaLineaDeEstadoSeDibujaEntera) {
+    DirectorioTemporal directorio;
+    EntornoVentana entorno;
+    entorno.PonerDirectorio(directorio.Texto());
+    entorno.dependencias.exportar = EjecutarExportacion;
+    TfrmPrincipal& v = entorno.Crear();
+    Escribir(v.txtVuelo, L"xx1234");
+    AgregarFilaCompleta(v.Guias(), "045-1", kOcho);
+    Bombear();
+    const int antes = Geometria(v.labEstado)[2];
+    SendMessageW(v.btnProcesar, BM_CLICK, 0, 0);
+    // No message pumped: the export ran on the window's thread and the line is on the screen.
+    const std::wstring estado = TextoAncho(v.labEstado);
+    ASSERT_NE(estado.find(L"exportada"), std::wstring::npos) << DesdeAncho(estado);
+    const std::vector<int> lugar = Geometria(v.labEstado);
+    ASSERT_GT(lugar[2], antes);
+    RECT pendiente{};
+    EXPECT_FALSE(GetUpdateRect(v.labEstado, &pendiente, FALSE));
+    EXPECT_FALSE(GetUpdateRect(v.Panel1, &pendiente, FALSE));
+    // Ink in the text's last columns: its end ("14:05") is drawn.
+    const HDC dc = GetDC(v.labEstado);
+    const COLORREF fondo = GetPixel(dc, 0, 0);
+    bool tinta = false;
+    for (int x = lugar[2] - 6; x < lugar[2] && !tinta; ++x) {
+        for (int y = 0; y < lugar[3] && !tinta; ++y)
+            tinta = GetPixel(dc, x, y) != fondo;
+    }
+    ReleaseDC(v.labEstado, dc);
+    EXPECT_TRUE(tinta);
+}
+
+// The window logic decides what a failed export leaves on the status line; the window shows it.
+TEST(NovedadesWin32, UnaExportacionFallidaSeLeeEnLaLineaDeEstado) {
+    DirectorioTemporal directorio;
+    EntornoVentana entorno;
+    entorno.PonerDirectorio((directorio.Ruta() / "no-existe").string());
+    entorno.dependencias.exportar = EjecutarExportacion;
+    TfrmPrincipal& v = entorno.Crear();
+    Escribir(v.txtVuelo, L"xx1234");
+    AgregarFilaCompleta(v.Guias(), "045-1", kOcho);
+    SendMessageW(v.btnProcesar, BM_CLICK, 0, 0);
+    Bombear();
+    ASSERT_EQ(entorno.cajas.size(), 1u);
+    const std::string estado = DesdeAncho(TextoAncho(v.labEstado));
+    EXPECT_NE(estado.find(" · exportación fallida: " + (directorio.Ruta() / "no-existe").string()),
+              std::string::npos)
+        << estado;
+    EXPECT_EQ(Geometria(v.labEstado)[2], static_cast<int>(win32::MedidaDelTexto(v.labEstado).cx));
+    // Unticking the row is the next action: the failure goes.
+    v.Guias().Marcar(0, false);
+    EXPECT_EQ(DesdeAncho(TextoAncho(v.labEstado)).find("fallida"), std::string::npos);
 }
 
 TEST(NovedadesWin32, LaFilaQueLaExportacionRechazaSeMarcaSeSeleccionaYSeMuestra) {
