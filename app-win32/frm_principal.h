@@ -81,6 +81,7 @@ class TfrmPrincipal : public VistaPrincipal {
     LogicaPrincipal& Logica() { return *logica_; }
     ListaGuias& Guias() { return logica_->Lista(); }
     CajaFecha& Fecha() { return *fecha_; }
+    VistaGuias& VistaDeGuias() { return *guias_; }
 
     // VistaPrincipal
     std::string TextoVuelo() const override;

@@ -118,6 +118,63 @@ TEST(NovedadesWin32, UnaFilaConAvisosTieneColorYSusRazonesEnElConsejo) {
     EXPECT_EQ(ConsejoDeFila(v, 0), L"");
 }
 
+// The centre of a row in the list's client area.
+POINT CentroDeFila(TfrmPrincipal& v, int fila) {
+    RECT renglon{};
+    renglon.left = LVIR_BOUNDS;
+    SendMessageW(v.lista, LVM_GETITEMRECT, static_cast<WPARAM>(fila),
+                 reinterpret_cast<LPARAM>(&renglon));
+    return POINT{(renglon.left + renglon.right) / 2, (renglon.top + renglon.bottom) / 2};
+}
+
+// The mouse over a row, as the list gets it: the tooltip follows it and, after the pause, shows
+// that row's reasons, the same the Qt list shows; over a row without reasons it shows nothing.
+TEST(NovedadesWin32, ElRatonSobreUnaFilaConAvisosMuestraSusRazonesEnUnConsejo) {
+    EntornoVentana entorno;
+    TfrmPrincipal& v = entorno.Crear();
+    AgregarFilaCompleta(v.Guias(), "045-1", kOcho);
+    std::vector<std::string> sinConsignatario = kOcho;
+    sinConsignatario[3] = "";
+    AgregarFilaCompleta(v.Guias(), "045-2", sinConsignatario);
+    const HWND consejo = v.VistaDeGuias().Consejo();
+    ASSERT_NE(consejo, nullptr);
+    EXPECT_EQ(ClaseDe(consejo), L"tooltips_class32");
+    ASSERT_FALSE(v.Logica().TextoDeFila(1).empty());
+
+    struct Caso {
+        int fila;
+        std::wstring texto;
+    };
+    const Caso casos[] = {
+        {1, AAncho(v.Logica().TextoDeFila(1))}, {0, L""}, {1, AAncho(v.Logica().TextoDeFila(1))}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.fila);
+        POINT punto = CentroDeFila(v, caso.fila);
+        POINT pantalla = punto;
+        ClientToScreen(v.lista, &pantalla);
+        SetCursorPos(pantalla.x, pantalla.y);
+        PostMessageW(v.lista, WM_MOUSEMOVE, 0, MAKELPARAM(punto.x, punto.y));
+        Bombear();
+        EXPECT_EQ(v.VistaDeGuias().TextoConsejo(), caso.texto);
+        if (!caso.texto.empty()) {
+            // Bounded, so that a tip that never shows ends the wait.
+            const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!IsWindowVisible(consejo) && std::chrono::steady_clock::now() < limite) {
+                Bombear();
+                Sleep(20);
+            }
+            EXPECT_TRUE(IsWindowVisible(consejo));
+        } else {
+            EXPECT_FALSE(IsWindowVisible(consejo));
+        }
+        SendMessageW(consejo, TTM_POP, 0, 0);
+    }
+
+    // Corrected, the row has nothing more to say.
+    v.Guias().ReemplazarSubItem(1, 3, "IMPORTADORA");
+    EXPECT_EQ(v.VistaDeGuias().TextoConsejo(), L"");
+}
+
 // The line is drawn whole at once, however much longer the new text is than the old.
 TEST(NovedadesWin32, TrasProcesarLaLineaDeEstadoSeDibujaEntera) {
     DirectorioTemporal directorio;
