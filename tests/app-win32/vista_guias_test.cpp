@@ -319,9 +319,9 @@ TEST(ListaDeWindows, ConLvsExInfotipElRatonQuietoSobreUnaFilaPideSuConsejo) {
     const HWND padre =
         CreateWindowExW(0, L"PadreDeInfotip", L"infotip", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                         400, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    const HWND lista = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0,
-                                       0, 380, 250, padre, nullptr, GetModuleHandleW(nullptr),
-                                       nullptr);
+    const HWND lista =
+        CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 380, 250,
+                        padre, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(lista, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP, LVS_EX_INFOTIP);
     LVCOLUMNW columna{};
     columna.mask = LVCF_WIDTH | LVCF_TEXT;
