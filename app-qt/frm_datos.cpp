@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "app-qt/etiqueta.h"
 #include "app-qt/mayusculas.h"
@@ -66,6 +67,14 @@ TfrmDatos::TfrmDatos(QWidget* padre) : QDialog(padre) {
         setTabOrder(orden[i], orden[i + 1]);
     }
     txtAWD->setFocus();
+}
+
+void TfrmDatos::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    // The texts are put in after the dialog is built: selected here, once they are in. Focus
+    // given by a program leaves the caret at the end otherwise.
+    txtAWD->setFocus(Qt::OtherFocusReason);
+    txtAWD->selectAll();
 }
 
 void TfrmDatos::keyPressEvent(QKeyEvent* evento) {

@@ -27,6 +27,8 @@ class TfrmDatos : public QDialog {
     QPushButton* btnAceptar;
 
   protected:
+    // The dialog opens in txtAWD with its whole text selected, so that typing replaces it.
+    void showEvent(QShowEvent* evento) override;
     // Neither Enter in a box nor Escape closes the dialog.
     void keyPressEvent(QKeyEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;

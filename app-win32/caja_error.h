@@ -9,9 +9,10 @@
 
 namespace manifiesto::win32 {
 
-// The error box of the program: MessageBoxW with the error icon and OK when there are no
-// details; with details, a box of the same look whose lower part shows them in a read-only
-// text that scrolls and can be copied.
+// The error box of the program, with the program's icon in its caption: MessageBoxW with the
+// error icon and its one button when there are no details; with details, a box of the same look
+// whose "Mostrar detalles…" button shows them below, in a read-only text that scrolls and can be
+// copied, and "Ocultar detalles…" hides them again. They start hidden.
 void MostrarCajaError(HWND dueno, const std::string& titulo, const std::string& texto,
                       const std::string& detalles);
 
@@ -31,6 +32,10 @@ class CajaDetalles {
         std::wstring texto;
         std::wstring detalles;
         Fuente fuente;
+        // The client area's width, and its height with the details hidden.
+        int anchoCliente = 0;
+        int altoCerrada = 0;
+        bool abiertos = false;
     };
 
   private:
@@ -41,5 +46,11 @@ class CajaDetalles {
 // Control numbers of the box with details.
 inline constexpr int kIdTextoCaja = 101;
 inline constexpr int kIdDetallesCaja = 102;
+inline constexpr int kIdBotonDetallesCaja = 103;
+
+// The buttons' texts, in the words of Windows' own boxes in Spanish.
+inline constexpr const wchar_t* kAceptar = L"Aceptar";
+inline constexpr const wchar_t* kMostrarDetalles = L"Mostrar detalles\u2026";
+inline constexpr const wchar_t* kOcultarDetalles = L"Ocultar detalles\u2026";
 
 }  // namespace manifiesto::win32

@@ -47,29 +47,60 @@ HWND CrearControl(HWND padre, const wchar_t* clase, const wchar_t* texto, DWORD 
 
 HWND CrearEtiqueta(HWND padre, std::string_view texto, int izquierda, int arriba, HFONT fuente,
                    int alto) {
+    // No word wrap: a label one pixel narrower than its text in the drawing would move its last
+    // word to a second line, below the label's height, and lose it.
     const HWND etiqueta =
-        CrearControl(padre, L"STATIC", AAncho(texto).c_str(), SS_LEFT | SS_NOPREFIX, 0,
+        CrearControl(padre, L"STATIC", AAncho(texto).c_str(), SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0,
                      RECT{izquierda, arriba, izquierda, arriba + alto}, -1, fuente);
     AjustarEtiqueta(etiqueta, alto);
     return etiqueta;
 }
 
-void AjustarEtiqueta(HWND etiqueta, int alto) {
-    const int largo = GetWindowTextLengthW(etiqueta);
+SIZE MedidaDelTexto(HWND control) {
+    const int largo = GetWindowTextLengthW(control);
     std::wstring texto(static_cast<std::size_t>(largo) + 1, L'\0');
-    texto.resize(static_cast<std::size_t>(GetWindowTextW(etiqueta, texto.data(), largo + 1)));
-    const HDC dc = GetDC(etiqueta);
-    const auto fuente = reinterpret_cast<HFONT>(SendMessageW(etiqueta, WM_GETFONT, 0, 0));
+    texto.resize(static_cast<std::size_t>(GetWindowTextW(control, texto.data(), largo + 1)));
+    // Measured in the font the control draws with, selected into its own device context: the
+    // system font the context starts with is another size.
+    const HDC dc = GetDC(control);
+    const auto fuente = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
     const HGDIOBJ anterior = fuente != nullptr ? SelectObject(dc, fuente) : nullptr;
-    RECT medida{0, 0, 0, 0};
-    DrawTextW(dc, texto.c_str(), static_cast<int>(texto.size()), &medida,
-              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_LEFT);
+    SIZE medida{0, 0};
+    GetTextExtentPoint32W(dc, texto.c_str(), static_cast<int>(texto.size()), &medida);
+    if (texto.empty()) {
+        TEXTMETRICW metricas{};
+        GetTextMetricsW(dc, &metricas);
+        medida.cy = metricas.tmHeight;
+    }
     if (anterior != nullptr)
         SelectObject(dc, anterior);
-    ReleaseDC(etiqueta, dc);
-    const int altura = medida.bottom - medida.top;
-    SetWindowPos(etiqueta, nullptr, 0, 0, medida.right - medida.left, altura > alto ? altura : alto,
+    ReleaseDC(control, dc);
+    return medida;
+}
+
+void AjustarEtiqueta(HWND etiqueta, int alto) {
+    const SIZE medida = MedidaDelTexto(etiqueta);
+    const RECT antes = Lugar(etiqueta);
+    SetWindowPos(etiqueta, nullptr, 0, 0, medida.cx, medida.cy > alto ? medida.cy : alto,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The label is drawn whole with its new text and size, and the parent where a longer text
+    // was: a parent that does not clip its children paints its background over them, and a
+    // label that only grew would keep the part its old size clipped away.
+    RECT despues = Lugar(etiqueta);
+    UnionRect(&despues, &despues, &antes);
+    RedrawWindow(GetParent(etiqueta), &despues, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void ColocarDespuesDe(HWND etiqueta, HWND control, int separacion, bool conservarDerecha) {
+    const RECT lugarEtiqueta = Lugar(etiqueta);
+    const RECT lugar = Lugar(control);
+    const int izquierda = lugarEtiqueta.right + separacion;
+    if (lugar.left >= izquierda)
+        return;
+    const int ancho = conservarDerecha ? lugar.right - izquierda : lugar.right - lugar.left;
+    SetWindowPos(control, nullptr, izquierda, lugar.top, ancho > 0 ? ancho : 0,
+                 lugar.bottom - lugar.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 RECT Lugar(HWND ventana) {

@@ -27,10 +27,19 @@ HWND CrearControl(HWND padre, const wchar_t* clase, const wchar_t* texto, DWORD 
                   DWORD estiloExtendido, RECT lugar, int id, HFONT fuente);
 
 // A label that sizes itself to its text, kept `alto` pixels high; ampersands are shown as they
-// are, never as accelerators.
+// are, never as accelerators, and the text is never wrapped.
 HWND CrearEtiqueta(HWND padre, std::string_view texto, int izquierda, int arriba, HFONT fuente,
                    int alto = 13);
+// Sizes a label to its current text in its font, and has it and what it uncovered redrawn.
 void AjustarEtiqueta(HWND etiqueta, int alto = 13);
+// The size of a control's text in the font it draws with (GetTextExtentPoint32); for an empty
+// text, no width and the font's height.
+SIZE MedidaDelTexto(HWND control);
+// Moves `control` to the right of `etiqueta` when it would start less than `separacion` pixels
+// after the label's text: a wider font than the layout's must not put one over the other.
+// `conservarDerecha` keeps the control's right edge, making it narrower, so that it does not
+// run into what follows it either.
+void ColocarDespuesDe(HWND etiqueta, HWND control, int separacion, bool conservarDerecha);
 
 // The window's place in its parent's client area (or on the screen for a top-level window).
 RECT Lugar(HWND ventana);

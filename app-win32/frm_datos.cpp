@@ -87,6 +87,7 @@ INT_PTR TfrmDatos::Mensaje(UINT mensaje, WPARAM wParam, LPARAM /*lParam*/) {
     switch (mensaje) {
         case WM_INITDIALOG:
             CrearControles();
+            PonerIconoPrograma(ventana_);
             SetFocus(txtAWD);
             return FALSE;
         case WM_COMMAND:
@@ -116,6 +117,13 @@ INT_PTR TfrmDatos::Mensaje(UINT mensaje, WPARAM wParam, LPARAM /*lParam*/) {
     }
 }
 
+void TfrmDatos::EntrarEnLaPrimeraCaja() {
+    // As the dialog manager enters a box with Tab: its whole text selected, so that typing
+    // replaces it. SetFocus alone leaves the caret at the start.
+    SetFocus(txtAWD);
+    SendMessageW(txtAWD, EM_SETSEL, 0, -1);
+}
+
 void TfrmDatos::Cerrar(int resultado) {
     resultado_ = resultado;
 }
@@ -127,7 +135,7 @@ int TfrmDatos::MostrarModal() {
     if (deshabilitar)
         EnableWindow(dueno, FALSE);
     ShowWindow(ventana_, SW_SHOW);
-    SetFocus(txtAWD);
+    EntrarEnLaPrimeraCaja();
     MSG mensaje;
     while (resultado_ == 0) {
         const BOOL leido = GetMessageW(&mensaje, nullptr, 0, 0);

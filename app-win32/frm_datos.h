@@ -43,10 +43,12 @@ class TfrmDatos {
     // The nine boxes, caption first.
     std::array<HWND, 9> Cajas() const;
 
-    // Shows the dialog modally over its owner, with the focus in txtAWD, and returns its
-    // result once it is closed: 1 for "Guardar", 2 for the close button, the system menu or
-    // Alt+F4. Enter in a box and Escape close nothing.
+    // Shows the dialog modally over its owner, with the focus in txtAWD and its text selected,
+    // and returns its result once it is closed: 1 for "Guardar", 2 for the close button, the
+    // system menu or Alt+F4. Enter in a box and Escape close nothing.
     int MostrarModal();
+    // The focus in txtAWD with its whole text selected, as the dialog opens.
+    void EntrarEnLaPrimeraCaja();
     // The result the dialog was closed with; 0 while it is open.
     int Resultado() const { return resultado_; }
 

@@ -123,6 +123,14 @@ void TfrmPrincipal::CrearControles() {
     btnExcel = CrearBotonRapido(Panel1, L"Excel", Rect(784, 6, 83, 27), kIdExcel, fuente);
     btnProcesar = CrearBotonRapido(Panel1, L"Procesar", Rect(873, 6, 83, 27), kIdProcesar, fuente);
 
+    // Each label is as wide as its text in the window's font; what follows it starts after it,
+    // where the layout's place would put the two on top of each other.
+    ColocarDespuesDe(labVuelo, txtVuelo, kSeparacionEtiqueta, true);
+    ColocarDespuesDe(labFecha, txtFecha, kSeparacionEtiqueta, true);
+    ColocarDespuesDe(Label6, tipo, kSeparacionEtiqueta, true);
+    ColocarDespuesDe(Label4, lugar, kSeparacionEtiqueta, true);
+    ColocarDespuesDe(Label1, labDirectorio, kSeparacionEtiqueta, false);
+
     menu_.reset(CreatePopupMenu());
     PopupMenu1 = menu_.get();
     AppendMenuW(PopupMenu1, MF_STRING, kIdMarcartodos, L"Marcar todos");
@@ -325,6 +333,8 @@ void TfrmPrincipal::MostrarFila(int fila) {
 void TfrmPrincipal::PonerEstado(std::string_view texto) {
     PonerTexto(labEstado, texto);
     AjustarEtiqueta(labEstado);
+    // "Procesar" runs on this thread: the line is drawn now, whole, not when the handler ends.
+    RedrawWindow(Panel1, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void TfrmPrincipal::Leyendo(bool leyendo) {

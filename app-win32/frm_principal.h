@@ -26,6 +26,8 @@ class TfrmPrincipal : public VistaPrincipal {
   public:
     static constexpr int kAncho = 963;
     static constexpr int kAlto = 376;
+    // The least room between a label's text and the control it names.
+    static constexpr int kSeparacionEtiqueta = 4;
 
     // Control numbers; none is IDOK or IDCANCEL, which the dialog manager sends for Enter and
     // Escape.
@@ -79,6 +81,7 @@ class TfrmPrincipal : public VistaPrincipal {
     LogicaPrincipal& Logica() { return *logica_; }
     ListaGuias& Guias() { return logica_->Lista(); }
     CajaFecha& Fecha() { return *fecha_; }
+    VistaGuias& VistaDeGuias() { return *guias_; }
 
     // VistaPrincipal
     std::string TextoVuelo() const override;

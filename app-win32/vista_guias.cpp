@@ -12,6 +12,7 @@ namespace manifiesto::win32 {
 namespace {
 
 constexpr UINT_PTR kIdSubclase = 0x4C47;
+constexpr UINT_PTR kIdHerramienta = 1;
 
 constexpr const wchar_t* kEncabezados[VistaGuias::kColumnas] = {
     L"AWB",    L"Pais",  L"Ciudad",      L"Master",    L"Consignatario",
@@ -51,8 +52,9 @@ VistaGuias::VistaGuias(HWND padre, RECT lugar, int id, HFONT fuente, ListaGuias&
         lugar.left, lugar.top, lugar.right - lugar.left, lugar.bottom - lugar.top, padre,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(lista_view_, WM_SETFONT, reinterpret_cast<WPARAM>(fuente), FALSE);
-    const DWORD extendidos = LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT |
-                             LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP;
+    // No LVS_EX_INFOTIP: the reasons come from a tooltip of the view's own (CrearConsejo).
+    const DWORD extendidos =
+        LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
     SendMessageW(lista_view_, LVM_SETEXTENDEDLISTVIEWSTYLE, extendidos, extendidos);
     // The tick is the rows' state image, asked of us like the texts.
     SendMessageW(lista_view_, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0);
@@ -66,10 +68,7 @@ VistaGuias::VistaGuias(HWND padre, RECT lugar, int id, HFONT fuente, ListaGuias&
         SendMessageW(lista_view_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i),
                      reinterpret_cast<LPARAM>(&columna));
     }
-    // A row's reasons come one per line.
-    if (const auto consejos =
-            reinterpret_cast<HWND>(SendMessageW(lista_view_, LVM_GETTOOLTIPS, 0, 0)))
-        SendMessageW(consejos, TTM_SETMAXTIPWIDTH, 0, 480);
+    CrearConsejo();
     SetWindowSubclass(lista_view_, Subclase, kIdSubclase, reinterpret_cast<DWORD_PTR>(this));
     ListaReiniciada();
 }
@@ -77,6 +76,85 @@ VistaGuias::VistaGuias(HWND padre, RECT lugar, int id, HFONT fuente, ListaGuias&
 VistaGuias::~VistaGuias() {
     if (lista_view_ != nullptr)
         RemoveWindowSubclass(lista_view_, Subclase, kIdSubclase);
+    if (consejo_ != nullptr)
+        DestroyWindow(consejo_);
+}
+
+// The list view's own infotips (LVS_EX_INFOTIP, LVN_GETINFOTIP) never show under Wine, whose
+// list view asks for none: a tooltip of ours, one tool over the whole list whose text is the
+// reasons of the row under the mouse, works the same on both.
+void VistaGuias::CrearConsejo() {
+    consejo_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, lista_view_, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    if (consejo_ == nullptr)
+        return;
+    TOOLINFOW herramienta{};
+    herramienta.cbSize = sizeof(herramienta);
+    herramienta.uFlags = 0;
+    herramienta.hwnd = lista_view_;
+    herramienta.uId = kIdHerramienta;
+    GetClientRect(lista_view_, &herramienta.rect);
+    herramienta.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(consejo_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&herramienta));
+    // A row's reasons come one per line.
+    SendMessageW(consejo_, TTM_SETMAXTIPWIDTH, 0, 480);
+}
+
+void VistaGuias::ConsejoDeFila(int fila) {
+    if (consejo_ == nullptr)
+        return;
+    filaConsejo_ = fila;
+    const std::wstring texto = fila >= 0 && fila < lista_.Cantidad()
+                                   ? AAncho(anotaciones_.TextoDeFila(fila))
+                                   : std::wstring();
+    // Another row, another tip: the one shown goes, and the new one shows after the usual pause.
+    SendMessageW(consejo_, TTM_POP, 0, 0);
+    TOOLINFOW herramienta{};
+    herramienta.cbSize = sizeof(herramienta);
+    herramienta.hwnd = lista_view_;
+    herramienta.uId = kIdHerramienta;
+    herramienta.lpszText = const_cast<wchar_t*>(texto.c_str());
+    SendMessageW(consejo_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&herramienta));
+    // A tool without text shows nothing; one with text is active.
+    SendMessageW(consejo_, TTM_ACTIVATE, texto.empty() ? FALSE : TRUE, 0);
+}
+
+std::wstring VistaGuias::TextoConsejo() const {
+    if (consejo_ == nullptr)
+        return {};
+    std::wstring texto(1024, L'\0');
+    TOOLINFOW herramienta{};
+    herramienta.cbSize = sizeof(herramienta);
+    herramienta.hwnd = lista_view_;
+    herramienta.uId = kIdHerramienta;
+    herramienta.lpszText = texto.data();
+    SendMessageW(consejo_, TTM_GETTEXTW, texto.size(), reinterpret_cast<LPARAM>(&herramienta));
+    texto.resize(texto.find(L'\0'));
+    return texto;
+}
+
+void VistaGuias::SeguirRaton(UINT mensaje, WPARAM wParam, LPARAM lParam) {
+    if (consejo_ == nullptr)
+        return;
+    if (mensaje == WM_MOUSEMOVE) {
+        LVHITTESTINFO punto{};
+        punto.pt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const auto fila = static_cast<int>(
+            SendMessageW(lista_view_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&punto)));
+        if (fila != filaConsejo_)
+            ConsejoDeFila(fila);
+    }
+    MSG relevo{};
+    relevo.hwnd = lista_view_;
+    relevo.message = mensaje;
+    relevo.wParam = wParam;
+    relevo.lParam = lParam;
+    relevo.time = static_cast<DWORD>(GetMessageTime());
+    const DWORD posicion = GetMessagePos();
+    relevo.pt = POINT{GET_X_LPARAM(posicion), GET_Y_LPARAM(posicion)};
+    SendMessageW(consejo_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relevo));
 }
 
 std::optional<int> VistaGuias::FilaSeleccionada() const {
@@ -108,6 +186,7 @@ void VistaGuias::AntesDeReiniciar() {
 }
 
 void VistaGuias::ListaReiniciada() {
+    ConsejoDeFila(-1);
     // The rows that had the selection and the focus are gone. Only those two rows are touched:
     // asking the control to clear every row would go through all of them one by one.
     for (const UINT cual : {LVNI_SELECTED, LVNI_FOCUSED}) {
@@ -125,12 +204,16 @@ void VistaGuias::ListaReiniciada() {
 }
 
 void VistaGuias::FilaCambiada(int fila) {
+    if (fila == filaConsejo_)
+        ConsejoDeFila(fila);
     // Shown at once, not when the handler has ended.
     SendMessageW(lista_view_, LVM_REDRAWITEMS, static_cast<WPARAM>(fila), fila);
     UpdateWindow(lista_view_);
 }
 
 void VistaGuias::MarcasCambiadas() {
+    if (filaConsejo_ >= 0)
+        ConsejoDeFila(filaConsejo_);
     // Ticks change the checks of many rows, so their colours too.
     InvalidateRect(lista_view_, nullptr, FALSE);
 }
@@ -250,12 +333,19 @@ LRESULT CALLBACK VistaGuias::Subclase(HWND ventana, UINT mensaje, WPARAM wParam,
     if (mensaje == WM_NCDESTROY) {
         RemoveWindowSubclass(ventana, Subclase, kIdSubclase);
         vista->lista_view_ = nullptr;
+        // The tooltip belongs to the list's window, which destroys it with itself, before its
+        // children: a handle kept past that could name another window later.
+        if (vista->consejo_ != nullptr && IsWindow(vista->consejo_))
+            DestroyWindow(vista->consejo_);
+        vista->consejo_ = nullptr;
         return DefSubclassProc(ventana, mensaje, wParam, lParam);
     }
     return vista->Mensaje(mensaje, wParam, lParam);
 }
 
 LRESULT VistaGuias::Mensaje(UINT mensaje, WPARAM wParam, LPARAM lParam) {
+    if ((mensaje >= WM_MOUSEFIRST && mensaje <= WM_MOUSELAST) || mensaje == WM_MOUSELEAVE)
+        SeguirRaton(mensaje, wParam, lParam);
     switch (mensaje) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {

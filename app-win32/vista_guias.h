@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "ventana/anotaciones_filas.h"
 #include "ventana/lista_guias.h"
@@ -17,7 +18,7 @@ namespace manifiesto::win32 {
 // the tick, column n + 2 sub-item n (empty where a short row lacks it). Ticks by click and
 // space bar and captions edited in place go to ListaGuias; every change there comes back as a
 // redraw, through the window that observes the list. A row to look at again has a colour and
-// its reasons in a tooltip.
+// its reasons in a tooltip of the view's own.
 class VistaGuias : public ObservadorLista {
   public:
     static constexpr int kColumnas = 9;
@@ -52,6 +53,11 @@ class VistaGuias : public ObservadorLista {
     // Ticks or unticks one row, as a click on its box or the space bar does.
     void CambiarMarca(int fila);
 
+    // The tooltip over the list, and what it says now: the reasons of the row the mouse is
+    // over, empty over a row without them or over no row.
+    HWND Consejo() const { return consejo_; }
+    std::wstring TextoConsejo() const;
+
     // ObservadorLista
     void AntesDeReiniciar() override;
     void ListaReiniciada() override;
@@ -63,9 +69,16 @@ class VistaGuias : public ObservadorLista {
                                      UINT_PTR id, DWORD_PTR datos);
     LRESULT Mensaje(UINT mensaje, WPARAM wParam, LPARAM lParam);
     void DarTexto(LVITEMW& elemento) const;
+    void CrearConsejo();
+    // The tooltip's text becomes the reasons of `fila` (none for -1).
+    void ConsejoDeFila(int fila);
+    // A mouse message of the list: the row under the mouse, and the tooltip's timers.
+    void SeguirRaton(UINT mensaje, WPARAM wParam, LPARAM lParam);
     LRESULT Pintar(NMLVCUSTOMDRAW& pintura) const;
 
     HWND lista_view_ = nullptr;
+    HWND consejo_ = nullptr;
+    int filaConsejo_ = -1;
     ListaGuias& lista_;
     const AnotacionesFilas& anotaciones_;
     Protector protector_;

@@ -57,7 +57,17 @@ class FilaGuia {
     bool Marcada() const { return marcada_; }
     void Marcar(bool marcada) { marcada_ = marcada; }
 
-    friend bool operator==(const FilaGuia&, const FilaGuia&) = default;
+    // The worksheet row the waybill was read from, counted from 1 as the spreadsheet shows it;
+    // 0 for a row that was not read from a sheet. Messages name it: one waybill number can
+    // appear on two rows.
+    std::uint32_t FilaHoja() const { return filaHoja_; }
+    void PonerFilaHoja(std::uint32_t fila) { filaHoja_ = fila; }
+
+    // Where a row was read says nothing of what it holds: rows compare by their texts and tick.
+    friend bool operator==(const FilaGuia& a, const FilaGuia& b) {
+        return a.textos_ == b.textos_ && a.fines_ == b.fines_ && a.cantidad_ == b.cantidad_ &&
+               a.marcada_ == b.marcada_;
+    }
 
   private:
     static constexpr std::size_t kHolgura = 4096;
@@ -68,6 +78,7 @@ class FilaGuia {
     std::string textos_;
     // Where each text ends in textos_; those of the sub-items the row lacks where the last ends.
     std::array<std::uint32_t, kSubItems + 1> fines_{};
+    std::uint32_t filaHoja_ = 0;
     std::uint8_t cantidad_ = 0;
     bool marcada_ = false;
 };

@@ -38,7 +38,7 @@ class FilasEnJson : public SumideroGuias {
     FilasEnJson() : buffer_(std::make_unique_for_overwrite<char[]>(kCapacidad)) {}
     ~FilasEnJson() override { Vaciar(); }
 
-    void NuevaFila(std::string_view titulo) override {
+    void NuevaFila(std::string_view titulo, std::uint32_t /*filaHoja*/) override {
         Cerrar();
         Literal("{\"awb\": ");
         Texto(titulo);

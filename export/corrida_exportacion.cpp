@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kBultos = 4;
 constexpr int kKilos = 5;
+constexpr std::pair<std::string_view, int> kCamposNumericos[] = {{"Bultos", kBultos},
+                                                                 {"Kilos", kKilos}};
 
 std::string DondeSeDefine(const EntornoExportacion& entorno) {
     std::string texto =
@@ -44,22 +46,39 @@ std::string MensajeFilaIncompleta(const FilaGuia& fila, int indice) {
            " de la lista) está incompleta: desmárquela o vuelva a leer el libro con \"Excel\".";
 }
 
-std::string LineaNumeroInvalido(const FilaGuia& fila, std::string_view campo,
-                                std::string_view texto) {
+std::string MotivoNumeroInvalido(const FilaGuia& fila, std::string_view campo,
+                                 std::string_view texto) {
     return Recortar(fila.Titulo()) + ": " + std::string(campo) + " \"" + std::string(texto) + "\"";
 }
 
+// One waybill number can be on two rows of the sheet: the message names the row as the user
+// finds it in the workbook, or in the list for a row that was not read from one.
+std::string LineaNumeroInvalido(const FilaGuia& fila, int indice, std::string_view campo,
+                                std::string_view texto) {
+    const std::string donde = fila.FilaHoja() > 0
+                                  ? "fila " + std::to_string(fila.FilaHoja()) + " de la hoja"
+                                  : "fila " + std::to_string(indice + 1) + " de la lista";
+    return donde + ", guía " + Recortar(fila.Titulo()) + ": " + std::string(campo) + " \"" +
+           std::string(texto) + "\"";
+}
+
+// A bad number found: the row to mark with its reason, and the line of the message.
+struct NumeroInvalido {
+    FilaObservada observada;
+    std::string linea;
+};
+
 // The first rows fit on a screen; the whole list goes to the details.
 std::pair<std::string, std::string> MensajeNumerosInvalidos(
-    std::span<const FilaObservada> invalidas) {
+    std::span<const NumeroInvalido> invalidas) {
     const std::string inicio = "Estas guías tienen Bultos o Kilos que no son un número:";
     const std::string fin = "Corríjalas o desmárquelas y vuelva a procesar.";
     std::string mensaje = inicio;
     std::string detalles;
     for (std::size_t i = 0; i < invalidas.size(); ++i) {
         if (i < kFilasEnMensaje)
-            mensaje += "\n" + invalidas[i].motivo;
-        detalles += (i == 0 ? "" : "\n") + invalidas[i].motivo;
+            mensaje += "\n" + invalidas[i].linea;
+        detalles += (i == 0 ? "" : "\n") + invalidas[i].linea;
     }
     if (invalidas.size() > kFilasEnMensaje) {
         mensaje += "\n… y " + std::to_string(invalidas.size() - kFilasEnMensaje) + " más.";
@@ -85,7 +104,7 @@ bool EsNumero(std::string_view texto, std::string_view separadorDecimal) {
 // is none. The run builds its files as it checks the rows; this tells the user what stopped it.
 bool RevisarFilas(std::span<const FilaGuia> filas, const ConfiguracionRegional& regional,
                   AvisosExportacion& avisos) {
-    std::vector<FilaObservada> invalidas;
+    std::vector<NumeroInvalido> invalidas;
     for (std::size_t i = 0; i < filas.size(); ++i) {
         const FilaGuia& fila = filas[i];
         if (!fila.Marcada())
@@ -96,19 +115,29 @@ bool RevisarFilas(std::span<const FilaGuia> filas, const ConfiguracionRegional& 
             const FilaObservada observada{indice, mensaje};
             avisos.FilasObservadas(std::span(&observada, 1));
             avisos.MensajeError(mensaje, {});
+            avisos.Fallida(mensaje);
             return false;
         }
-        if (!EsNumero(fila.SubItem(kBultos), regional.separadorDecimal))
-            invalidas.push_back(
-                {indice, LineaNumeroInvalido(fila, "Bultos", fila.SubItem(kBultos))});
-        if (!EsNumero(fila.SubItem(kKilos), regional.separadorDecimal))
-            invalidas.push_back({indice, LineaNumeroInvalido(fila, "Kilos", fila.SubItem(kKilos))});
+        for (const auto& [campo, subItem] : kCamposNumericos) {
+            const std::string_view texto = fila.SubItem(subItem);
+            if (!EsNumero(texto, regional.separadorDecimal))
+                invalidas.push_back({{indice, MotivoNumeroInvalido(fila, campo, texto)},
+                                     LineaNumeroInvalido(fila, indice, campo, texto)});
+        }
     }
     if (invalidas.empty())
         return true;
-    avisos.FilasObservadas(invalidas);
+    std::vector<FilaObservada> observadas;
+    observadas.reserve(invalidas.size());
+    for (const NumeroInvalido& invalida : invalidas)
+        observadas.push_back(invalida.observada);
+    avisos.FilasObservadas(observadas);
     const auto [mensaje, detalles] = MensajeNumerosInvalidos(invalidas);
     avisos.MensajeError(mensaje, detalles);
+    const auto cantidad = invalidas.size();
+    avisos.Fallida(std::to_string(cantidad) +
+                   (cantidad == 1 ? " valor de Bultos o Kilos que no es un número"
+                                  : " valores de Bultos o Kilos que no son un número"));
     return false;
 }
 
@@ -149,6 +178,7 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
                        const FechaVuelo& fecha) {
     if (filas.empty()) {
         avisos.MensajeError("No hay guias ingresadas", {});
+        avisos.Fallida("No hay guias ingresadas");
         return false;
     }
     const PaginaCodigosAnsi& ansi = entorno.ansi;
@@ -230,6 +260,7 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
             "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +
                 *errorGuardado,
             {});
+        avisos.Fallida(*errorGuardado);
         return false;
     }
     return true;
@@ -241,12 +272,14 @@ bool EjecutarExportacion(const DatosVuelo& vuelo, std::span<const FilaGuia> fila
                          AvisosExportacion& avisos, const EntornoExportacion& entorno) {
     if (vuelo.vuelo.empty()) {
         avisos.MensajeError("Es necesario ingresar el numero del vuelo", {});
+        avisos.Fallida("Es necesario ingresar el numero del vuelo");
         avisos.EnfocarVuelo();
         return false;
     }
     const std::string directorio = entorno.directorioImportacion();
     if (directorio.empty()) {
         avisos.MensajeError(MensajeSinDirectorio(entorno), {});
+        avisos.Fallida("No se ha definido Directorio de Importacion");
         return false;
     }
     if (directorio.find('\0') != std::string::npos) {
@@ -257,11 +290,13 @@ bool EjecutarExportacion(const DatosVuelo& vuelo, std::span<const FilaGuia> fila
     const auto fecha = ConvertirFecha(vuelo.fecha, regional, entorno.anioActual());
     if (!fecha) {
         avisos.MensajeError("Formato de fecha incorrecta", {});
+        avisos.Fallida("Formato de fecha incorrecta");
         avisos.EnfocarFecha();
         return false;
     }
     if (vuelo.lugar.empty()) {
         avisos.MensajeError("Es necesario ingresar el lugar del vuelo", {});
+        avisos.Fallida("Es necesario ingresar el lugar del vuelo");
         avisos.EnfocarLugar();
         return false;
     }

@@ -36,6 +36,9 @@ class AvisosExportacion {
     virtual void MensajeError(const std::string& /*mensaje*/, const std::string& /*detalles*/) {}
     // Rows that stop the run, told before the message that names them.
     virtual void FilasObservadas(std::span<const FilaObservada> /*filas*/) {}
+    // Why a run wrote nothing, in one line, after its message: for a status line that keeps
+    // it once the box is closed. The system's reason for a save that failed.
+    virtual void Fallida(const std::string& /*motivo*/) {}
     virtual void EnfocarVuelo() {}
     virtual void EnfocarFecha() {}
     virtual void EnfocarLugar() {}

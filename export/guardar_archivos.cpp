@@ -1,7 +1,6 @@
 #include "export/guardar_archivos.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Motivo(const std::string& ruta, const std::error_code& codigo) {
-    return ruta + ": " + codigo.message();
+    return ruta + ": " + TextoErrorSistema(codigo);
 }
 
 std::string SufijoAlAzar() {
@@ -35,10 +34,6 @@ std::string SufijoAlAzar() {
 void Borrar(const fs::path& ruta) {
     std::error_code ignorado;
     fs::remove(ruta, ignorado);
-}
-
-std::error_code UltimoError() {
-    return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
 }
 
 }  // namespace
@@ -117,10 +112,10 @@ GuardadoImportacion::GuardadoImportacion(const std::string& directorio,
             throw ErrorGuardado(a.destino + ": no es un archivo");
     }
     for (auto& a : archivos_) {
-        errno = 0;
+        OlvidarErrorSistema();
         a.flujo.open(a.temporal, std::ios::binary | std::ios::trunc);
         if (!a.flujo) {
-            const auto motivo = Motivo(a.destino, UltimoError());
+            const auto motivo = Motivo(a.destino, UltimoErrorSistema());
             Descartar();
             throw ErrorGuardado(motivo);
         }
@@ -134,20 +129,20 @@ GuardadoImportacion::~GuardadoImportacion() {
 
 void GuardadoImportacion::Agregar(std::size_t archivo, std::string_view bytes) {
     Archivo& a = archivos_[archivo];
-    errno = 0;
+    OlvidarErrorSistema();
     a.flujo.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!a.flujo)
-        throw ErrorGuardado(Motivo(a.destino, UltimoError()));
+        throw ErrorGuardado(Motivo(a.destino, UltimoErrorSistema()));
 }
 
 void GuardadoImportacion::Confirmar() {
     const Rutas rutas(directorio_, id_);
     std::vector<Pieza> piezas;
     for (auto& a : archivos_) {
-        errno = 0;
+        OlvidarErrorSistema();
         a.flujo.close();
         if (!a.flujo)
-            throw ErrorGuardado(Motivo(a.destino, UltimoError()));
+            throw ErrorGuardado(Motivo(a.destino, UltimoErrorSistema()));
     }
     // Until the journal is on the disk nothing has been replaced, and a failure only needs
     // the temporary files removed (the destructor does it).
@@ -159,12 +154,12 @@ void GuardadoImportacion::Confirmar() {
             piezas.push_back(std::move(pieza));
         }
         const std::string diario = TextoDiario(piezas);
-        errno = 0;
+        OlvidarErrorSistema();
         std::ofstream archivo(rutas.Diario(), std::ios::binary | std::ios::trunc);
         archivo.write(diario.data(), static_cast<std::streamsize>(diario.size()));
         archivo.close();
         if (!archivo) {
-            throw fs::filesystem_error("write", rutas.Diario(), UltimoError());
+            throw fs::filesystem_error("write", rutas.Diario(), UltimoErrorSistema());
         }
         operaciones_.sincronizarArchivo(rutas.Diario());
         operaciones_.sincronizarCarpeta(rutas.Carpeta());

@@ -195,7 +195,7 @@ void Limpiar(const OperacionesArchivo& op, const Rutas& rutas, const std::vector
 
 std::string Razon(const std::exception& error) {
     if (const auto* sistema = dynamic_cast<const fs::filesystem_error*>(&error))
-        return sistema->code().message();
+        return TextoErrorSistema(sistema->code());
     return error.what();
 }
 
@@ -240,7 +240,7 @@ BloqueoArchivo EsperarBloqueo(const std::string& directorio, const OperacionesAr
             if (auto bloqueo = BloqueoArchivo::Tomar(archivo))
                 return std::move(*bloqueo);
         } catch (const fs::filesystem_error& error) {
-            throw ErrorGuardado(Texto(archivo) + ": " + error.code().message());
+            throw ErrorGuardado(Texto(archivo) + ": " + TextoErrorSistema(error.code()));
         }
         if (std::chrono::steady_clock::now() >= limite)
             throw ErrorGuardado("Otro guardado en " + directorio +

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "base/sistema.h"
 #include "export/protocolo_guardado.h"
 
 namespace manifiesto {
@@ -126,7 +127,8 @@ void RecuperarBajoBloqueo(const std::string& directorio, const std::vector<std::
             RecuperarUno(op, Rutas(directorio, id), nombres, restos);
         } catch (const fs::filesystem_error& error) {
             throw ErrorGuardado("No se pudo terminar un guardado interrumpido en " + directorio +
-                                ": " + Texto(error.path1()) + ": " + error.code().message());
+                                ": " + Texto(error.path1()) + ": " +
+                                TextoErrorSistema(error.code()));
         }
     }
 }

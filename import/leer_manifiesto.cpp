@@ -95,7 +95,7 @@ class Recorrido {
 
         // The row is in the list before its cells are read: a failing cell leaves it there,
         // partly filled and unticked.
-        lista_.NuevaFila(guia_);
+        lista_.NuevaFila(guia_, static_cast<std::uint32_t>(fila));
         lista_.AgregarSubItem(fuente_.VistaCelda(fila, kColumnaO));
         lista_.AgregarSubItem(fuente_.VistaCelda(fila, kColumnaF));
         lista_.AgregarSubItem(master_);

@@ -15,8 +15,9 @@ namespace manifiesto {
 class SumideroGuias {
   public:
     virtual ~SumideroGuias() = default;
-    // A new last row: this caption, no sub-items, no tick.
-    virtual void NuevaFila(std::string_view titulo) = 0;
+    // A new last row: this caption, no sub-items, no tick. `filaHoja` is the worksheet row it
+    // comes from, counted from 1.
+    virtual void NuevaFila(std::string_view titulo, std::uint32_t filaHoja) = 0;
     // Appends the next sub-item to the last row.
     virtual void AgregarSubItem(std::string_view texto) = 0;
     // Ticks the last row.
@@ -44,9 +45,9 @@ class FilasEnMemoria : public SumideroGuias {
     explicit FilasEnMemoria(std::uint64_t textoMaximo = kTextoMaximoFilas)
         : textoMaximo_(textoMaximo) {}
 
-    void NuevaFila(std::string_view titulo) override {
+    void NuevaFila(std::string_view titulo, std::uint32_t filaHoja) override {
         Contar(titulo, filas.size() + 1);
-        filas.emplace_back(titulo);
+        filas.emplace_back(titulo).PonerFilaHoja(filaHoja);
     }
     void AgregarSubItem(std::string_view texto) override {
         Contar(texto, filas.size());

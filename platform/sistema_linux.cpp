@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -16,6 +17,18 @@ std::string NombreBaseEjecutable() {
     if (error)
         return "manifiesto";
     return ejecutable.stem().string();
+}
+
+void OlvidarErrorSistema() {
+    errno = 0;
+}
+
+std::error_code UltimoErrorSistema() {
+    return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+}
+
+std::string TextoErrorSistema(const std::error_code& codigo) {
+    return codigo.message();
 }
 
 }  // namespace manifiesto

@@ -52,6 +52,7 @@ class AvisosVentana : public AvisosExportacion {
     void FilasObservadas(std::span<const FilaObservada> filas) override {
         logica_.MarcarRechazadas(filas);
     }
+    void Fallida(const std::string& motivo) override { motivo_ = motivo; }
     void EnfocarVuelo() override { vista_.Enfocar(VistaPrincipal::Caja::Vuelo); }
     void EnfocarFecha() override { vista_.Enfocar(VistaPrincipal::Caja::Fecha); }
     void EnfocarLugar() override { vista_.Enfocar(VistaPrincipal::Caja::Lugar); }
@@ -61,9 +62,13 @@ class AvisosVentana : public AvisosExportacion {
         vista_.HabilitarExcel(habilitados);
     }
 
+    // Why the run wrote nothing, as it told it.
+    const std::string& Motivo() const { return motivo_; }
+
   private:
     LogicaPrincipal& logica_;
     VistaPrincipal& vista_;
+    std::string motivo_;
 };
 
 }  // namespace
@@ -205,6 +210,7 @@ void LogicaPrincipal::IniciarLectura(const std::string& ruta) {
     // also the ones read before a failure.
     lista_.Limpiar();
     resultado_.clear();
+    resultadoFallido_ = false;
     ConfiguracionRegional regional = servicios_.regional();
     separadorDecimal_ = regional.separadorDecimal;
     ActualizarEstado();
@@ -237,6 +243,7 @@ void LogicaPrincipal::TerminarLectura() {
             std::rethrow_exception(lectura->error_);
         } catch (const LecturaCancelada&) {
             resultado_ = "lectura detenida";
+            resultadoFallido_ = false;
         } catch (const std::exception& error) {
             InformarError(TextoDeError(error));
         } catch (...) {
@@ -282,19 +289,50 @@ void LogicaPrincipal::btnProcesarClick() {
             .anioActual = [this] { return servicios_.hoy().anio; },
         };
         QuitarRechazos();
-        resultado_.clear();
-        ActualizarEstado();
-        if (servicios_.exportar(vuelo, lista_.Filas(), avisos, entorno)) {
+        PonerResultado({});
+        bool escrito = false;
+        try {
+            escrito = servicios_.exportar(vuelo, lista_.Filas(), avisos, entorno);
+        } catch (const std::exception& error) {
+            PonerFallo(error.what());
+            throw;
+        } catch (...) {
+            PonerFallo("Error inesperado");
+            throw;
+        }
+        if (!escrito) {
+            PonerFallo(avisos.Motivo());
+        } else {
             const auto [hora, minuto] = servicios_.hora();
             char reloj[8];
             std::snprintf(reloj, sizeof reloj, "%02d:%02d", hora % 100, minuto % 100);
             const auto marcadas = revision_.Totales().guias;
-            resultado_ = EnteroAgrupado(marcadas, separadorDecimal_) +
-                         (marcadas == 1 ? " guía exportada" : " guías exportadas") + " a las " +
-                         reloj;
+            PonerResultado(EnteroAgrupado(marcadas, separadorDecimal_) +
+                           (marcadas == 1 ? " guía exportada" : " guías exportadas") + " a las " +
+                           reloj);
         }
-        ActualizarEstado();
     });
+}
+
+void LogicaPrincipal::PonerResultado(std::string resultado, bool fallido) {
+    resultado_ = std::move(resultado);
+    resultadoFallido_ = fallido;
+    ActualizarEstado();
+}
+
+void LogicaPrincipal::PonerFallo(std::string_view motivo) {
+    // One line: the status line has no room for more.
+    std::string linea(motivo.substr(0, motivo.find('\n')));
+    PonerResultado(linea.empty() ? "exportación fallida" : "exportación fallida: " + linea, true);
+}
+
+void LogicaPrincipal::OlvidarFallo() {
+    // A failure's reason may no longer hold once the rows change; a success stays the last
+    // export's result.
+    if (resultadoFallido_) {
+        resultado_.clear();
+        resultadoFallido_ = false;
+    }
 }
 
 void LogicaPrincipal::listaDblClick() {
@@ -388,6 +426,7 @@ void LogicaPrincipal::ListaReiniciada() {
 
 void LogicaPrincipal::FilaCambiada(int fila) {
     rechazadas_.erase(fila);
+    OlvidarFallo();
     const FilasCambiadas otras = revision_.Actualizar(fila, FilaRevision(lista_.Fila(fila)));
     vista_.FilaCambiada(fila);
     for (const int otra : otras)
@@ -397,6 +436,7 @@ void LogicaPrincipal::FilaCambiada(int fila) {
 
 void LogicaPrincipal::MarcasCambiadas() {
     rechazadas_.clear();
+    OlvidarFallo();
     for (int fila = 0; fila < lista_.Cantidad(); ++fila)
         revision_.Marcar(fila, lista_.Fila(fila).Marcada());
     vista_.MarcasCambiadas();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/error.h"
 #include "revision/revision_guias.h"
@@ -105,6 +106,11 @@ class LogicaPrincipal : public ObservadorLista, public AnotacionesFilas {
     void TerminarLectura();
     void ActualizarEstado();
     void QuitarRechazos();
+    // The last export's result on the status line; a failure stays until the next command or
+    // the next change of the rows.
+    void PonerResultado(std::string resultado, bool fallido = false);
+    void PonerFallo(std::string_view motivo);
+    void OlvidarFallo();
 
     VistaPrincipal& vista_;
     ServiciosVentana servicios_;
@@ -116,6 +122,7 @@ class LogicaPrincipal : public ObservadorLista, public AnotacionesFilas {
     std::optional<RevisionGuias> revisionLeida_;
     std::map<int, std::string> rechazadas_;
     std::string resultado_;
+    bool resultadoFallido_ = false;
     std::unique_ptr<Lectura> lectura_;
 };
 

@@ -50,7 +50,7 @@ Modales ModalesDeBanco() {
 std::vector<FilaGuia> Filas(int filas) {
     FilasEnMemoria leidas;
     for (int i = 0; i < filas; ++i) {
-        leidas.NuevaFila("045-" + std::to_string(10000000 + i));
+        leidas.NuevaFila("045-" + std::to_string(10000000 + i), static_cast<std::uint32_t>(5 + i));
         leidas.AgregarSubItem("CL");
         leidas.AgregarSubItem("SCL");
         leidas.AgregarSubItem(i % 7 == 0 ? "045-99887766" : "");

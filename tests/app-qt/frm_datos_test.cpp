@@ -85,6 +85,20 @@ TEST(TfrmDatosTest, DisposicionTitulosYOrdenDeTabulacion) {
     }
 }
 
+// As the Win32 dialog: it opens in the first box with its text selected, so typing replaces it.
+TEST(TfrmDatosTest, AlAbrirElTextoDeLaPrimeraCajaQuedaSeleccionado) {
+    TfrmDatos d;
+    d.txtAWD->setText(QStringLiteral("04512345675"));
+    d.txtPais->setText(QStringLiteral("CL"));
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    EXPECT_TRUE(d.txtAWD->hasFocus());
+    EXPECT_EQ(d.txtAWD->selectedText(), QStringLiteral("04512345675"));
+    QTest::keyClicks(d.txtAWD, "1");
+    EXPECT_EQ(d.txtAWD->text(), QStringLiteral("1"));
+}
+
 TEST(TfrmDatosTest, EnterYEscapeEnUnaCajaNoCierranGuardarYCerrarSi) {
     TfrmDatos d;
     d.show();

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "apoyo/directorio_temporal.h"
 #include "app-qt/caja_fecha.h"
 #include "app-qt/modales.h"
 #include "app-qt/modelo_guias.h"
@@ -23,6 +24,7 @@
 #include "base/error.h"
 #include "config/mensaje_error.h"
 #include "entorno_ventana.h"
+#include "export/corrida_exportacion.h"
 
 namespace manifiesto {
 namespace {
@@ -259,7 +261,7 @@ TEST(FrmPrincipalTest, ExcelImportaElLibroElegidoEnLaListaConLaConfiguracionRegi
     entorno.dependencias.importar = [&](const std::string& elegida, SumideroGuias& filas,
                                         const ConfiguracionRegional& regional, ProgresoLectura*) {
         ruta = elegida;
-        filas.NuevaFila("045-1");
+        filas.NuevaFila("045-1", 5);
         for (const std::string_view texto :
              {"CL", "SCL", "", "A", "1", regional.separadorDecimal.c_str(), "X", "E"})
             filas.AgregarSubItem(texto);
@@ -338,6 +340,48 @@ TEST(FrmPrincipalTest, ProcesarDaALaCorridaLosCamposLaListaYLosControles) {
     EXPECT_EQ(entorno.cajas[0].detalles, QStringLiteral("todo"));
 }
 
+// The rows of a read keep their sheet row: the bad-numbers message names it beside the
+// waybill, which can be on two rows; the status line keeps the failure once the box is closed.
+TEST(FrmPrincipalTest, UnaExportacionFallidaNombraLaFilaDeLaHojaYQuedaEnLaLineaDeEstado) {
+    prueba::DirectorioTemporal importar;
+    EntornoVentana entorno;
+    entorno.PonerDirectorio(importar.Texto());
+    entorno.dependencias.exportar = EjecutarExportacion;
+    entorno.dependencias.modales.abrir = [](QWidget*) {
+        return std::optional<QString>(QStringLiteral("/datos/libro.xlsx"));
+    };
+    entorno.dependencias.importar = [](const std::string&, SumideroGuias& filas,
+                                       const ConfiguracionRegional&, ProgresoLectura*) {
+        const std::pair<std::uint32_t, const char*> leidas[] = {{17, "x"}, {18, "1"}, {23, "y"}};
+        for (const auto& [fila, kilos] : leidas) {
+            filas.NuevaFila("04512345675", fila);
+            for (const std::string_view texto : {"CL", "SCL", "", "A", "1", kilos, "X", "E"})
+                filas.AgregarSubItem(texto);
+            filas.MarcarUltima();
+        }
+    };
+    TfrmPrincipal& v = entorno.Crear();
+    v.btnExcel->click();
+    ASSERT_TRUE(prueba::EsperarQue([&] { return !v.Logica().Leyendo(); }));
+    QTest::keyClicks(v.txtVuelo, "xx1234");
+
+    v.btnProcesar->click();
+
+    ASSERT_EQ(entorno.cajas.size(), 1u);
+    const QString texto = entorno.cajas[0].texto;
+    EXPECT_TRUE(
+        texto.contains(QString::fromUtf8("fila 17 de la hoja, guía 04512345675: Kilos \"x\"")))
+        << texto.toStdString();
+    EXPECT_TRUE(
+        texto.contains(QString::fromUtf8("fila 23 de la hoja, guía 04512345675: Kilos \"y\"")))
+        << texto.toStdString();
+    EXPECT_TRUE(v.labEstado->text().endsWith(QString::fromUtf8(
+        " · exportación fallida: 2 valores de Bultos o Kilos que no son un número")))
+        << v.labEstado->text().toStdString();
+    v.Marcartodos1->trigger();
+    EXPECT_FALSE(v.labEstado->text().contains(QStringLiteral("fallida")));
+}
+
 TEST(FrmPrincipalTest, LaFechaInvalidaSeInformaConElInformePorDefecto) {
     EntornoVentana entorno;
     TfrmPrincipal& v = entorno.Crear();
@@ -400,7 +444,7 @@ TEST(FrmPrincipalTest, MientrasLeeElBotonExcelDiceDetenerYEscapeDetieneLaLectura
     };
     entorno.dependencias.importar = [](const std::string&, SumideroGuias& filas,
                                        const ConfiguracionRegional&, ProgresoLectura* progreso) {
-        filas.NuevaFila("045-1");
+        filas.NuevaFila("045-1", 5);
         progreso->Avance(40, 100);
         while (!progreso->Cancelado())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

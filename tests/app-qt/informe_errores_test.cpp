@@ -22,7 +22,7 @@ TEST(InformeErroresTest, UnErrorEnUnManejadorSeInformaYLaVentanaSigueUsable) {
     prueba::EntornoVentana entorno;
     entorno.dependencias.importar = [](const std::string&, SumideroGuias& filas,
                                        const ConfiguracionRegional&, ProgresoLectura*) {
-        filas.NuevaFila("045-1");
+        filas.NuevaFila("045-1", 5);
         throw std::runtime_error("No se pudo abrir el libro");
     };
     entorno.dependencias.modales.abrir = [](QWidget*) {

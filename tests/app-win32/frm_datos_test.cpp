@@ -114,6 +114,45 @@ TEST_F(FrmDatosWin32, EnterYEscapeNoCierranYLaCruzDaCancelar) {
     EXPECT_TRUE(IsWindowEnabled(dueno));
 }
 
+// As the dialog manager enters a box with Tab, and as the Qt dialog opens: the first box's
+// text is selected, so that typing replaces it. The caption has the program's icon.
+TEST_F(FrmDatosWin32, AlAbrirElTextoDeLaPrimeraCajaQuedaSeleccionadoYElIconoEsElDelPrograma) {
+    TfrmDatos d(dueno);
+    const auto icono = reinterpret_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
+                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    ASSERT_NE(icono, nullptr);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(d.Ventana(), WM_GETICON, ICON_SMALL, 0)), icono);
+    SetWindowTextW(d.txtAWD, L"04512345675");
+    SetWindowTextW(d.txtPais, L"CL");
+    struct AlEntrar {
+        HWND foco = nullptr;
+        DWORD inicio = 1, fin = 0;
+        HWND caja = nullptr;
+    } visto;
+    visto.caja = d.txtAWD;
+    PostMessageW(d.Ventana(), WM_APP, 0, 0);  // handled once the loop runs
+    PostMessageW(d.Ventana(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    SetWindowSubclass(
+        d.Ventana(),
+        [](HWND ventana, UINT mensaje, WPARAM wParam, LPARAM lParam, UINT_PTR,
+           DWORD_PTR datos) -> LRESULT {
+            if (mensaje == WM_APP) {
+                auto& v = *reinterpret_cast<AlEntrar*>(datos);
+                v.foco = GetFocus();
+                SendMessageW(v.caja, EM_GETSEL, reinterpret_cast<WPARAM>(&v.inicio),
+                             reinterpret_cast<LPARAM>(&v.fin));
+                return 0;
+            }
+            return DefSubclassProc(ventana, mensaje, wParam, lParam);
+        },
+        2, reinterpret_cast<DWORD_PTR>(&visto));
+    EXPECT_EQ(d.MostrarModal(), IDCANCEL);
+    EXPECT_EQ(visto.foco, d.txtAWD);
+    EXPECT_EQ(visto.inicio, 0u);
+    EXPECT_EQ(visto.fin, 11u);
+}
+
 TEST_F(FrmDatosWin32, GuardarCierraConOkTambienConEnterSobreElBoton) {
     {
         TfrmDatos d(dueno);

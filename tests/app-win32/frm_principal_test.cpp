@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "apoyo/directorio_temporal.h"
 #include "app-win32/caja_fecha.h"
+#include "base/texto_ancho.h"
 #include "entorno_ventana.h"
 #include "export/corrida_exportacion.h"
 #include "ventana/logica_principal.h"
@@ -23,18 +26,17 @@ int AltoDeFuente(HWND control) {
     return descripcion.lfHeight;
 }
 
-// The width of a label's text in its own font.
+// The width of a label's text in its own font, selected into a context of the label's.
 int AnchoDelTexto(HWND etiqueta) {
     const std::wstring texto = TextoAncho(etiqueta);
     const HDC dc = GetDC(etiqueta);
     const HGDIOBJ anterior =
         SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(etiqueta, WM_GETFONT, 0, 0)));
-    RECT medida{};
-    DrawTextW(dc, texto.c_str(), static_cast<int>(texto.size()), &medida,
-              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SIZE medida{};
+    GetTextExtentPoint32W(dc, texto.c_str(), static_cast<int>(texto.size()), &medida);
     SelectObject(dc, anterior);
     ReleaseDC(etiqueta, dc);
-    return medida.right;
+    return medida.cx;
 }
 
 LONG_PTR Estilo(HWND ventana) {
@@ -73,11 +75,19 @@ TEST(FrmPrincipalWin32, CadaControlEnSuLugarConSuClaseYSuFuente) {
         std::wstring clase;
         Geo geometria;
     };
+    // A box named by a label is at its place, or, where the font makes the label's text reach
+    // it, right after the text with its right edge kept.
+    const auto TrasEtiqueta = [](HWND etiqueta, Geo lugar) {
+        const Geo texto = Geometria(etiqueta);
+        const int izquierda =
+            std::max(lugar[0], texto[0] + texto[2] + TfrmPrincipal::kSeparacionEtiqueta);
+        return Geo{izquierda, lugar[1], lugar[0] + lugar[2] - izquierda, lugar[3]};
+    };
     const Caso casos[] = {
-        {"txtVuelo", v.txtVuelo, L"Edit", {56, 8, 273, 21}},
-        {"txtFecha", v.txtFecha, L"Edit", {377, 8, 81, 21}},
-        {"tipo", v.tipo, L"ComboBox", {513, 8, 137, 21}},
-        {"lugar", v.lugar, L"Edit", {721, 8, 65, 21}},
+        {"txtVuelo", v.txtVuelo, L"Edit", TrasEtiqueta(v.labVuelo, {56, 8, 273, 21})},
+        {"txtFecha", v.txtFecha, L"Edit", TrasEtiqueta(v.labFecha, {377, 8, 81, 21})},
+        {"tipo", v.tipo, L"ComboBox", TrasEtiqueta(v.Label6, {513, 8, 137, 21})},
+        {"lugar", v.lugar, L"Edit", TrasEtiqueta(v.Label4, {721, 8, 65, 21})},
         {"barra", v.barra, L"msctls_progress32", {0, 36, 963, 9}},
         {"lista", v.lista, L"SysListView32", {0, 45, 963, 287}},
         {"Panel1", v.Panel1, L"ManifiestoPanel", {0, 332, 963, 44}},
@@ -112,7 +122,11 @@ TEST(FrmPrincipalWin32, LasEtiquetasSeMidenPorSuTexto) {
         {v.Label6, L"Tipo:", 468, 11},
         {v.Label4, L"Lugar:", 665, 11},
         {v.Label1, L"Directorio de archivos:", 16, 16},
-        {v.labDirectorio, L"No definido", 136, 16},
+        // At its place, or after the label where the font makes it wider than the layout's.
+        {v.labDirectorio, L"No definido",
+         std::max(136, Geometria(v.Label1)[0] + Geometria(v.Label1)[2] +
+                           TfrmPrincipal::kSeparacionEtiqueta),
+         16},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(std::string(caso.texto.begin(), caso.texto.end()));
@@ -120,7 +134,44 @@ TEST(FrmPrincipalWin32, LasEtiquetasSeMidenPorSuTexto) {
         EXPECT_EQ(Geometria(caso.etiqueta),
                   (Geo{caso.izquierda, caso.arriba, AnchoDelTexto(caso.etiqueta), 13}));
         EXPECT_TRUE(Estilo(caso.etiqueta) & SS_NOPREFIX);
+        // Never wrapped: a last word on a second line would fall below the label.
+        EXPECT_EQ(Estilo(caso.etiqueta) & SS_TYPEMASK, SS_LEFTNOWORDWRAP);
     }
+}
+
+// Whatever the font does to a label's width, the control it names starts after its text.
+TEST(FrmPrincipalWin32, LoQueSigueAUnaEtiquetaEmpiezaDespuesDeSuTexto) {
+    EntornoVentana entorno;
+    TfrmPrincipal& v = entorno.Crear();
+    const std::pair<HWND, HWND> pares[] = {{v.labVuelo, v.txtVuelo},
+                                           {v.labFecha, v.txtFecha},
+                                           {v.Label6, v.tipo},
+                                           {v.Label4, v.lugar},
+                                           {v.Label1, v.labDirectorio}};
+    for (const auto& [etiqueta, control] : pares) {
+        SCOPED_TRACE(DesdeAncho(TextoAncho(etiqueta)));
+        EXPECT_GE(Geometria(control)[0], Geometria(etiqueta)[0] + AnchoDelTexto(etiqueta) +
+                                             TfrmPrincipal::kSeparacionEtiqueta);
+    }
+
+    // A font twice as wide as the layout's: the label grows, and what follows moves after it,
+    // a box keeping its right edge.
+    const HWND padre = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 600, 100, nullptr,
+                                       nullptr, GetModuleHandleW(nullptr), nullptr);
+    const win32::Fuente grande = win32::CrearFuente(L"MS Sans Serif", 16);
+    const HWND etiqueta =
+        win32::CrearEtiqueta(padre, "Directorio de archivos:", 16, 16, grande.get());
+    const HWND texto = win32::CrearEtiqueta(padre, "Z:\\importar", 136, 16, grande.get());
+    const HWND caja =
+        win32::CrearControl(padre, L"EDIT", L"", 0, 0, RECT{136, 40, 400, 61}, 1, grande.get());
+    ASSERT_GT(AnchoDelTexto(etiqueta), 120);
+    EXPECT_EQ(Geometria(etiqueta)[2], AnchoDelTexto(etiqueta));
+    win32::ColocarDespuesDe(etiqueta, texto, 4, false);
+    win32::ColocarDespuesDe(etiqueta, caja, 4, true);
+    const int derecha = 16 + AnchoDelTexto(etiqueta);
+    EXPECT_EQ(Geometria(texto), (Geo{derecha + 4, 16, AnchoDelTexto(texto), Geometria(texto)[3]}));
+    EXPECT_EQ(Geometria(caja), (Geo{derecha + 4, 40, 400 - derecha - 4, 21}));
+    DestroyWindow(padre);
 }
 
 TEST(FrmPrincipalWin32, ValoresInicialesYControlesQueNoTomanElFoco) {
@@ -274,7 +325,7 @@ TEST(FrmPrincipalWin32, ExcelPideElLibroYLlenaLaLista) {
     entorno.dependencias.importar = [&](const std::string& ruta, SumideroGuias& filas,
                                         const ConfiguracionRegional&, ProgresoLectura*) {
         elegido = ruta;
-        filas.NuevaFila("045-1");
+        filas.NuevaFila("045-1", 5);
         for (const char* texto : {"CL", "SCL", "", "CONS", "1", "2", "DESC", "EMB"})
             filas.AgregarSubItem(texto);
         filas.MarcarUltima();

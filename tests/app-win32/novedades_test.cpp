@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "apoyo/directorio_temporal.h"
+#include "app-win32/controles.h"
 #include "app-win32/vista_guias.h"
 #include "base/texto_ancho.h"
 #include "entorno_ventana.h"
@@ -60,7 +61,7 @@ TEST(NovedadesWin32, LaLecturaVaEnOtroHiloYEscapeLaDetieneConLasFilasLeidas) {
     };
     entorno.dependencias.importar = [&](const std::string&, SumideroGuias& filas,
                                         const ConfiguracionRegional&, ProgresoLectura* progreso) {
-        filas.NuevaFila("045-1");
+        filas.NuevaFila("045-1", 5);
         for (const std::string& texto : kOcho)
             filas.AgregarSubItem(texto);
         filas.MarcarUltima();
@@ -115,6 +116,117 @@ TEST(NovedadesWin32, UnaFilaConAvisosTieneColorYSusRazonesEnElConsejo) {
     EXPECT_EQ(ConsejoDeFila(v, 1), AAncho(v.Logica().TextoDeFila(1)));
     EXPECT_EQ(FondoDeFila(v, 0), static_cast<COLORREF>(CLR_DEFAULT));
     EXPECT_EQ(ConsejoDeFila(v, 0), L"");
+}
+
+// The centre of a row in the list's client area.
+POINT CentroDeFila(TfrmPrincipal& v, int fila) {
+    RECT renglon{};
+    renglon.left = LVIR_BOUNDS;
+    SendMessageW(v.lista, LVM_GETITEMRECT, static_cast<WPARAM>(fila),
+                 reinterpret_cast<LPARAM>(&renglon));
+    return POINT{(renglon.left + renglon.right) / 2, (renglon.top + renglon.bottom) / 2};
+}
+
+// The mouse over a row, as the list gets it: the tooltip follows it and, after the pause, shows
+// that row's reasons, the same the Qt list shows; over a row without reasons it shows nothing.
+TEST(NovedadesWin32, ElRatonSobreUnaFilaConAvisosMuestraSusRazonesEnUnConsejo) {
+    EntornoVentana entorno;
+    TfrmPrincipal& v = entorno.Crear();
+    AgregarFilaCompleta(v.Guias(), "045-1", kOcho);
+    std::vector<std::string> sinConsignatario = kOcho;
+    sinConsignatario[3] = "";
+    AgregarFilaCompleta(v.Guias(), "045-2", sinConsignatario);
+    const HWND consejo = v.VistaDeGuias().Consejo();
+    ASSERT_NE(consejo, nullptr);
+    EXPECT_EQ(ClaseDe(consejo), L"tooltips_class32");
+    ASSERT_FALSE(v.Logica().TextoDeFila(1).empty());
+
+    struct Caso {
+        int fila;
+        std::wstring texto;
+    };
+    const Caso casos[] = {
+        {1, AAncho(v.Logica().TextoDeFila(1))}, {0, L""}, {1, AAncho(v.Logica().TextoDeFila(1))}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.fila);
+        POINT punto = CentroDeFila(v, caso.fila);
+        POINT pantalla = punto;
+        ClientToScreen(v.lista, &pantalla);
+        SetCursorPos(pantalla.x, pantalla.y);
+        PostMessageW(v.lista, WM_MOUSEMOVE, 0, MAKELPARAM(punto.x, punto.y));
+        Bombear();
+        EXPECT_EQ(v.VistaDeGuias().TextoConsejo(), caso.texto);
+        if (!caso.texto.empty()) {
+            // Bounded, so that a tip that never shows ends the wait.
+            const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!IsWindowVisible(consejo) && std::chrono::steady_clock::now() < limite) {
+                Bombear();
+                Sleep(20);
+            }
+            EXPECT_TRUE(IsWindowVisible(consejo));
+        } else {
+            EXPECT_FALSE(IsWindowVisible(consejo));
+        }
+        SendMessageW(consejo, TTM_POP, 0, 0);
+    }
+
+    // Corrected, the row has nothing more to say.
+    v.Guias().ReemplazarSubItem(1, 3, "IMPORTADORA");
+    EXPECT_EQ(v.VistaDeGuias().TextoConsejo(), L"");
+}
+
+// The line is drawn whole at once, however much longer the new text is than the old.
+TEST(NovedadesWin32, TrasProcesarLaLineaDeEstadoSeDibujaEntera) {
+    DirectorioTemporal directorio;
+    EntornoVentana entorno;
+    entorno.PonerDirectorio(directorio.Texto());
+    entorno.dependencias.exportar = EjecutarExportacion;
+    TfrmPrincipal& v = entorno.Crear();
+    Escribir(v.txtVuelo, L"xx1234");
+    AgregarFilaCompleta(v.Guias(), "045-1", kOcho);
+    Bombear();
+    const int antes = Geometria(v.labEstado)[2];
+    SendMessageW(v.btnProcesar, BM_CLICK, 0, 0);
+    // No message pumped: the export ran on the window's thread and the line is on the screen.
+    const std::wstring estado = TextoAncho(v.labEstado);
+    ASSERT_NE(estado.find(L"exportada"), std::wstring::npos) << DesdeAncho(estado);
+    const std::vector<int> lugar = Geometria(v.labEstado);
+    ASSERT_GT(lugar[2], antes);
+    RECT pendiente{};
+    EXPECT_FALSE(GetUpdateRect(v.labEstado, &pendiente, FALSE));
+    EXPECT_FALSE(GetUpdateRect(v.Panel1, &pendiente, FALSE));
+    // Ink in the text's last columns: its end ("14:05") is drawn.
+    const HDC dc = GetDC(v.labEstado);
+    const COLORREF fondo = GetPixel(dc, 0, 0);
+    bool tinta = false;
+    for (int x = lugar[2] - 6; x < lugar[2] && !tinta; ++x) {
+        for (int y = 0; y < lugar[3] && !tinta; ++y)
+            tinta = GetPixel(dc, x, y) != fondo;
+    }
+    ReleaseDC(v.labEstado, dc);
+    EXPECT_TRUE(tinta);
+}
+
+// The window logic decides what a failed export leaves on the status line; the window shows it.
+TEST(NovedadesWin32, UnaExportacionFallidaSeLeeEnLaLineaDeEstado) {
+    DirectorioTemporal directorio;
+    EntornoVentana entorno;
+    entorno.PonerDirectorio((directorio.Ruta() / "no-existe").string());
+    entorno.dependencias.exportar = EjecutarExportacion;
+    TfrmPrincipal& v = entorno.Crear();
+    Escribir(v.txtVuelo, L"xx1234");
+    AgregarFilaCompleta(v.Guias(), "045-1", kOcho);
+    SendMessageW(v.btnProcesar, BM_CLICK, 0, 0);
+    Bombear();
+    ASSERT_EQ(entorno.cajas.size(), 1u);
+    const std::string estado = DesdeAncho(TextoAncho(v.labEstado));
+    EXPECT_NE(estado.find(" · exportación fallida: " + (directorio.Ruta() / "no-existe").string()),
+              std::string::npos)
+        << estado;
+    EXPECT_EQ(Geometria(v.labEstado)[2], static_cast<int>(win32::MedidaDelTexto(v.labEstado).cx));
+    // Unticking the row is the next action: the failure goes.
+    v.Guias().Marcar(0, false);
+    EXPECT_EQ(DesdeAncho(TextoAncho(v.labEstado)).find("fallida"), std::string::npos);
 }
 
 TEST(NovedadesWin32, LaFilaQueLaExportacionRechazaSeMarcaSeSeleccionaYSeMuestra) {

@@ -295,5 +295,66 @@ TEST_F(VistaGuiasWin32, ElEncabezadoNoOrdena) {
     EXPECT_EQ(v->Guias().Fila(1).Titulo(), "a");
 }
 
+bool BajoWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Windows documents that a list view with LVS_EX_INFOTIP asks its parent for an item's tip with
+// LVN_GETINFOTIP when the mouse rests on the item. Wine 8's list view never asks, so a list
+// relying on it shows no reasons there: the waybill list has a tooltip of its own (tested in
+// novedades_test.cpp). Under Wine this says so and is skipped; on Windows it must hold.
+TEST(ListaDeWindows, ConLvsExInfotipElRatonQuietoSobreUnaFilaPideSuConsejo) {
+    static bool pedido = false;
+    pedido = false;
+    WNDCLASSW clase{};
+    clase.lpfnWndProc = [](HWND ventana, UINT mensaje, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (mensaje == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == LVN_GETINFOTIPW)
+            pedido = true;
+        return DefWindowProcW(ventana, mensaje, wParam, lParam);
+    };
+    clase.hInstance = GetModuleHandleW(nullptr);
+    clase.lpszClassName = L"PadreDeInfotip";
+    RegisterClassW(&clase);
+    const HWND padre =
+        CreateWindowExW(0, L"PadreDeInfotip", L"infotip", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                        400, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND lista =
+        CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 380, 250,
+                        padre, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(lista, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP, LVS_EX_INFOTIP);
+    LVCOLUMNW columna{};
+    columna.mask = LVCF_WIDTH | LVCF_TEXT;
+    columna.cx = 200;
+    columna.pszText = const_cast<wchar_t*>(L"AWB");
+    SendMessageW(lista, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&columna));
+    LVITEMW fila{};
+    fila.mask = LVIF_TEXT;
+    fila.pszText = const_cast<wchar_t*>(L"04512345675");
+    SendMessageW(lista, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&fila));
+    SetForegroundWindow(padre);
+    Bombear();
+
+    RECT renglon{};
+    renglon.left = LVIR_LABEL;
+    SendMessageW(lista, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&renglon));
+    POINT punto{(renglon.left + renglon.right) / 2, (renglon.top + renglon.bottom) / 2};
+    POINT pantalla = punto;
+    ClientToScreen(lista, &pantalla);
+    SetCursorPos(pantalla.x, pantalla.y);
+    PostMessageW(lista, WM_MOUSEMOVE, 0, MAKELPARAM(punto.x, punto.y));
+    // The mouse rests: the hover and the tip's delay pass while messages are handled. Bounded,
+    // so that a system that never asks ends the wait.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!pedido && std::chrono::steady_clock::now() < limite) {
+        Bombear();
+        Sleep(20);
+    }
+    DestroyWindow(padre);
+    if (!pedido && BajoWine())
+        GTEST_SKIP() << "Wine no envía LVN_GETINFOTIP: la lista de guías usa un consejo propio";
+    EXPECT_TRUE(pedido);
+}
+
 }  // namespace
 }  // namespace manifiesto::prueba

@@ -7,6 +7,7 @@
 
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/filas.h"
+#include "base/sistema.h"
 #include "export/pagina_utf8.h"
 
 namespace manifiesto {
@@ -28,6 +29,7 @@ class VentanaDePrueba : public AvisosExportacion {
     std::vector<int> barra;
     std::vector<std::string> detalles;  // of each message
     std::vector<FilaObservada> observadas;
+    std::vector<std::string> fallos;  // the one-line reason of each run that wrote nothing
 
     DatosVuelo Datos() const { return {vuelo, fecha, tipo, lugar}; }
 
@@ -45,6 +47,7 @@ class VentanaDePrueba : public AvisosExportacion {
     void FilasObservadas(std::span<const FilaObservada> filas) override {
         observadas.assign(filas.begin(), filas.end());
     }
+    void Fallida(const std::string& motivo) override { fallos.push_back(motivo); }
 
     void Agregar(std::string numero, std::vector<std::string> subItems, bool marcada = true) {
         lista.push_back(prueba::Fila(numero, subItems, marcada));
@@ -134,6 +137,9 @@ TEST_P(ControlesDelEncabezado, MensajeYFocoSinTocarBotonesNiArchivos) {
     EXPECT_EQ(ventana.hechos, GetParam().hechos);
     EXPECT_TRUE(ventana.barra.empty());
     EsperarAnterioresIntactos();
+    // The reason in one line: the message's first.
+    const std::string mensaje = ventana.Mensajes().at(0);
+    EXPECT_EQ(ventana.fallos, std::vector<std::string>{mensaje.substr(0, mensaje.find('\n'))});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,6 +201,7 @@ TEST_F(CorridaExportacion, SinFilasNoEscribeNada) {
     EXPECT_EQ(ventana.hechos,
               (std::vector<std::string>{"comandos no", "mensaje No hay guias ingresadas",
                                         "comandos si"}));
+    EXPECT_EQ(ventana.fallos, std::vector<std::string>{"No hay guias ingresadas"});
     EXPECT_TRUE(dir.Nombres().empty());
     EXPECT_EQ(ventana.barra, std::vector<int>{0});
 }
@@ -303,9 +310,9 @@ TEST_F(CorridaExportacion, NumerosInvalidosSeListanTodosSinEscribir) {
     EXPECT_FALSE(Ejecutar());
     EXPECT_EQ(ventana.Mensajes(),
               std::vector<std::string>{"Estas guías tienen Bultos o Kilos que no son un número:\n"
-                                       "111: Kilos \"12.5kg\"\n"
-                                       "333: Bultos \"1,5\"\n"
-                                       "333: Kilos \"1 5\"\n"
+                                       "fila 1 de la lista, guía 111: Kilos \"12.5kg\"\n"
+                                       "fila 4 de la lista, guía 333: Bultos \"1,5\"\n"
+                                       "fila 4 de la lista, guía 333: Kilos \"1 5\"\n"
                                        "Corríjalas o desmárquelas y vuelva a procesar."});
     EXPECT_EQ(ventana.detalles, std::vector<std::string>{""});
     ASSERT_EQ(ventana.observadas.size(), 3u);
@@ -316,6 +323,28 @@ TEST_F(CorridaExportacion, NumerosInvalidosSeListanTodosSinEscribir) {
     EXPECT_EQ(ventana.barra, (std::vector<int>{1, 0}));
     EsperarAnterioresIntactos();
     EXPECT_EQ(ventana.lista, antes);
+}
+
+// A waybill number can be on two rows of the sheet: each line names the sheet row it was read
+// from, and the status line gets the count in one line.
+TEST_F(CorridaExportacion, NumerosInvalidosNombranLaFilaDeLaHoja) {
+    ventana.Agregar("04512345675", {"", "", "", "", "1", "x", "", ""});
+    ventana.lista.back().PonerFilaHoja(17);
+    ventana.AgregarEjemplo();
+    ventana.lista.back().PonerFilaHoja(18);
+    ventana.Agregar("04512345675", {"", "", "", "", "dos", "2", "", ""});
+    ventana.lista.back().PonerFilaHoja(23);
+    EXPECT_FALSE(Ejecutar());
+    EXPECT_EQ(ventana.Mensajes(),
+              std::vector<std::string>{"Estas guías tienen Bultos o Kilos que no son un número:\n"
+                                       "fila 17 de la hoja, guía 04512345675: Kilos \"x\"\n"
+                                       "fila 23 de la hoja, guía 04512345675: Bultos \"dos\"\n"
+                                       "Corríjalas o desmárquelas y vuelva a procesar."});
+    ASSERT_EQ(ventana.observadas.size(), 2u);
+    EXPECT_EQ(ventana.observadas[1].fila, 2);
+    EXPECT_EQ(ventana.observadas[1].motivo, "04512345675: Bultos \"dos\"");
+    EXPECT_EQ(ventana.fallos,
+              std::vector<std::string>{"2 valores de Bultos o Kilos que no son un número"});
 }
 
 // The files are built as the rows are checked: rows built before the one that stops the run
@@ -351,8 +380,8 @@ TEST_F(CorridaExportacion, LasFilasACorregirSeAvisanAntesQueUnFalloDelDisco) {
     EXPECT_FALSE(Ejecutar());
     EXPECT_EQ(ventana.Mensajes(),
               std::vector<std::string>{"Estas guías tienen Bultos o Kilos que no son un número:\n"
-                                       "111: Bultos \"x\"\n"
-                                       "222: Kilos \"y\"\n"
+                                       "fila 2 de la lista, guía 111: Bultos \"x\"\n"
+                                       "fila 3 de la lista, guía 222: Kilos \"y\"\n"
                                        "Corríjalas o desmárquelas y vuelva a procesar."});
     EXPECT_EQ(ventana.observadas.size(), 2u);
     EXPECT_TRUE(dir.Nombres().empty());
@@ -375,7 +404,8 @@ TEST_F(CorridaExportacion, MuchosNumerosInvalidosMuestranLosPrimerosYElRestoEnDe
     std::string esperado = "Estas guías tienen Bultos o Kilos que no son un número:\n";
     std::string todas;
     for (int i = 1; i <= 25; ++i) {
-        const std::string linea = std::to_string(i) + ": Kilos \"x" + std::to_string(i) + "\"";
+        const std::string linea = "fila " + std::to_string(i) + " de la lista, guía " +
+                                  std::to_string(i) + ": Kilos \"x" + std::to_string(i) + "\"";
         if (i <= 20)
             esperado += linea + "\n";
         todas += (i == 1 ? "" : "\n") + linea;
@@ -419,6 +449,10 @@ TEST_F(CorridaExportacion, DirectorioInexistente) {
         "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +
         directorio))
         << ventana.Mensajes()[0];
+    // The status line keeps the system's reason, which names the file.
+    ASSERT_EQ(ventana.fallos.size(), 1u);
+    EXPECT_TRUE(ventana.fallos[0].starts_with(directorio)) << ventana.fallos[0];
+    EXPECT_TRUE(ventana.Mensajes()[0].ends_with(ventana.fallos[0]));
     EXPECT_EQ(ventana.hechos.back(), "comandos si");
     EXPECT_EQ(ventana.barra.back(), 0);
     EXPECT_TRUE(dir.Nombres().empty());
@@ -441,7 +475,7 @@ TEST_F(CorridaExportacion, FalloAlGuardarBLtxtDejaLosTresAnteriores) {
         ventana.Mensajes()[0],
         "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +
             (fs::path(directorio) / "BL.txt").string() + ": " +
-            std::make_error_code(std::errc::permission_denied).message());
+            TextoErrorSistema(std::make_error_code(std::errc::permission_denied)));
     EXPECT_EQ(ventana.hechos.back(), "comandos si");
     EXPECT_EQ(ventana.barra.back(), 0);
     EsperarAnterioresIntactos();

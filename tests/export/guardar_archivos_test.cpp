@@ -5,6 +5,7 @@
 #include <array>
 
 #include "apoyo/directorio_temporal.h"
+#include "base/sistema.h"
 #include "export/pagina_utf8.h"
 
 namespace manifiesto {
@@ -90,9 +91,10 @@ TEST_P(FalloAlReemplazar, DejaLosArchivosAnterioresComoEstaban) {
                                    : GetParam() <= 4 ? "BL.txt"
                                                      : "BLLine.txt";
         EXPECT_NE(std::string(error.what()).find(nombre), std::string::npos) << error.what();
-        EXPECT_NE(std::string(error.what())
-                      .find(std::make_error_code(std::errc::device_or_resource_busy).message()),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(error.what())
+                .find(TextoErrorSistema(std::make_error_code(std::errc::device_or_resource_busy))),
+            std::string::npos)
             << error.what();
     }
     EsperarAnterioresIntactos(dir);
@@ -121,7 +123,8 @@ TEST(GuardarArchivos, DirectorioInexistenteNoCreaNada) {
     } catch (const ErrorGuardado& error) {
         EXPECT_NE(std::string(error.what()).find(falta), std::string::npos) << error.what();
         EXPECT_NE(std::string(error.what())
-                      .find(std::make_error_code(std::errc::no_such_file_or_directory).message()),
+                      .find(TextoErrorSistema(
+                          std::make_error_code(std::errc::no_such_file_or_directory))),
                   std::string::npos)
             << error.what();
     }

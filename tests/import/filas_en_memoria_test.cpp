@@ -23,7 +23,7 @@ Resultado Agregar(std::uint64_t maximo, std::size_t filas, std::size_t largo) {
     const std::string texto(largo, 'x');
     try {
         for (std::size_t i = 0; i < filas; ++i) {
-            lista.NuevaFila(texto);
+            lista.NuevaFila(texto, static_cast<std::uint32_t>(5 + i));
             for (int s = 0; s < FilaGuia::kSubItems; ++s)
                 lista.AgregarSubItem(texto);
             lista.MarcarUltima();
@@ -81,7 +81,7 @@ TEST(FilasEnMemoria, ElLimitePorOmisionAdmiteUnManifiestoGrande) {
 // texts stay as they were.
 TEST(FilasEnMemoria, UnTextoLargoSeguidoDeCortosQuedaIntacto) {
     FilasEnMemoria lista;
-    lista.NuevaFila("04512345675");
+    lista.NuevaFila("04512345675", 5);
     lista.AgregarSubItem(std::string(std::size_t{1} << 20, 'x'));
     for (int s = 1; s < FilaGuia::kSubItems; ++s)
         lista.AgregarSubItem("corto");

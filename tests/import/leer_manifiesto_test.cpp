@@ -73,6 +73,18 @@ TEST(LeerManifiesto, FilaCompletaEnElOrdenDeLasColumnas) {
     EXPECT_TRUE(f.Marcada());
 }
 
+// Messages name the sheet row a waybill came from: a number can appear on two rows.
+TEST(LeerManifiesto, CadaGuiaGuardaLaFilaDeLaHojaDeDondeSeLeyo) {
+    auto hoja = Hoja(
+        {Directa("1"), kBlanca, {"057", "111", "CONSOLIDATION"}, {"NIL", "2", "X"}, Directa("1")});
+    FilasEnMemoria lista;
+    LeerManifiesto(hoja, lista);
+    ASSERT_EQ(Guias(lista), (std::vector<std::string>{"PFX1|PFX1", "2|057111", "PFX1|PFX1"}));
+    EXPECT_EQ(lista.filas[0].FilaHoja(), 5u);
+    EXPECT_EQ(lista.filas[1].FilaHoja(), 8u);
+    EXPECT_EQ(lista.filas[2].FilaHoja(), 9u);
+}
+
 TEST(LeerManifiesto, ReglasDeLasFilas) {
     struct Caso {
         const char* nombre;

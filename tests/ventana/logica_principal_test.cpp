@@ -98,11 +98,11 @@ TEST_F(LogicaPrincipalTest, ExcelReemplazaLaListaConLoLeidoAunSiLaLecturaFalla) 
     servicios.importar = [&](const std::string& ruta, SumideroGuias& filas,
                              const ConfiguracionRegional& r, ProgresoLectura*) {
         leido = ruta;
-        filas.NuevaFila("045-1");
+        filas.NuevaFila("045-1", 5);
         for (const std::string& texto : kCompleta)
             filas.AgregarSubItem(texto);
         filas.MarcarUltima();
-        filas.NuevaFila("045-2");
+        filas.NuevaFila("045-2", 6);
         filas.AgregarSubItem(r.separadorDecimal);
         throw Error("Could not convert variant of type (Dispatch) into type (OleStr)");
     };
@@ -134,7 +134,7 @@ TEST_F(LogicaPrincipalTest, LaFaltaDeMemoriaSeInformaConUnMensaje) {
     for (std::size_t i = 0; i < fallos.size(); ++i) {
         servicios.importar = [&](const std::string&, SumideroGuias& filas,
                                  const ConfiguracionRegional&, ProgresoLectura*) {
-            filas.NuevaFila("045-1");
+            filas.NuevaFila("045-1", 5);
             fallos[i]();
         };
         servicios.exportar = [&](const DatosVuelo&, std::span<const FilaGuia>, AvisosExportacion&,
@@ -162,7 +162,7 @@ TEST_F(LogicaPrincipalTest, LaLecturaVaEnOtroHiloMuestraElAvanceYSePuedeDetener)
     std::atomic<bool> empezada = false;
     servicios.importar = [&](const std::string&, SumideroGuias& filas, const ConfiguracionRegional&,
                              ProgresoLectura* progreso) {
-        filas.NuevaFila("045-1");
+        filas.NuevaFila("045-1", 5);
         for (const std::string& texto : kCompleta)
             filas.AgregarSubItem(texto);
         filas.MarcarUltima();
@@ -248,11 +248,92 @@ TEST_F(LogicaPrincipalTest, UnaExportacionRechazadaMarcaLasFilasYMuestraLaPrimer
               "3 guías, 3 marcadas: 7 bultos, 26 kg · 3 guías exportadas a las 14:05");
     EXPECT_EQ(vista.directorio, importar.Texto());
 
-    // A run that writes nothing leaves no sign of success.
+    // A run that writes nothing leaves no sign of success, and says why it failed.
     registro.PonerTexto(RaizRegistro::UsuarioActual, kRutaImportar, "IMPORTAR", "");
     logica->btnProcesarClick();
-    EXPECT_EQ(vista.estado, "3 guías, 3 marcadas: 7 bultos, 26 kg");
+    EXPECT_EQ(vista.estado,
+              "3 guías, 3 marcadas: 7 bultos, 26 kg · exportación fallida: No se ha definido "
+              "Directorio de Importacion");
     EXPECT_EQ(vista.directorio, "No definido");
+}
+
+// A failed export stays on the status line, with its reason in one line, until the user does
+// something else: another command, or a change of the rows.
+TEST_F(LogicaPrincipalTest, UnaExportacionFallidaQuedaEnLaLineaDeEstadoHastaLaSiguienteAccion) {
+    prueba::DirectorioTemporal importar;
+    using Exportar = decltype(servicios.exportar);
+    Exportar exportar;
+    servicios.exportar = [&](const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
+                             AvisosExportacion& avisos, const EntornoExportacion& entorno) {
+        return exportar(vuelo, filas, avisos, entorno);
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void(Exportar&)> preparar;
+        std::string motivo;
+    };
+    const std::string faltante = (importar.Ruta() / "no-existe").string();
+    const Caso casos[] = {
+        {"sin vuelo", [this](Exportar&) { vista.vuelo = ""; },
+         "Es necesario ingresar el numero del vuelo"},
+        {"numeros invalidos",
+         [this](Exportar&) { logica->Lista().ReemplazarSubItem(1, 5, "doce"); },
+         "1 valor de Bultos o Kilos que no es un número"},
+        {"guardado imposible", [&](Exportar&) { PonerDirectorio(faltante); }, faltante},
+        {"error inesperado",
+         [](Exportar& e) {
+             e = [](const DatosVuelo&, std::span<const FilaGuia>, AvisosExportacion&,
+                    const EntornoExportacion&) -> bool {
+                 throw std::runtime_error("sin memoria\npara seguir");
+             };
+         },
+         "sin memoria"},
+    };
+    const std::string fallida = " · exportación fallida: ";
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        exportar = EjecutarExportacion;
+        PonerDirectorio(importar.Texto());
+        Crear();
+        vista.vuelo = "XX1";
+        vista.PonerTextoFecha("15/01/2024");
+        Llenar({prueba::Fila("1", kCompleta), prueba::Fila("2", kCompleta)});
+        caso.preparar(exportar);
+        vista.cajas.clear();
+        logica->btnProcesarClick();
+        EXPECT_EQ(vista.cajas.size(), 1u);
+        ASSERT_NE(vista.estado.find(fallida + caso.motivo), std::string::npos) << vista.estado;
+        EXPECT_EQ(vista.estado.find('\n'), std::string::npos) << vista.estado;
+        // Still there once the box is closed and a row is looked at...
+        vista.seleccionada = 0;
+        logica->listaDblClick();
+        EXPECT_NE(vista.estado.find(fallida), std::string::npos) << vista.estado;
+        // ...and gone at the next change of the rows.
+        logica->Lista().Marcar(0, false);
+        EXPECT_EQ(vista.estado.find("exportación fallida"), std::string::npos) << vista.estado;
+    }
+}
+
+TEST_F(LogicaPrincipalTest, ElSiguienteComandoReemplazaElResultadoFallido) {
+    prueba::DirectorioTemporal importar;
+    PonerDirectorio(importar.Texto());
+    Crear();
+    vista.PonerTextoFecha("15/01/2024");
+    Llenar({prueba::Fila("1", kCompleta)});
+    logica->btnProcesarClick();
+    EXPECT_EQ(vista.estado,
+              "1 guía, 1 marcada: 3 bultos, 12.5 kg · exportación fallida: Es necesario "
+              "ingresar el numero del vuelo");
+    vista.vuelo = "XX1";
+    logica->btnProcesarClick();
+    EXPECT_EQ(vista.estado, "1 guía, 1 marcada: 3 bultos, 12.5 kg · 1 guía exportada a las 14:05");
+
+    vista.vuelo = "";
+    logica->btnProcesarClick();
+    ASSERT_NE(vista.estado.find("exportación fallida"), std::string::npos);
+    vista.libro = "/libros/otro.xlsx";
+    LeerHastaElFinal();
+    EXPECT_EQ(vista.estado.find("exportación fallida"), std::string::npos) << vista.estado;
 }
 
 TEST_F(LogicaPrincipalTest, ProcesarEscribeLosArchivosConLosCamposDeLaVentana) {
