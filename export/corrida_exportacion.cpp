@@ -283,7 +283,9 @@ bool EjecutarExportacion(const DatosVuelo& vuelo, std::span<const FilaGuia> fila
         return false;
     }
     if (directorio.find('\0') != std::string::npos) {
-        avisos.MensajeError(MensajeDirectorioConNul(directorio, entorno), {});
+        const std::string mensaje = MensajeDirectorioConNul(directorio, entorno);
+        avisos.MensajeError(mensaje, {});
+        avisos.Fallida(mensaje.substr(0, mensaje.find('\n')));
         return false;
     }
     const ConfiguracionRegional regional = entorno.regional();
