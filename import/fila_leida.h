@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/error.h"
+
 namespace manifiesto {
 
 // One cell of a sheet row as a reader found it, before it becomes text.
@@ -58,33 +60,30 @@ struct FilaLeida {
     std::array<CeldaLeida, kCeldas> celdas;
 };
 
+// A cell of a row came after cells of a later row.
+class FilasDesordenadas : public Error {
+  public:
+    FilasDesordenadas(std::uint32_t fila, std::uint32_t anterior);
+};
+
 // The rows a reader holds while it streams a sheet down for the walk: the last row known to be
 // complete and the row being read below it. A row is complete once a cell of a later row comes;
 // cells must come in the order of their rows, as spreadsheet programs write them.
 class VentanaFilas {
   public:
     // The row being read gets a cell of row `fila`. When `fila` is below it, that row is complete
-    // and the cell starts a new one: true then. Throws Error when `fila` is above it.
+    // and the cell starts a new one: true then. Throws FilasDesordenadas when `fila` is above it.
     bool Entrar(std::uint32_t fila) { return fila != filas_[curso_].numero && Cambiar(fila); }
     CeldaLeida& Celda(std::size_t lugar) { return filas_[curso_].celdas[lugar]; }
     const FilaLeida& Curso() const { return filas_[curso_]; }
     // The row completed when Entrar last returned true.
     const FilaLeida& Completa() const { return filas_[curso_ ^ 1]; }
 
-    // Whether row `fila` may still get cells: the reader reads on while this holds.
-    bool Abierta(std::uint32_t fila) const { return filas_[curso_].numero <= fila; }
-    // Row `fila` once the reader has read on as far as Abierta asks (or to the sheet's end, then
-    // `terminada`); null when the row was passed already.
-    const FilaLeida* Dar(std::uint32_t fila, bool terminada);
-    // Back to the top of the sheet, holding no row.
-    void Vaciar();
-
   private:
     bool Cambiar(std::uint32_t fila);
 
     FilaLeida filas_[2];
     std::size_t curso_ = 1;  // the other one is the last complete row
-    FilaLeida vacia_;
 };
 
 }  // namespace manifiesto

@@ -16,18 +16,11 @@ constexpr std::size_t kBytesEnCola = std::size_t{4} << 20;
 
 FilasAdelantadas::FilasAdelantadas(Fabrica fabrica, MedidorLectura* medidor)
     : fabrica_(std::move(fabrica)), medidor_(medidor) {
-    Empezar();
+    hilo_ = std::jthread([this](std::stop_token parar) { Producir(parar); });
 }
 
 FilasAdelantadas::~FilasAdelantadas() {
     Parar();
-}
-
-void FilasAdelantadas::Empezar() {
-    actual_ = Lote();
-    indice_ = 0;
-    ultimaPedida_ = 0;
-    hilo_ = std::jthread([this](std::stop_token parar) { Producir(parar); });
 }
 
 void FilasAdelantadas::Parar() {
@@ -179,32 +172,15 @@ void FilasAdelantadas::Tomar() {
     }
 }
 
-const FilaLeida& FilasAdelantadas::Fila(std::uint32_t fila) {
-    if (fila < ultimaPedida_) {
-        // Above the rows passed: the sheet is read again from its start.
-        Parar();
-        Empezar();
-    }
-    ultimaPedida_ = fila;
-    for (;;) {
-        while (indice_ < actual_.cantidad) {
-            const FilaEnLote& leida = actual_.filas[indice_];
-            if (leida.numero == fila)
-                return Desplegar(leida);
-            if (leida.numero > fila) {
-                vacia_.numero = fila;
-                return vacia_;
-            }
-            ++indice_;
-        }
+const FilaLeida* FilasAdelantadas::Siguiente() {
+    while (indice_ == actual_.cantidad) {
         if (actual_.error)
             std::rethrow_exception(actual_.error);
-        if (actual_.final) {
-            vacia_.numero = fila;
-            return vacia_;
-        }
+        if (actual_.final)
+            return nullptr;
         Tomar();
     }
+    return &Desplegar(actual_.filas[indice_++]);
 }
 
 }  // namespace manifiesto

@@ -32,10 +32,9 @@ class LectorDeFilas {
 
 // A sheet read ahead on a thread of its own: there the part is inflated and scanned and its rows
 // put in batches, while the walk, on the thread that asks, converts and stores what it reads.
-// What the reader throws comes out of Fila where it happened, after the rows before it; the
+// What the reader throws comes out of Siguiente where it happened, after the rows before it; the
 // progress observer is told, and asked whether to go on, on the asking thread as the batches are
-// taken. A row asked for above the rows passed starts the reader again. The thread is stopped
-// and joined when the object goes.
+// taken. The thread is stopped and joined when the object goes.
 class FilasAdelantadas {
   public:
     // Makes the reader on the thread; a reader whose source reads check `parar` stops soon when
@@ -47,9 +46,9 @@ class FilasAdelantadas {
     FilasAdelantadas(const FilasAdelantadas&) = delete;
     FilasAdelantadas& operator=(const FilasAdelantadas&) = delete;
 
-    // Row `fila`, an empty one when the sheet has no cells there. Throws what the reader threw,
-    // or LecturaCancelada.
-    const FilaLeida& Fila(std::uint32_t fila);
+    // The next row with cells the walk reads; null at the end of the sheet. It lasts until the
+    // next call. Throws what the reader threw, or LecturaCancelada.
+    const FilaLeida* Siguiente();
 
   private:
     // A row as it crosses from one thread to the other: the batches are all the two threads
@@ -71,7 +70,6 @@ class FilasAdelantadas {
         std::exception_ptr error;
     };
 
-    void Empezar();
     void Parar();
     void Producir(const std::stop_token& parar);
     bool Entregar(Lote& lote, const std::stop_token& parar);
@@ -84,9 +82,7 @@ class FilasAdelantadas {
     Lote actual_;  // the asking thread's own, as the three below
     std::size_t indice_ = 0;
     std::uint64_t contados_ = 0;
-    std::uint32_t ultimaPedida_ = 0;
-    FilaLeida vacia_;
-    FilaLeida desplegada_;  // the row last asked for, out of its batch
+    FilaLeida desplegada_;  // the row given last, out of its batch
     std::mutex mutex_;
     std::condition_variable_any cambio_;
     std::deque<Lote> cola_;  // under mutex_, as the two below

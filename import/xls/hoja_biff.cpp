@@ -119,7 +119,7 @@ LectorHojaBiff::LectorHojaBiff(FlujoBytes& flujo, TablaTextos& compartidos, Medi
     for (const Hoja& hoja : hojas_) {
         if (hoja.tipo == kTipoHoja && EsHojaDeCalculo(hoja.posicion)) {
             nombre_ = hoja.nombre;
-            Reiniciar();
+            Empezar();
             return;
         }
     }
@@ -258,7 +258,7 @@ bool LectorHojaBiff::EsHojaDeCalculo(std::uint32_t posicion) {
     return true;
 }
 
-void LectorHojaBiff::Reiniciar(std::stop_token parar) {
+void LectorHojaBiff::Empezar(std::stop_token parar) {
     if (parar.stop_possible())
         registros_.Vigilar(std::move(parar));
     leidosAlEmpezar_ = registros_.Leidos();

@@ -5,7 +5,7 @@
 #include "base/error.h"
 #include "import/archivo_libro.h"
 #include "import/filas_adelantadas.h"
-#include "import/fuente_filas.h"
+#include "import/filas_libro.h"
 #include "import/mensaje_libro.h"
 #include "import/tabla_textos.h"
 #include "import/xls/archivo_compuesto.h"
@@ -27,7 +27,7 @@ struct LibroXls {
 class FilasXls final : public LectorDeFilas {
   public:
     FilasXls(xls::LectorHojaBiff& hoja, std::stop_token parar) : hoja_(hoja) {
-        hoja_.Reiniciar(std::move(parar));
+        hoja_.Empezar(std::move(parar));
     }
     const FilaLeida* Siguiente() override { return hoja_.Siguiente(); }
     std::uint64_t Leidos() const override { return hoja_.Leidos(); }
@@ -36,14 +36,14 @@ class FilasXls final : public LectorDeFilas {
     xls::LectorHojaBiff& hoja_;
 };
 
-class FuenteXls final : public FuenteFilas {
+class FuenteXls final : public FilasLibro {
   public:
     FuenteXls(const std::string& ruta, const ConfiguracionRegional& regional, LibroXls libro)
-        : FuenteFilas(ruta, libro.hoja->Nombre(), regional),
+        : FilasLibro(ruta, libro.hoja->Nombre(), regional),
           libro_(std::move(libro)),
           filas_(
               [this](std::stop_token parar) -> std::unique_ptr<LectorDeFilas> {
-                  // The reader is the thread's alone: the thread before it has been joined.
+                  // The reader is the thread's alone.
                   return std::make_unique<FilasXls>(*libro_.hoja, std::move(parar));
               },
               libro_.medidor.get()) {
@@ -51,7 +51,7 @@ class FuenteXls final : public FuenteFilas {
     }
 
   protected:
-    const FilaLeida& Fila(std::uint32_t fila) override { return filas_.Fila(fila); }
+    const FilaLeida* SiguienteLeida() override { return filas_.Siguiente(); }
 
     std::string_view Compartida(std::uint32_t indice) override {
         if (indice >= libro_.compartidos.Cantidad())
@@ -87,9 +87,9 @@ LibroXls AbrirLibro(const std::string& ruta, ProgresoLectura* progreso) {
 
 }  // namespace
 
-std::unique_ptr<FuenteCeldas> AbrirLibroXls(const std::string& ruta,
-                                            const ConfiguracionRegional& regional,
-                                            ProgresoLectura* progreso) {
+std::unique_ptr<FuenteFilas> AbrirLibroXls(const std::string& ruta,
+                                           const ConfiguracionRegional& regional,
+                                           ProgresoLectura* progreso) {
     try {
         return std::make_unique<FuenteXls>(ruta, regional, AbrirLibro(ruta, progreso));
     } catch (const LecturaCancelada&) {

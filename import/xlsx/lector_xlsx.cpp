@@ -7,7 +7,7 @@
 #include "base/error.h"
 #include "import/archivo_libro.h"
 #include "import/filas_adelantadas.h"
-#include "import/fuente_filas.h"
+#include "import/filas_libro.h"
 #include "import/mensaje_libro.h"
 #include "import/tabla_textos.h"
 #include "import/xlsx/cadenas_compartidas.h"
@@ -99,10 +99,10 @@ class FilasXlsx final : public LectorDeFilas {
     xlsx::LectorHoja hoja_;
 };
 
-class FuenteXlsx final : public FuenteFilas {
+class FuenteXlsx final : public FilasLibro {
   public:
     FuenteXlsx(const std::string& ruta, const ConfiguracionRegional& regional, Libro libro)
-        : FuenteFilas(ruta, libro.nombreHoja, regional),
+        : FilasLibro(ruta, libro.nombreHoja, regional),
           libro_(std::move(libro)),
           filas_(
               [this](std::stop_token parar) -> std::unique_ptr<LectorDeFilas> {
@@ -116,7 +116,7 @@ class FuenteXlsx final : public FuenteFilas {
     }
 
   protected:
-    const FilaLeida& Fila(std::uint32_t fila) override { return filas_.Fila(fila); }
+    const FilaLeida* SiguienteLeida() override { return filas_.Siguiente(); }
 
     std::string_view Compartida(std::uint32_t indice) override {
         if (!libro_.cadenas)
@@ -133,9 +133,8 @@ class FuenteXlsx final : public FuenteFilas {
     FilasAdelantadas filas_;  // after libro_: its thread reads what libro_ holds
 };
 
-std::unique_ptr<FuenteCeldas> Abrir(const std::string& ruta, const ConfiguracionRegional& regional,
-                                    const xlsx::LimitesLectura& limites,
-                                    ProgresoLectura* progreso) {
+std::unique_ptr<FuenteFilas> Abrir(const std::string& ruta, const ConfiguracionRegional& regional,
+                                   const xlsx::LimitesLectura& limites, ProgresoLectura* progreso) {
     ExigirArchivoComun(ruta);
     Libro libro;
     libro.archivo = std::make_unique<xlsx::ArchivoZip>(ruta, limites);
@@ -181,10 +180,10 @@ std::unique_ptr<FuenteCeldas> Abrir(const std::string& ruta, const Configuracion
 
 }  // namespace
 
-std::unique_ptr<FuenteCeldas> AbrirLibroXlsx(const std::string& ruta,
-                                             const ConfiguracionRegional& regional,
-                                             const xlsx::LimitesLectura& limites,
-                                             ProgresoLectura* progreso) {
+std::unique_ptr<FuenteFilas> AbrirLibroXlsx(const std::string& ruta,
+                                            const ConfiguracionRegional& regional,
+                                            const xlsx::LimitesLectura& limites,
+                                            ProgresoLectura* progreso) {
     try {
         return Abrir(ruta, regional, limites, progreso);
     } catch (const LecturaCancelada&) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <map>
 #include <memory>
 
 #include "base/error.h"
@@ -29,11 +32,11 @@ class HojaDe {
         const int lugar = FilaLeida::Lugar(columna);
         if (lugar < 0)
             return {};
-        const FilaLeida* leida = lector_.Fila(static_cast<std::uint32_t>(fila));
-        if (leida == nullptr) {
-            lector_.Reiniciar();
-            leida = lector_.Fila(static_cast<std::uint32_t>(fila));
-        }
+        LeerHasta(static_cast<std::uint32_t>(fila));
+        const auto it = filas_.find(static_cast<std::uint32_t>(fila));
+        if (it == filas_.end())
+            return {};
+        const FilaLeida* leida = &it->second;
         const CeldaLeida& c = leida->celdas[static_cast<std::size_t>(lugar)];
         switch (c.tipo) {
             case CeldaLeida::Tipo::Vacia:
@@ -68,12 +71,28 @@ class HojaDe {
         return n;
     }
     // Reads the sheet to its end.
-    void HastaElFinal() { lector_.Fila(65537); }
+    void HastaElFinal() { LeerHasta(UINT32_MAX); }
 
   private:
+    // Rows are kept as they come, for the tests to look them up in any order.
+    void LeerHasta(std::uint32_t fila) {
+        while (!final_ && ultima_ < fila) {
+            const FilaLeida* leida = lector_.Siguiente();
+            if (leida == nullptr) {
+                final_ = true;
+                break;
+            }
+            ultima_ = leida->numero;
+            filas_[leida->numero] = *leida;
+        }
+    }
+
     std::unique_ptr<FlujoBytes> flujo_;
     TablaTextos compartidos_;
     xls::LectorHojaBiff lector_;
+    std::map<std::uint32_t, FilaLeida> filas_;
+    std::uint32_t ultima_ = 0;
+    bool final_ = false;
 };
 
 ValorCelda Valor(HojaDe& hoja, std::int64_t fila, std::int64_t columna) {

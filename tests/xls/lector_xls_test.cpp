@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -13,10 +14,12 @@
 #include "apoyo/memoria_limitada.h"
 #include "base/error.h"
 #include "import/abrir_libro.h"
+#include "import/celdas_leidas.h"
 #include "import/leer_manifiesto.h"
 #include "import/progreso_lectura.h"
 #include "import/sumidero_guias.h"
 #include "import/valor_celda.h"
+#include "import/xls/archivo_compuesto.h"
 #include "xls/biff_prueba.h"
 
 namespace manifiesto {
@@ -160,9 +163,9 @@ void Convertir(const std::string& de, const std::string& a, const std::string& f
     ASSERT_EQ(std::system(orden.c_str()), 0) << orden;
 }
 
-std::string TextoO(FuenteCeldas& fuente, int fila, int columna) {
+std::string TextoO(prueba::LibroLeido& fuente, int fila, int columna) {
     try {
-        return fuente.TextoCelda(fila, columna);
+        return fuente.Texto(fila, columna);
     } catch (const Error& e) {
         return std::string("<error> ") + e.what();
     }
@@ -197,7 +200,7 @@ class LibroConvertido : public ::testing::Test {
 TEST_F(LibroConvertido, CadaCeldaDaElMismoTextoQueEnElLibroOriginal) {
     for (const ConfiguracionRegional& regional :
          {ConfiguracionRegional{}, ConfiguracionRegional{"d/M/yyyy", "/", ",", "H:mm"}}) {
-        auto fuente = AbrirLibroXls(xls_, regional);
+        prueba::LibroLeido fuente(AbrirLibroXls(xls_, regional));
         std::map<std::pair<int, int>, std::string> esperados;
         for (const auto& e : esperadas_) {
             esperados[{e.fila, e.columna}] = TextoEsperado(e, regional);
@@ -205,12 +208,12 @@ TEST_F(LibroConvertido, CadaCeldaDaElMismoTextoQueEnElLibroOriginal) {
         for (int fila = 1; fila <= 8 + kFilasGuia + 2; ++fila) {
             for (const int col : kColumnas) {
                 const auto i = esperados.find({fila, col});
-                EXPECT_EQ(TextoO(*fuente, fila, col), i == esperados.end() ? "" : i->second)
+                EXPECT_EQ(TextoO(fuente, fila, col), i == esperados.end() ? "" : i->second)
                     << "fila " << fila << " columna " << col;
             }
         }
-        EXPECT_EQ(fuente->TextoCelda(5, 2), "");   // column B is never kept
-        EXPECT_EQ(fuente->TextoCelda(5, 21), "");  // nor U
+        EXPECT_EQ(fuente.Texto(5, 2), "");   // column B is never kept
+        EXPECT_EQ(fuente.Texto(5, 21), "");  // nor U
     }
 }
 
@@ -222,12 +225,13 @@ TEST_F(LibroConvertido, MismosTextosYMismaListaQueElLectorDeXlsx) {
     Convertir(xlsx_, recalculado, "xlsx2");
     for (const ConfiguracionRegional& regional :
          {ConfiguracionRegional{}, ConfiguracionRegional{"d/M/yyyy", "/", ",", "H:mm"}}) {
-        auto deXlsx = AbrirLibro(recalculado, regional);
-        auto deXls = AbrirLibro(xls_, regional);  // told by its first bytes, not its name
+        prueba::LibroLeido deXlsx(AbrirLibro(recalculado, regional));
+        prueba::LibroLeido deXls(
+            AbrirLibro(xls_, regional));  // told by its first bytes, not its name
         // Rows 1 to 4 are never read by the walk; the .xlsx reader does not keep them.
         for (int fila = 5; fila <= 8 + kFilasGuia + 2; ++fila) {
             for (const int col : kColumnas) {
-                EXPECT_EQ(TextoO(*deXls, fila, col), TextoO(*deXlsx, fila, col))
+                EXPECT_EQ(TextoO(deXls, fila, col), TextoO(deXlsx, fila, col))
                     << "fila " << fila << " columna " << col;
             }
         }
@@ -293,10 +297,10 @@ TEST_F(LibroConvertido, ArchivosDanadosSoloDanErroresConElNombreDelLibro) {
     for (const auto& v : variantes) {
         carpeta_.Escribir("danado.xls", v).string();
         try {
-            auto fuente = AbrirLibroXls(ruta, ConfiguracionRegional{});
+            prueba::LibroLeido fuente(AbrirLibroXls(ruta, ConfiguracionRegional{}));
             for (int fila = 1; fila <= 20; ++fila) {
                 for (const int col : kColumnas)
-                    TextoO(*fuente, fila, col);
+                    TextoO(fuente, fila, col);
             }
         } catch (const Error& e) {
             ++errores;
@@ -323,17 +327,17 @@ TEST(LectorXlsBiff5, Excel95EnSuPaginaDeCodigos) {
     ASSERT_EQ(workbook_close(libro), LXW_NO_ERROR);
     Convertir(xlsx, xls, "excel_biff7");
 
-    auto fuente = AbrirLibroXls(xls, ConfiguracionRegional{});
-    EXPECT_EQ(fuente->TextoCelda(5, D), "Año ñandú €");
-    EXPECT_EQ(fuente->TextoCelda(5, A), "15/03/2023");
-    EXPECT_EQ(fuente->TextoCelda(5, F), "12.5");
-    EXPECT_EQ(fuente->TextoCelda(5, I), "abç");
+    prueba::LibroLeido fuente(AbrirLibroXls(xls, ConfiguracionRegional{}));
+    EXPECT_EQ(fuente.Texto(5, D), "Año ñandú €");
+    EXPECT_EQ(fuente.Texto(5, A), "15/03/2023");
+    EXPECT_EQ(fuente.Texto(5, F), "12.5");
+    EXPECT_EQ(fuente.Texto(5, I), "abç");
 }
 
 // What opening the workbook and reading its first cell the walk reads stops on.
 std::string MotivoDe(const std::string& ruta) {
     try {
-        AbrirLibroXls(ruta, ConfiguracionRegional{})->TextoCelda(5, D);
+        prueba::LibroLeido(AbrirLibroXls(ruta, ConfiguracionRegional{})).Texto(5, D);
     } catch (const Error& e) {
         return e.what();
     }
@@ -406,11 +410,11 @@ TEST(LectorXls, ValoresQueLosProgramasNoEscribenYFechas1904) {
                                          prueba_xls::Numero(4, 11, 1.5, 16)},
                                         {Xf(14), Registro(0x0022, U16(1))})}}))
             .string();
-    auto fuente = AbrirLibroXls(ruta, ConfiguracionRegional{});
+    prueba::LibroLeido fuente(AbrirLibroXls(ruta, ConfiguracionRegional{}));
     EXPECT_THROW(
         {
             try {
-                fuente->TextoCelda(5, D);
+                fuente.Texto(5, D);
             } catch (const Error& e) {
                 EXPECT_STREQ(e.what(),
                              "Could not convert variant of type (Dispatch) into type (OleStr)\n"
@@ -419,12 +423,12 @@ TEST(LectorXls, ValoresQueLosProgramasNoEscribenYFechas1904) {
             }
         },
         Error);
-    EXPECT_EQ(fuente->TextoCelda(5, A), "-1");
-    EXPECT_EQ(fuente->TextoCelda(5, F), "0");
-    EXPECT_EQ(fuente->TextoCelda(5, I), "-1");
+    EXPECT_EQ(fuente.Texto(5, A), "-1");
+    EXPECT_EQ(fuente.Texto(5, F), "0");
+    EXPECT_EQ(fuente.Texto(5, I), "-1");
     // 1904 date system: serial 0 is 1 January 1904.
-    EXPECT_EQ(fuente->TextoCelda(5, K), "01/01/1904");
-    EXPECT_EQ(fuente->TextoCelda(5, L), "02/01/1904 12:00:00");
+    EXPECT_EQ(fuente.Texto(5, K), "01/01/1904");
+    EXPECT_EQ(fuente.Texto(5, L), "02/01/1904 12:00:00");
 }
 
 // The reader tells an observer how far it got and stops when asked, before any row.

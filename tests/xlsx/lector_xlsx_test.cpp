@@ -12,6 +12,7 @@
 #include "apoyo/filas.h"
 #include "base/error.h"
 #include "import/abrir_libro.h"
+#include "import/celdas_leidas.h"
 #include "import/importar_manifiesto.h"
 #include "import/leer_manifiesto.h"
 #include "import/progreso_lectura.h"
@@ -46,12 +47,12 @@ std::string MensajeAlAbrir(const std::filesystem::path& ruta) {
 // the sheet to its end (the sheet is read as it is asked for).
 std::string MensajeAlLeer(const std::filesystem::path& ruta) {
     try {
-        auto fuente = AbrirLibro(ruta.string(), kRegional);
+        prueba::LibroLeido fuente(AbrirLibro(ruta.string(), kRegional));
         for (int fila = 5; fila <= 6; ++fila) {
             for (int columna = 1; columna <= 15; ++columna)
-                fuente->TextoCelda(fila, columna);
+                fuente.Texto(fila, columna);
         }
-        fuente->TextoCelda(1048576, 4);
+        fuente.HastaElFinal();
     } catch (const Error& e) {
         return e.what();
     }
@@ -91,10 +92,10 @@ std::map<std::string, std::string> Leer(const Partes& partes,
                                         const std::string& nombre) {
     const auto ruta = CarpetaTemporal(nombre) / "libro.xlsx";
     EscribirZip(ruta, partes);
-    auto fuente = AbrirLibro(ruta.string(), kRegional);
+    prueba::LibroLeido fuente(AbrirLibro(ruta.string(), kRegional));
     std::map<std::string, std::string> textos;
     for (const auto& [ref, pos] : celdas)
-        textos[ref] = fuente->TextoCelda(pos.first, pos.second);
+        textos[ref] = fuente.Texto(pos.first, pos.second);
     return textos;
 }
 
@@ -137,7 +138,7 @@ TEST(LectorXlsx, CeldasDeUnLibroDeLibxlsxwriter) {
     worksheet_write_number(hoja, 5, 1, 99, nullptr);  // column B: the walk never reads it
     ASSERT_EQ(workbook_close(libro), LXW_NO_ERROR);
 
-    auto fuente = AbrirLibro(ruta.string(), kRegional);
+    prueba::LibroLeido fuente(AbrirLibro(ruta.string(), kRegional));
     const std::pair<std::pair<int, int>, const char*> casos[] = {
         {{5, 1}, "045"},
         {{5, 4}, "7"},
@@ -155,8 +156,7 @@ TEST(LectorXlsx, CeldasDeUnLibroDeLibxlsxwriter) {
         {{1000000, 15}, ""},
     };
     for (const auto& [pos, esperado] : casos) {
-        EXPECT_EQ(fuente->TextoCelda(pos.first, pos.second), esperado)
-            << pos.first << "," << pos.second;
+        EXPECT_EQ(fuente.Texto(pos.first, pos.second), esperado) << pos.first << "," << pos.second;
     }
 }
 
@@ -176,22 +176,22 @@ TEST(LectorXlsx, TiposDeCeldaYTextos) {
         "<c r=\"F6\" t=\"e\"><f>X</f><v>#SPILL!</v></c><c r=\"I6\" t=\"n\"><v>-0</v></c></row>";
     const auto ruta = CarpetaTemporal("tipos") / "libro.xlsx";
     EscribirZip(ruta, LibroMinimo(filas, cadenas));
-    auto fuente = AbrirLibro(ruta.string(), kRegional);
-    EXPECT_EQ(fuente->TextoCelda(5, 1), "AB C");
-    EXPECT_EQ(fuente->TextoCelda(5, 4), "x\ry_x0041_");
-    EXPECT_EQ(fuente->TextoCelda(5, 6), "uno");
-    EXPECT_EQ(fuente->TextoCelda(5, 9), "");
-    EXPECT_EQ(fuente->TextoCelda(5, 11), "\xF0\x9F\x98\x80");
-    EXPECT_EQ(fuente->TextoCelda(5, 12), "de fórmula");
-    EXPECT_EQ(fuente->TextoCelda(5, 13), "");
-    EXPECT_EQ(fuente->TextoCelda(5, 14), "en línea");
-    EXPECT_EQ(fuente->TextoCelda(5, 15), "-1");
-    EXPECT_EQ(fuente->TextoCelda(6, 1), "5.6789E-12");
-    EXPECT_EQ(fuente->TextoCelda(6, 9), "0");
+    prueba::LibroLeido fuente(AbrirLibro(ruta.string(), kRegional));
+    EXPECT_EQ(fuente.Texto(5, 1), "AB C");
+    EXPECT_EQ(fuente.Texto(5, 4), "x\ry_x0041_");
+    EXPECT_EQ(fuente.Texto(5, 6), "uno");
+    EXPECT_EQ(fuente.Texto(5, 9), "");
+    EXPECT_EQ(fuente.Texto(5, 11), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(fuente.Texto(5, 12), "de fórmula");
+    EXPECT_EQ(fuente.Texto(5, 13), "");
+    EXPECT_EQ(fuente.Texto(5, 14), "en línea");
+    EXPECT_EQ(fuente.Texto(5, 15), "-1");
+    EXPECT_EQ(fuente.Texto(6, 1), "5.6789E-12");
+    EXPECT_EQ(fuente.Texto(6, 9), "0");
     // An error value says where it is, on a line of its own after the automation's words.
     for (const auto& [columna, celda] : {std::pair{4, "D6"}, std::pair{6, "F6"}}) {
         try {
-            fuente->TextoCelda(6, columna);
+            fuente.Texto(6, columna);
             ADD_FAILURE() << columna;
         } catch (const ErrorValorCelda& e) {
             EXPECT_EQ(std::string(e.what()),
@@ -347,7 +347,7 @@ TEST(LectorXlsx, CeldasEnTodasSusFormas) {
                     LibroMinimo("<row r=\"5\">" + casos[i].celda + "</row>" + despues, cadenas));
         std::string leido;
         try {
-            leido = AbrirLibro(ruta.string(), kRegional)->TextoCelda(5, 4);
+            leido = prueba::LibroLeido(AbrirLibro(ruta.string(), kRegional)).Texto(5, 4);
         } catch (const Error& e) {
             const std::string prefijo = "No se pudo leer el libro «" + ruta.string() + "»: ";
             leido = e.what();
@@ -396,8 +396,9 @@ TEST(LectorXlsx, FilasFueraDeOrdenDetienenElRecorrido) {
     EXPECT_EQ(lista.filas[0].Titulo(), "1");
 }
 
-// A cell asked for above the rows already read makes the reader start the sheet again.
-TEST(LectorXlsx, CeldasPedidasHaciaAtras) {
+// The rows come one after another, each once, with the cells of its own row; then the end, and
+// the end again.
+TEST(LectorXlsx, FilasUnaTrasOtraHastaElFinal) {
     std::string filas;
     for (int fila = 5; fila <= 3000; ++fila) {
         filas += "<row r=\"" + std::to_string(fila) + "\"><c r=\"D" + std::to_string(fila) +
@@ -406,11 +407,16 @@ TEST(LectorXlsx, CeldasPedidasHaciaAtras) {
     const auto ruta = CarpetaTemporal("atras") / "libro.xlsx";
     EscribirZip(ruta, LibroMinimo(filas));
     auto fuente = AbrirLibro(ruta.string(), kRegional);
-    EXPECT_EQ(fuente->TextoCelda(2999, 4), "29990");
-    EXPECT_EQ(fuente->TextoCelda(6, 4), "60");
-    EXPECT_EQ(fuente->TextoCelda(6, 1), "");
-    EXPECT_EQ(fuente->TextoCelda(3000, 4), "30000");
-    EXPECT_EQ(fuente->TextoCelda(5, 4), "50");
+    for (std::uint32_t numero = 5; numero <= 3000; ++numero) {
+        FilaHoja* fila = fuente->Siguiente();
+        ASSERT_NE(fila, nullptr);
+        ASSERT_EQ(fila->Numero(), numero);
+        EXPECT_EQ(fila->Texto(4), std::to_string(numero * 10));
+        EXPECT_EQ(fila->Texto(1), "");
+        EXPECT_EQ(fila->Texto(2), "");
+    }
+    EXPECT_EQ(fuente->Siguiente(), nullptr);
+    EXPECT_EQ(fuente->Siguiente(), nullptr);
 }
 
 // Sheets in the workbook's order, not by part name or sheetId; chart sheets passed over.
@@ -502,9 +508,11 @@ TEST(LectorXlsx, TopePorParte) {
     EscribirZip(ruta, LibroMinimo(std::string(5000, ' ')));
     xlsx::LimitesLectura limites;
     limites.porParte = 4096;
-    EXPECT_THROW(AbrirLibroXlsx(ruta.string(), kRegional, limites)->TextoCelda(5, 4), Error);
+    EXPECT_THROW(prueba::LibroLeido(AbrirLibroXlsx(ruta.string(), kRegional, limites)).Texto(5, 4),
+                 Error);
     limites.porParte = 1 << 20;
-    EXPECT_NO_THROW(AbrirLibroXlsx(ruta.string(), kRegional, limites)->TextoCelda(5, 4));
+    EXPECT_NO_THROW(
+        prueba::LibroLeido(AbrirLibroXlsx(ruta.string(), kRegional, limites)).Texto(5, 4));
 }
 
 TEST(LectorXlsx, TextosLargosEnterosHastaElTopeDeMemoria) {
@@ -512,7 +520,7 @@ TEST(LectorXlsx, TextosLargosEnterosHastaElTopeDeMemoria) {
     const std::string largo(100000, 'x');
     EscribirZip(ruta, LibroMinimo("<row r=\"5\"><c r=\"M5\" t=\"inlineStr\"><is><t>" + largo +
                                   "</t></is></c></row>"));
-    EXPECT_EQ(AbrirLibro(ruta.string(), kRegional)->TextoCelda(5, 13), largo);
+    EXPECT_EQ(prueba::LibroLeido(AbrirLibro(ruta.string(), kRegional)).Texto(5, 13), largo);
 
     // Far past Excel's own 32,767 characters a text is refused, never cut short.
     EscribirZip(ruta, LibroMinimo("<row r=\"5\"><c r=\"M5\" t=\"str\"><v>" +
@@ -520,7 +528,7 @@ TEST(LectorXlsx, TextosLargosEnterosHastaElTopeDeMemoria) {
     xlsx::LimitesLectura limites;
     limites.proporcion = 1u << 20;
     try {
-        AbrirLibroXlsx(ruta.string(), kRegional, limites)->TextoCelda(5, 13);
+        prueba::LibroLeido(AbrirLibroXlsx(ruta.string(), kRegional, limites)).Texto(5, 13);
         ADD_FAILURE();
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("M5 tiene un texto desmedido"), std::string::npos)
@@ -597,7 +605,9 @@ TEST(LectorXlsx, ArchivosQueNoSonLibros) {
     }
     // The format is told by the first bytes, whatever the extension says.
     std::filesystem::copy_file(buena, carpeta / "bueno.xls");
-    EXPECT_EQ(AbrirLibro((carpeta / "bueno.xls").string(), kRegional)->TextoCelda(5, 4), "1");
+    EXPECT_EQ(
+        prueba::LibroLeido(AbrirLibro((carpeta / "bueno.xls").string(), kRegional)).Texto(5, 4),
+        "1");
 }
 
 // The walk reads the sheet as it goes: a cell that cannot be read stops it there, the rows
@@ -694,7 +704,7 @@ TEST(LectorXlsx, NumerosEnCualquierForma) {
     }
     const auto ruta = CarpetaTemporal("numeros") / "libro.xlsx";
     EscribirZip(ruta, LibroMinimo(filas));
-    auto fuente = AbrirLibro(ruta.string(), kRegional);
+    prueba::LibroLeido fuente(AbrirLibro(ruta.string(), kRegional));
     for (std::size_t i = 0; i < textos.size(); ++i) {
         const std::string& t = textos[i];
         double numero = 0;
@@ -708,7 +718,7 @@ TEST(LectorXlsx, NumerosEnCualquierForma) {
         }
         std::string leido;
         try {
-            leido = fuente->TextoCelda(static_cast<int>(5 + i), 12);
+            leido = fuente.Texto(static_cast<int>(5 + i), 12);
         } catch (const Error& e) {
             leido = e.what();
         }
