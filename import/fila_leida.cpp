@@ -19,8 +19,7 @@ FilasDesordenadas::FilasDesordenadas(std::uint32_t fila, std::uint32_t anterior)
 
 bool VentanaFilas::Cambiar(std::uint32_t fila) {
     const std::uint32_t actual = filas_[curso_].numero;
-    // Streaming needs the rows in order; spreadsheet programs always write them so.
-    if (fila < actual)
+    if (fila < actual && !desordenada_)
         throw FilasDesordenadas(fila, actual);
     curso_ ^= 1;
     filas_[curso_].Vaciar(fila);

@@ -35,11 +35,25 @@ class LectorDeFilas {
 // What the reader throws comes out of Siguiente where it happened, after the rows before it; the
 // progress observer is told, and asked whether to go on, on the asking thread as the batches are
 // taken. The thread is stopped and joined when the object goes.
+//
+// Rows out of order. A reader finds out that a cell belongs to a row it passed already only when
+// that cell comes, and a row handed over before then would lack it: the walk would read a wrong
+// row, with nothing to tell. So the walk gets no row until the queue is full (some thousands of
+// rows) or the sheet has been read: a reader that meets a cell out of order before then throws
+// FilasDesordenadas, the batches are taken back untouched, and a reader made with `ordenar` reads
+// the sheet again whole into a table in order (FilasOrdenadas) and gives the rows from it. The
+// queue is what the reader may hold ahead anyway, so a sheet in order costs neither time nor
+// memory. A reader that can tell beforehand whether its sheet is in order (BIFF, whose records
+// are read in place) does so and reads into the table at once; for an .xlsx, whose sheet would
+// have to be inflated twice to know, a cell out of order further down than the queue reaches
+// ends the read with FilasDesordenadas's message, after rows that may lack it.
 class FilasAdelantadas {
   public:
     // Makes the reader on the thread; a reader whose source reads check `parar` stops soon when
-    // asked to.
-    using Fabrica = std::function<std::unique_ptr<LectorDeFilas>(std::stop_token parar)>;
+    // asked to. With `ordenar`, the reader gives the rows in order whatever the order of their
+    // cells in the workbook.
+    using Fabrica =
+        std::function<std::unique_ptr<LectorDeFilas>(std::stop_token parar, bool ordenar)>;
 
     FilasAdelantadas(Fabrica fabrica, MedidorLectura* medidor);
     ~FilasAdelantadas();
@@ -73,6 +87,7 @@ class FilasAdelantadas {
     void Parar();
     void Producir(const std::stop_token& parar);
     bool Entregar(Lote& lote, const std::stop_token& parar);
+    bool Retirar();
     void Tomar();
     static void Guardar(const FilaLeida& fila, Lote& lote);
     const FilaLeida& Desplegar(const FilaEnLote& fila);
@@ -88,7 +103,9 @@ class FilasAdelantadas {
     std::deque<Lote> cola_;  // under mutex_, as the two below
     std::size_t bytesEnCola_ = 0;
     std::vector<Lote> libres_;
-    std::jthread hilo_;  // last: joined before anything it uses goes
+    bool suelto_ = false;  // whether the walk may take batches yet
+    bool tomado_ = false;  // whether it has taken one
+    std::jthread hilo_;    // last: joined before anything it uses goes
 };
 
 }  // namespace manifiesto

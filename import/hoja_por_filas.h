@@ -15,6 +15,9 @@ class HojaPorFilas {
     // The next row that holds cells the walk reads; null at the end. Throws Error with the
     // reason for what cannot be read, FilasDesordenadas for a cell of a row passed already.
     const FilaLeida* Siguiente();
+    // From now on rows may go back up: each piece of a row that comes after other rows is given
+    // as a row of its own, for a table that puts them in order (FilasOrdenadas).
+    void AdmitirDesorden() { filas_.Desordenada(); }
 
   protected:
     // Reads on until a row the walk reads begins, setting pausa_ (the one before it is then

@@ -33,6 +33,10 @@ class LectorHojaBiff final : public HojaPorFilas {
     // Reading starts at the top of the sheet; on a thread of its own when `parar` is given (see
     // RegistrosBiff::Vigilar).
     void Empezar(std::stop_token parar = {});
+    // Whether the cells the walk reads come in the order of their rows, as spreadsheet programs
+    // write them: the sheet's records are looked through once, the cells' places alone, and
+    // reading starts at the top again.
+    bool EnOrden();
     // The bytes read since the sheet was last started.
     std::uint64_t Leidos() const { return registros_.Leidos() - leidosAlEmpezar_; }
 

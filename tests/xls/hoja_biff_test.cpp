@@ -359,5 +359,42 @@ TEST(HojaBiff, LibrosQueNoSePuedenLeer) {
     }
 }
 
+// Whether the cells the walk reads come in the order of their rows, told before any row is read;
+// the rows are then read from the top all the same.
+TEST(HojaBiff, EnOrdenMiraSoloLasColumnasDelRecorrido) {
+    const std::string mulrk = Registro(
+        0x00BD, U16(3) + U16(1) + U16(0) + U32(2) + U16(0) + U32(6) + U16(0) + U32(10) + U16(3));
+    const struct {
+        const char* nombre;
+        std::vector<std::string> celdas;
+        bool enOrden;
+        std::size_t filas = 0;  // read afterwards, when in order
+    } casos[] = {
+        {"vacía", {}, true, 0},
+        {"filas que bajan", {Numero(4, kD, 1), Numero(4, 0, 2), Numero(6, kD, 3)}, true, 2},
+        {"una fila que sube", {Numero(6, kD, 3), Numero(4, kD, 1)}, false},
+        {"una columna que el recorrido no lee", {Numero(6, kD, 3), Numero(4, 1, 1)}, true, 1},
+        {"un texto que sube", {Numero(6, kD, 3), Etiqueta(4, 12, u"x")}, false},
+        {"un MULRK que sube por la columna D", {Numero(6, kD, 3), mulrk}, false},
+        {"una fórmula que sube",
+         {Numero(6, kD, 3), Formula(4, kD, ResultadoEspecial(0)), Cadena(u"abc")},
+         false},
+        {"los títulos tras los datos", {Numero(4, kD, 1), Etiqueta(0, 0, u"MANIFIESTO")}, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto flujo = FlujoEnMemoria(LibroSimple(c.celdas));
+        TablaTextos compartidos;
+        xls::LectorHojaBiff lector(*flujo, compartidos);
+        EXPECT_EQ(lector.EnOrden(), c.enOrden);
+        if (c.enOrden) {
+            std::size_t filas = 0;
+            while (lector.Siguiente() != nullptr)
+                ++filas;
+            EXPECT_EQ(filas, c.filas);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace manifiesto

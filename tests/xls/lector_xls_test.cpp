@@ -275,6 +275,173 @@ TEST_F(LibroConvertido, ElRecorridoDelManifiesto) {
     EXPECT_EQ(lista.filas[1].SubItem(2), "045999111");
 }
 
+// Every row the workbook's source gives, with the texts of the walk's columns ("<error>" for a
+// cell that fails), then what reading the rows threw; and the walk's list, kept when it stops.
+std::string Volcado(const std::string& ruta) {
+    std::string volcado;
+    try {
+        auto fuente = AbrirLibro(ruta, ConfiguracionRegional{});
+        while (FilaHoja* fila = fuente->Siguiente()) {
+            volcado += std::to_string(fila->Numero()) + ":";
+            for (const int columna : kColumnas) {
+                try {
+                    volcado += std::string(fila->Texto(columna)) + "|";
+                } catch (const Error&) {
+                    volcado += "<error>|";
+                }
+            }
+            volcado += "\n";
+        }
+    } catch (const Error& e) {
+        volcado += e.what();
+    }
+    return volcado;
+}
+
+std::vector<FilaGuia> Lista(const std::string& ruta) {
+    FilasEnMemoria lista;
+    try {
+        LeerManifiesto(*AbrirLibro(ruta, ConfiguracionRegional{}), lista);
+    } catch (const Error&) {
+    }
+    return lista.filas;
+}
+
+// A BIFF record as it sits in a stream: its type, and its bytes with the header.
+struct RegistroBiff {
+    std::uint16_t tipo;
+    std::string bytes;
+};
+
+std::vector<RegistroBiff> Registros(const std::string& flujo) {
+    std::vector<RegistroBiff> registros;
+    for (std::size_t i = 0; i + 4 <= flujo.size();) {
+        const auto tipo = static_cast<std::uint16_t>(static_cast<unsigned char>(flujo[i]) |
+                                                     static_cast<unsigned char>(flujo[i + 1]) << 8);
+        const std::size_t largo = static_cast<unsigned char>(flujo[i + 2]) |
+                                  static_cast<unsigned char>(flujo[i + 3]) << 8;
+        registros.push_back({tipo, flujo.substr(i, 4 + largo)});
+        i += 4 + largo;
+    }
+    return registros;
+}
+
+// A cell as the sheet's records hold it: its record and the STRING, CONTINUE or shared-formula
+// records that carry it on, which must stay behind it.
+struct CeldaBiff {
+    std::uint16_t fila;
+    std::uint16_t columna;
+    std::string bytes;
+};
+
+bool EsRegistroDeCelda(std::uint16_t tipo) {
+    switch (tipo) {
+        case 0x00FD:  // LABELSST
+        case 0x0204:  // LABEL
+        case 0x00D6:  // RSTRING
+        case 0x0203:  // NUMBER
+        case 0x027E:  // RK
+        case 0x00BD:  // MULRK
+        case 0x0205:  // BOOLERR
+        case 0x0006:  // FORMULA
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The Workbook stream with the first worksheet's cells put in another order by `cambio`: the
+// cells are taken out where they were and written, reordered, where the first of them was, so
+// the sheet keeps its size and the workbook's offsets stay right.
+std::string CeldasMovidas(const std::string& flujo,
+                          const std::function<void(std::vector<CeldaBiff>&)>& cambio) {
+    const std::vector<RegistroBiff> registros = Registros(flujo);
+    std::string antes;
+    std::string resto;
+    std::vector<CeldaBiff> celdas;
+    bool enHoja = false;
+    for (std::size_t i = 0; i < registros.size(); ++i) {
+        const RegistroBiff& r = registros[i];
+        if (r.tipo == 0x0809 && r.bytes.size() >= 8 && r.bytes[6] == 0x10 && r.bytes[7] == 0)
+            enHoja = true;
+        if (enHoja && EsRegistroDeCelda(r.tipo)) {
+            CeldaBiff celda{static_cast<std::uint16_t>(static_cast<unsigned char>(r.bytes[4]) |
+                                                       static_cast<unsigned char>(r.bytes[5]) << 8),
+                            static_cast<std::uint16_t>(static_cast<unsigned char>(r.bytes[6]) |
+                                                       static_cast<unsigned char>(r.bytes[7]) << 8),
+                            r.bytes};
+            while (i + 1 < registros.size() &&
+                   (registros[i + 1].tipo == 0x0207 || registros[i + 1].tipo == 0x003C ||
+                    registros[i + 1].tipo == 0x04BC)) {
+                celda.bytes += registros[++i].bytes;
+            }
+            celdas.push_back(std::move(celda));
+            continue;
+        }
+        if (enHoja && r.tipo == 0x000A)
+            enHoja = false;
+        (celdas.empty() ? antes : resto) += r.bytes;
+    }
+    cambio(celdas);
+    for (const CeldaBiff& c : celdas)
+        antes += c.bytes;
+    return antes + resto;
+}
+
+// Writers other than spreadsheet programs may put a column's cells after the later rows: the
+// sheet ssconvert wrote, its cells then moved about, gives the rows and the list of the sheet as
+// written.
+TEST_F(LibroConvertido, CeldasFueraDeOrdenSeLeenEnOrden) {
+    using Cambio = std::function<void(std::vector<CeldaBiff>&)>;
+    const auto alFinal = [](std::function<bool(const CeldaBiff&)> mover) -> Cambio {
+        return [mover](std::vector<CeldaBiff>& celdas) {
+            std::stable_partition(celdas.begin(), celdas.end(),
+                                  [&](const CeldaBiff& c) { return !mover(c); });
+        };
+    };
+    const struct {
+        const char* nombre;
+        Cambio cambio;
+    } casos[] = {
+        {"la columna M tras todas las filas",
+         alFinal([](const CeldaBiff& c) { return c.columna == M - 1; })},
+        {"las columnas A y O tras todas las filas",
+         alFinal([](const CeldaBiff& c) { return c.columna == A - 1 || c.columna == O - 1; })},
+        {"la celda D5 tras cien filas",
+         [](std::vector<CeldaBiff>& celdas) {
+             const auto d5 = std::find_if(celdas.begin(), celdas.end(), [](const CeldaBiff& c) {
+                 return c.fila == 4 && c.columna == D - 1;
+             });
+             const auto fila105 = std::find_if(celdas.begin(), celdas.end(),
+                                               [](const CeldaBiff& c) { return c.fila == 105; });
+             std::rotate(d5, d5 + 1, fila105);
+         }},
+        {"filas al revés",
+         [](std::vector<CeldaBiff>& celdas) { std::reverse(celdas.begin(), celdas.end()); }},
+    };
+    const std::string esperado = Volcado(xls_);
+    const std::vector<FilaGuia> lista = Lista(xls_);
+    ASSERT_EQ(lista.size(), 2u);
+    std::string flujo;
+    {
+        const ArchivoCompuesto compuesto(prueba::LeerArchivo(xls_));
+        const auto workbook = compuesto.AbrirFlujo("Workbook");
+        ASSERT_NE(workbook, nullptr);
+        flujo.resize(static_cast<std::size_t>(workbook->Tamano()));
+        ASSERT_EQ(workbook->Leer(0, flujo.data(), flujo.size()), flujo.size());
+    }
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const std::string movido = CeldasMovidas(flujo, c.cambio);
+        ASSERT_EQ(movido.size(), flujo.size());
+        ASSERT_NE(movido, flujo);
+        const std::string ruta =
+            carpeta_.Escribir("movido.xls", Compuesto({{"Workbook", movido}})).string();
+        EXPECT_EQ(Volcado(ruta), esperado);
+        EXPECT_EQ(Lista(ruta), lista);
+    }
+}
+
 TEST_F(LibroConvertido, ArchivosDanadosSoloDanErroresConElNombreDelLibro) {
     const std::string bytes = prueba::LeerArchivo(xls_);
     ASSERT_GT(bytes.size(), 4096u);

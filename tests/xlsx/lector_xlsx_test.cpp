@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -373,27 +375,83 @@ TEST(LectorXlsx, CeldasRepetidasYDesordenadasEnSuFila) {
             {"D5", "2"}, {"M5", "3"}, {"A5", "4"}, {"D6", ""}, {"D7", "7"}}));
 }
 
-// The sheet is streamed: rows must come in order, as every spreadsheet program writes them. A
-// row out of order stops the walk where it shows, with the rows before it kept.
-TEST(LectorXlsx, FilasFueraDeOrdenDetienenElRecorrido) {
-    const std::string filas =
-        "<row r=\"5\"><c r=\"D5\"><v>1</v></c></row><row r=\"9\"><c r=\"D9\"><v>9</v></c>"
-        "</row><row r=\"6\"><c r=\"D6\"><v>2</v></c></row>";
-    const auto ruta = CarpetaTemporal("desorden") / "libro.xlsx";
-    EscribirZip(ruta, LibroMinimo(filas));
-    auto fuente = AbrirLibro(ruta.string(), kRegional);
-    FilasEnMemoria lista;
+// Every row a source gives, with the texts of the walk's columns, "<error>" for a cell that
+// fails; what reading the rows threw at the end.
+std::string Volcado(FuenteFilas& fuente) {
+    std::string volcado;
     try {
-        LeerManifiesto(*fuente, lista);
-        ADD_FAILURE();
+        while (FilaHoja* fila = fuente.Siguiente()) {
+            volcado += std::to_string(fila->Numero()) + ":";
+            for (const int columna : {1, 4, 6, 9, 11, 12, 13, 14, 15}) {
+                try {
+                    volcado += std::string(fila->Texto(columna)) + "|";
+                } catch (const Error&) {
+                    volcado += "<error>|";
+                }
+            }
+            volcado += "\n";
+        }
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "No se pudo leer el libro «" + ruta.string() +
-                      "»: las filas de la hoja no están en orden (la fila 6 viene después de la "
-                      "9); ábrala en Excel y guárdela de nuevo");
+        volcado += e.what();
     }
-    ASSERT_EQ(lista.filas.size(), 1u);
-    EXPECT_EQ(lista.filas[0].Titulo(), "1");
+    return volcado;
+}
+
+std::string VolcadoDe(const std::filesystem::path& ruta) {
+    return Volcado(*AbrirLibro(ruta.string(), kRegional));
+}
+
+std::vector<FilaGuia> ManifiestoDe(const std::filesystem::path& ruta) {
+    FilasEnMemoria lista;
+    ImportarManifiesto(ruta.string(), lista, kRegional);
+    return lista.filas;
+}
+
+// Rows, or cells of a row, that come after later rows are read as if they were in order: no row
+// is handed over without them.
+TEST(LectorXlsx, FilasFueraDeOrdenSeLeenEnOrden) {
+    const std::string cadenas = "<si><t>CONSOLIDATED</t></si><si><t>NIL</t></si>";
+    const auto fila = [](int n, const std::string& celdas) {
+        return "<row r=\"" + std::to_string(n) + "\">" + celdas + "</row>";
+    };
+    const auto celda = [](const std::string& ref, const std::string& valor) {
+        return "<c r=\"" + ref + "\"><v>" + valor + "</v></c>";
+    };
+    const std::string f5 = celda("A5", "45") + celda("D5", "1") + celda("M5", "7");
+    const std::string f6a = celda("A6", "57") + celda("D6", "2");
+    const std::string f6b = "<c r=\"M6\" t=\"s\"><v>0</v></c>";
+    const std::string f7 =
+        "<c r=\"A7\" t=\"s\"><v>1</v></c>" + celda("D7", "3") + celda("I7", "8") + celda("O7", "9");
+    const std::string f9 = celda("D9", "4") + celda("F9", "5");
+    const std::string enOrden = fila(5, f5) + fila(6, f6a + f6b) + fila(7, f7) + fila(9, f9);
+    const struct {
+        const char* nombre;
+        std::string filas;
+    } casos[] = {
+        {"una fila tras otra posterior",
+         fila(5, f5) + fila(7, f7) + fila(9, f9) + fila(6, f6a + f6b)},
+        {"filas al revés", fila(9, f9) + fila(7, f7) + fila(6, f6a + f6b) + fila(5, f5)},
+        {"una celda tras filas posteriores",
+         fila(5, f5) + fila(6, f6a) + fila(7, f7) + fila(9, f9) + fila(6, f6b)},
+        {"una columna tras todas las filas",
+         fila(5, celda("A5", "45") + celda("D5", "1")) + fila(6, f6a) +
+             fila(7, "<c r=\"A7\" t=\"s\"><v>1</v></c>" + celda("D7", "3") + celda("I7", "8") +
+                         celda("O7", "9")) +
+             fila(9, f9) + fila(5, celda("M5", "7")) + fila(6, f6b)},
+    };
+    const auto carpeta = CarpetaTemporal("desorden");
+    EscribirZip(carpeta / "en-orden.xlsx", LibroMinimo(enOrden, cadenas));
+    const std::string esperado = VolcadoDe(carpeta / "en-orden.xlsx");
+    const std::vector<FilaGuia> lista = ManifiestoDe(carpeta / "en-orden.xlsx");
+    ASSERT_EQ(lista.size(), 3u);
+    EXPECT_EQ(lista[1].Titulo(), "3");
+    EXPECT_EQ(lista[1].SubItem(2), "572");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EscribirZip(carpeta / "desordenado.xlsx", LibroMinimo(c.filas, cadenas));
+        EXPECT_EQ(VolcadoDe(carpeta / "desordenado.xlsx"), esperado);
+        EXPECT_EQ(ManifiestoDe(carpeta / "desordenado.xlsx"), lista);
+    }
 }
 
 // The rows come one after another, each once, with the cells of its own row; then the end, and
@@ -740,6 +798,121 @@ void EscribirManifiesto(const std::string& ruta, int filas) {
         worksheet_write_string(hoja, fila, 12, "MERCADERIA GENERAL", nullptr);
     }
     ASSERT_EQ(workbook_close(libro), LXW_NO_ERROR);
+}
+
+// A sheet's XML as libxlsxwriter writes it: what comes before its rows, each <row> element, and
+// what comes after them.
+struct FilasXml {
+    std::string antes;
+    std::vector<std::string> filas;
+    std::string despues;
+
+    std::string Unidas() const {
+        std::string xml = antes;
+        for (const std::string& fila : filas)
+            xml += fila;
+        return xml + despues;
+    }
+};
+
+FilasXml Separar(const std::string& xml) {
+    FilasXml partes;
+    std::size_t i = xml.find("<row ");
+    partes.antes = xml.substr(0, i);
+    while (i != std::string::npos && xml.compare(i, 5, "<row ") == 0) {
+        const std::size_t fin = xml.find("</row>", i) + 6;
+        partes.filas.push_back(xml.substr(i, fin - i));
+        i = fin;
+    }
+    partes.despues = xml.substr(i);
+    return partes;
+}
+
+// The row's number and its cells, out of its element.
+std::pair<std::string, std::vector<std::string>> NumeroYCeldas(const std::string& fila) {
+    const std::size_t r = fila.find("r=\"") + 3;
+    std::string numero = fila.substr(r, fila.find('"', r) - r);
+    std::vector<std::string> celdas;
+    for (std::size_t i = fila.find("<c "); i != std::string::npos; i = fila.find("<c ", i)) {
+        const std::size_t fin = fila.find("</c>", i) + 4;
+        celdas.push_back(fila.substr(i, fin - i));
+        i = fin;
+    }
+    return {std::move(numero), std::move(celdas)};
+}
+
+std::string Fila(const std::string& numero, const std::vector<std::string>& celdas) {
+    std::string fila = "<row r=\"" + numero + "\">";
+    for (const std::string& c : celdas)
+        fila += c;
+    return fila + "</row>";
+}
+
+// Writers other than spreadsheet programs may put rows, or cells of a row, after later rows: a
+// sheet written by libxlsxwriter, its rows then moved about in its XML, gives the rows and the
+// list of the sheet as written.
+TEST(LectorXlsx, HojaDeOtroProgramaConFilasFueraDeOrden) {
+    using Cambio = std::function<void(std::vector<std::string>&)>;
+    const struct {
+        const char* nombre;
+        int filas;
+        Cambio cambio;
+    } casos[] = {
+        {"filas al revés", 1500,
+         [](std::vector<std::string>& filas) { std::reverse(filas.begin(), filas.end()); }},
+        {"la primera fila al final", 1500,
+         [](std::vector<std::string>& filas) {
+             std::rotate(filas.begin(), filas.begin() + 1, filas.end());
+         }},
+        {"la columna M tras todas las filas", 1500,
+         [](std::vector<std::string>& filas) {
+             std::vector<std::string> columna;
+             for (std::string& fila : filas) {
+                 auto [numero, celdas] = NumeroYCeldas(fila);
+                 const auto m = std::find_if(celdas.begin(), celdas.end(), [](const auto& c) {
+                     return c.starts_with("<c r=\"M");
+                 });
+                 if (m == celdas.end())
+                     continue;
+                 columna.push_back(Fila(numero, {*m}));
+                 celdas.erase(m);
+                 fila = Fila(numero, celdas);
+             }
+             filas.insert(filas.end(), columna.begin(), columna.end());
+         }},
+        {"una fila partida tras cien más", 1500,
+         [](std::vector<std::string>& filas) {
+             auto [numero, celdas] = NumeroYCeldas(filas[3]);
+             filas[3] = Fila(numero, {celdas.begin(), celdas.begin() + 2});
+             filas.insert(filas.begin() + 104, Fila(numero, {celdas.begin() + 2, celdas.end()}));
+         }},
+        {"hoja grande con la primera fila tras mil más", 20000,
+         [](std::vector<std::string>& filas) {
+             std::rotate(filas.begin(), filas.begin() + 1, filas.begin() + 1001);
+         }},
+    };
+    const auto carpeta = CarpetaTemporal("otro-programa");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto escrito = carpeta / "escrito.xlsx";
+        EscribirManifiesto(escrito.string(), c.filas);
+        Partes partes = prueba::LeerZip(escrito);
+        const auto hoja = std::find_if(partes.begin(), partes.end(), [](const auto& p) {
+            return p.first == "xl/worksheets/sheet1.xml";
+        });
+        ASSERT_NE(hoja, partes.end());
+        FilasXml xml = Separar(hoja->second);
+        ASSERT_EQ(xml.filas.size(), static_cast<std::size_t>(c.filas));
+        c.cambio(xml.filas);
+        hoja->second = xml.Unidas();
+        const auto movido = carpeta / "movido.xlsx";
+        EscribirZip(movido, partes);
+
+        const std::vector<FilaGuia> lista = ManifiestoDe(escrito);
+        ASSERT_EQ(lista.size(), static_cast<std::size_t>(c.filas));
+        EXPECT_EQ(ManifiestoDe(movido), lista);
+        EXPECT_EQ(VolcadoDe(movido), VolcadoDe(escrito));
+    }
 }
 
 // Counts what the reader tells; asks it to stop once it has told of half the bytes, if told to.
