@@ -304,21 +304,27 @@ bool LectorHojaBiff::EnOrden() {
     };
     Registro r;
     int profundidad = 1;
-    while (enOrden && registros_.Leer(r)) {
-        if (r.tipo == kBof) {
-            ++profundidad;
-        } else if (r.tipo == kEof) {
-            if (--profundidad == 0)
-                break;
-        } else if (profundidad == 1) {
-            const std::uint32_t numero = fila(r);
-            if (numero != 0) {
-                enOrden = numero >= ultima;
-                ultima = numero;
+    try {
+        while (enOrden && registros_.Leer(r)) {
+            if (r.tipo == kBof) {
+                ++profundidad;
+            } else if (r.tipo == kEof) {
+                if (--profundidad == 0)
+                    break;
+            } else if (profundidad == 1) {
+                const std::uint32_t numero = fila(r);
+                if (numero != 0) {
+                    enOrden = numero >= ultima;
+                    ultima = numero;
+                }
             }
         }
+    } catch (const LecturaCancelada&) {
+        throw;
+    } catch (const Error&) {
+        // A sheet damaged further down is read in order up to the damage, which the reading
+        // then reports where it is, after the rows before it.
     }
-    // A sheet cut short is found by the reading, which says so where it happens.
     registros_.Ir(inicio_);
     LeerBof(registros_);
     leidosAlEmpezar_ = registros_.Leidos();

@@ -623,6 +623,30 @@ TEST_F(LibroConvertido, ProgresoYCancelacion) {
     EXPECT_THROW(AbrirLibroXls(xls_, ConfiguracionRegional{}, &para), LecturaCancelada);
 }
 
+// A sheet damaged further down gives its rows up to the damage, then the reason: looking the
+// sheet through for the order of its rows does not stop at the damage before them. (The row
+// just before the damage is not known to be complete, and is not given.)
+TEST(LectorXls, HojaDanadaMasAbajoDaSusFilasHastaElDano) {
+    const std::string hoja =
+        LibroSimple({Etiqueta(4, D - 1, u"1"), Etiqueta(5, D - 1, u"2"), Etiqueta(6, D - 1, u"3")});
+    const std::string danada =
+        hoja.substr(0, hoja.size() - 4) + U16(0x0203) + U16(200) + "corto";  // EOF lost
+    prueba::DirectorioTemporal carpeta;
+    const std::string ruta =
+        carpeta.Escribir("danada.xls", Compuesto({{"Workbook", danada}})).string();
+    FilasEnMemoria lista;
+    try {
+        LeerManifiesto(*AbrirLibro(ruta, ConfiguracionRegional{}), lista);
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "No se pudo leer el libro «" + ruta +
+                                             "»: un registro sobrepasa el final del libro");
+    }
+    ASSERT_EQ(lista.filas.size(), 2u);
+    EXPECT_EQ(lista.filas[0].Titulo(), "1");
+    EXPECT_EQ(lista.filas[1].Titulo(), "2");
+}
+
 // A shared-string table declaring thirty million strings and holding more than the reader keeps:
 // stopped at the table's limit, within a memory cap far below what the strings would take.
 TEST(LectorXls, TablaDeTextosSinFin) {
