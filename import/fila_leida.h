@@ -75,7 +75,8 @@ class FilasDesordenadas : public Error {
 class VentanaFilas {
   public:
     // The row being read gets a cell of row `fila`. When `fila` is another row, that row is
-    // complete and the cell starts a new one: true then.
+    // complete and the cell starts a new one: true then. Throws FilasDesordenadas when `fila` is
+    // above it, unless Desordenada was called.
     bool Entrar(std::uint32_t fila) { return fila != filas_[curso_].numero && Cambiar(fila); }
     CeldaLeida& Celda(std::size_t lugar) { return filas_[curso_].celdas[lugar]; }
     const FilaLeida& Curso() const { return filas_[curso_]; }

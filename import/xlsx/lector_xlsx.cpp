@@ -92,6 +92,8 @@ class ParteVigilada : public xlsx::FuenteBytes {
     std::uint64_t leidos_ = 0;
 };
 
+// The sheet's rows as its XML gives them or, with `ordenar` (its cells were found out of the
+// order of their rows before any row went out: see FilasAdelantadas), from a table in order.
 class FilasXlsx final : public LectorDeFilas {
   public:
     FilasXlsx(std::unique_ptr<xlsx::ParteZip> parte, const Libro& libro, std::stop_token parar,
