@@ -17,9 +17,9 @@ constexpr std::array<unsigned char, 4> kZip{'P', 'K', 3, 4};
 constexpr std::array<unsigned char, 8> kOle{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 }  // namespace
 
-std::unique_ptr<FuenteCeldas> AbrirLibro(const std::string& ruta,
-                                         const ConfiguracionRegional& regional,
-                                         ProgresoLectura* progreso) {
+std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
+                                        const ConfiguracionRegional& regional,
+                                        ProgresoLectura* progreso) {
     try {
         ExigirArchivoComun(ruta);
     } catch (const Error& e) {

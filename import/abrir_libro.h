@@ -4,18 +4,18 @@
 #include <string>
 
 #include "base/regional.h"
-#include "import/fuente_celdas.h"
+#include "import/fuente_filas.h"
 #include "import/progreso_lectura.h"
 
 namespace manifiesto {
 
 // Opens a workbook, told by its first bytes (.xlsx/.xlsm/.xltx/.xltm or legacy .xls), and gives
-// the cells of its first worksheet, read as the walk goes down it. Throws Error with "No se pudo
+// the rows of its first worksheet, read as the walk goes down it. Throws Error with "No se pudo
 // leer el libro «NAME»: ..." and the reason for anything it cannot read, there or later from the
 // source; LecturaCancelada when `progreso` asks to stop. `progreso` is called on the thread that
 // opens and reads, and must outlive the source.
-std::unique_ptr<FuenteCeldas> AbrirLibro(const std::string& ruta,
-                                         const ConfiguracionRegional& regional,
-                                         ProgresoLectura* progreso = nullptr);
+std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
+                                        const ConfiguracionRegional& regional,
+                                        ProgresoLectura* progreso = nullptr);
 
 }  // namespace manifiesto

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/error.h"
+
 namespace manifiesto {
 
 // One cell of a sheet row as a reader found it, before it becomes text.
@@ -58,33 +60,37 @@ struct FilaLeida {
     std::array<CeldaLeida, kCeldas> celdas;
 };
 
+// A cell of a row came after cells of a later row. The message is the one the user gets when
+// the rows cannot be read again in order.
+class FilasDesordenadas : public Error {
+  public:
+    FilasDesordenadas(std::uint32_t fila, std::uint32_t anterior);
+};
+
 // The rows a reader holds while it streams a sheet down for the walk: the last row known to be
-// complete and the row being read below it. A row is complete once a cell of a later row comes;
-// cells must come in the order of their rows, as spreadsheet programs write them.
+// complete and the row being read below it. A row is complete once a cell of a later row comes,
+// which holds as long as cells come in the order of their rows, as spreadsheet programs write
+// them; a cell of an earlier row throws FilasDesordenadas, unless the reader is gathering the
+// pieces of a sheet out of order (Desordenada), which are then rows as they come.
 class VentanaFilas {
   public:
-    // The row being read gets a cell of row `fila`. When `fila` is below it, that row is complete
-    // and the cell starts a new one: true then. Throws Error when `fila` is above it.
+    // The row being read gets a cell of row `fila`. When `fila` is another row, that row is
+    // complete and the cell starts a new one: true then. Throws FilasDesordenadas when `fila` is
+    // above it, unless Desordenada was called.
     bool Entrar(std::uint32_t fila) { return fila != filas_[curso_].numero && Cambiar(fila); }
     CeldaLeida& Celda(std::size_t lugar) { return filas_[curso_].celdas[lugar]; }
     const FilaLeida& Curso() const { return filas_[curso_]; }
     // The row completed when Entrar last returned true.
     const FilaLeida& Completa() const { return filas_[curso_ ^ 1]; }
-
-    // Whether row `fila` may still get cells: the reader reads on while this holds.
-    bool Abierta(std::uint32_t fila) const { return filas_[curso_].numero <= fila; }
-    // Row `fila` once the reader has read on as far as Abierta asks (or to the sheet's end, then
-    // `terminada`); null when the row was passed already.
-    const FilaLeida* Dar(std::uint32_t fila, bool terminada);
-    // Back to the top of the sheet, holding no row.
-    void Vaciar();
+    // Rows going back up no longer throw.
+    void Desordenada() { desordenada_ = true; }
 
   private:
     bool Cambiar(std::uint32_t fila);
 
     FilaLeida filas_[2];
     std::size_t curso_ = 1;  // the other one is the last complete row
-    FilaLeida vacia_;
+    bool desordenada_ = false;
 };
 
 }  // namespace manifiesto

@@ -16,18 +16,11 @@ constexpr std::size_t kBytesEnCola = std::size_t{4} << 20;
 
 FilasAdelantadas::FilasAdelantadas(Fabrica fabrica, MedidorLectura* medidor)
     : fabrica_(std::move(fabrica)), medidor_(medidor) {
-    Empezar();
+    hilo_ = std::jthread([this](std::stop_token parar) { Producir(parar); });
 }
 
 FilasAdelantadas::~FilasAdelantadas() {
     Parar();
-}
-
-void FilasAdelantadas::Empezar() {
-    actual_ = Lote();
-    indice_ = 0;
-    ultimaPedida_ = 0;
-    hilo_ = std::jthread([this](std::stop_token parar) { Producir(parar); });
 }
 
 void FilasAdelantadas::Parar() {
@@ -60,32 +53,58 @@ void FilasAdelantadas::Producir(const std::stop_token& parar) {
         lote.filas.resize(kFilasPorLote);
         return lote;
     };
-    Lote lote = nuevo();
-    std::unique_ptr<LectorDeFilas> lector;
-    try {
-        lector = fabrica_(parar);
-        for (;;) {
-            const FilaLeida* fila = lector->Siguiente();
+    // At most twice: in the workbook's order, then, when its cells are out of order and no row
+    // was handed over yet, from a table in order.
+    for (bool ordenar = false;; ordenar = true) {
+        Lote lote = nuevo();
+        std::unique_ptr<LectorDeFilas> lector;
+        try {
+            lector = fabrica_(parar, ordenar);
+            for (;;) {
+                const FilaLeida* fila = lector->Siguiente();
+                if (parar.stop_requested())
+                    return;
+                if (fila == nullptr)
+                    break;
+                Guardar(*fila, lote);
+                if (lote.cantidad == kFilasPorLote || lote.bytes >= kBytesPorLote) {
+                    lote.leidos = lector->Leidos();
+                    if (!Entregar(lote, parar))
+                        return;
+                    lote = nuevo();
+                }
+            }
+        } catch (const FilasDesordenadas&) {
             if (parar.stop_requested())
                 return;
-            if (fila == nullptr)
-                break;
-            Guardar(*fila, lote);
-            if (lote.cantidad == kFilasPorLote || lote.bytes >= kBytesPorLote) {
-                lote.leidos = lector->Leidos();
-                if (!Entregar(lote, parar))
-                    return;
-                lote = nuevo();
-            }
+            if (!ordenar && Retirar())
+                continue;
+            lote.error = std::current_exception();
+        } catch (...) {
+            if (parar.stop_requested())
+                return;
+            lote.error = std::current_exception();
         }
-    } catch (...) {
-        if (parar.stop_requested())
-            return;
-        lote.error = std::current_exception();
+        lote.leidos = lector ? lector->Leidos() : 0;
+        lote.final = true;
+        Entregar(lote, parar);
+        return;
     }
-    lote.leidos = lector ? lector->Leidos() : 0;
-    lote.final = true;
-    Entregar(lote, parar);
+}
+
+// Takes the queued batches back, when the walk has taken none: false once it has.
+bool FilasAdelantadas::Retirar() {
+    std::lock_guard bloqueo(mutex_);
+    if (tomado_)
+        return false;
+    for (Lote& lote : cola_) {
+        if (libres_.size() < kLotesEnCola)
+            libres_.push_back(std::move(lote));
+    }
+    cola_.clear();
+    bytesEnCola_ = 0;
+    suelto_ = false;
+    return true;
 }
 
 // Rows and their cells hold at most some tens of MiB of text, and a batch is handed over once it
@@ -141,15 +160,20 @@ const FilaLeida& FilasAdelantadas::Desplegar(const FilaEnLote& guardada) {
     return desplegada_;
 }
 
-// Puts the batch in the queue, waiting while the queue is full; false when asked to stop.
+// Puts the batch in the queue, waiting while the queue is full; false when asked to stop. The
+// walk may take batches once the queue is full or the last batch is in.
 bool FilasAdelantadas::Entregar(Lote& lote, const std::stop_token& parar) {
     std::unique_lock bloqueo(mutex_);
-    if (!cambio_.wait(bloqueo, parar, [&] {
-            return cola_.empty() ||
-                   (cola_.size() < kLotesEnCola && bytesEnCola_ + lote.bytes <= kBytesEnCola);
-        })) {
-        return false;
+    const auto cabe = [&] {
+        return cola_.empty() ||
+               (cola_.size() < kLotesEnCola && bytesEnCola_ + lote.bytes <= kBytesEnCola);
+    };
+    if (!suelto_ && (lote.final || !cabe())) {
+        suelto_ = true;
+        cambio_.notify_all();
     }
+    if (!cambio_.wait(bloqueo, parar, cabe))
+        return false;
     bytesEnCola_ += lote.bytes;
     cola_.push_back(std::move(lote));
     bloqueo.unlock();
@@ -163,7 +187,8 @@ void FilasAdelantadas::Tomar() {
     Lote siguiente;
     {
         std::unique_lock bloqueo(mutex_);
-        cambio_.wait(bloqueo, [&] { return !cola_.empty(); });
+        cambio_.wait(bloqueo, [&] { return suelto_ && !cola_.empty(); });
+        tomado_ = true;
         siguiente = std::move(cola_.front());
         cola_.pop_front();
         bytesEnCola_ -= siguiente.bytes;
@@ -179,32 +204,15 @@ void FilasAdelantadas::Tomar() {
     }
 }
 
-const FilaLeida& FilasAdelantadas::Fila(std::uint32_t fila) {
-    if (fila < ultimaPedida_) {
-        // Above the rows passed: the sheet is read again from its start.
-        Parar();
-        Empezar();
-    }
-    ultimaPedida_ = fila;
-    for (;;) {
-        while (indice_ < actual_.cantidad) {
-            const FilaEnLote& leida = actual_.filas[indice_];
-            if (leida.numero == fila)
-                return Desplegar(leida);
-            if (leida.numero > fila) {
-                vacia_.numero = fila;
-                return vacia_;
-            }
-            ++indice_;
-        }
+const FilaLeida* FilasAdelantadas::Siguiente() {
+    while (indice_ == actual_.cantidad) {
         if (actual_.error)
             std::rethrow_exception(actual_.error);
-        if (actual_.final) {
-            vacia_.numero = fila;
-            return vacia_;
-        }
+        if (actual_.final)
+            return nullptr;
         Tomar();
     }
+    return &Desplegar(actual_.filas[indice_++]);
 }
 
 }  // namespace manifiesto

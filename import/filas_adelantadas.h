@@ -32,24 +32,37 @@ class LectorDeFilas {
 
 // A sheet read ahead on a thread of its own: there the part is inflated and scanned and its rows
 // put in batches, while the walk, on the thread that asks, converts and stores what it reads.
-// What the reader throws comes out of Fila where it happened, after the rows before it; the
+// What the reader throws comes out of Siguiente where it happened, after the rows before it; the
 // progress observer is told, and asked whether to go on, on the asking thread as the batches are
-// taken. A row asked for above the rows passed starts the reader again. The thread is stopped
-// and joined when the object goes.
+// taken. The thread is stopped and joined when the object goes.
+//
+// Rows out of order. A reader finds out that a cell belongs to a row it passed already only when
+// that cell comes, and a row handed over before then would lack it: the walk would read a wrong
+// row, with nothing to tell. So the walk gets no row until the queue is full (some thousands of
+// rows) or the sheet has been read: a reader that meets a cell out of order before then throws
+// FilasDesordenadas, the batches are taken back untouched, and a reader made with `ordenar` reads
+// the sheet again whole into a table in order (FilasOrdenadas) and gives the rows from it. The
+// queue is what the reader may hold ahead anyway, so a sheet in order costs neither time nor
+// memory. A reader that can tell beforehand whether its sheet is in order (BIFF, whose records
+// are read in place) does so and reads into the table at once; for an .xlsx, whose sheet would
+// have to be inflated twice to know, a cell out of order further down than the queue reaches
+// ends the read with FilasDesordenadas's message, after rows that may lack it.
 class FilasAdelantadas {
   public:
     // Makes the reader on the thread; a reader whose source reads check `parar` stops soon when
-    // asked to.
-    using Fabrica = std::function<std::unique_ptr<LectorDeFilas>(std::stop_token parar)>;
+    // asked to. With `ordenar`, the reader gives the rows in order whatever the order of their
+    // cells in the workbook.
+    using Fabrica =
+        std::function<std::unique_ptr<LectorDeFilas>(std::stop_token parar, bool ordenar)>;
 
     FilasAdelantadas(Fabrica fabrica, MedidorLectura* medidor);
     ~FilasAdelantadas();
     FilasAdelantadas(const FilasAdelantadas&) = delete;
     FilasAdelantadas& operator=(const FilasAdelantadas&) = delete;
 
-    // Row `fila`, an empty one when the sheet has no cells there. Throws what the reader threw,
-    // or LecturaCancelada.
-    const FilaLeida& Fila(std::uint32_t fila);
+    // The next row with cells the walk reads; null at the end of the sheet. It lasts until the
+    // next call. Throws what the reader threw, or LecturaCancelada.
+    const FilaLeida* Siguiente();
 
   private:
     // A row as it crosses from one thread to the other: the batches are all the two threads
@@ -71,10 +84,10 @@ class FilasAdelantadas {
         std::exception_ptr error;
     };
 
-    void Empezar();
     void Parar();
     void Producir(const std::stop_token& parar);
     bool Entregar(Lote& lote, const std::stop_token& parar);
+    bool Retirar();
     void Tomar();
     static void Guardar(const FilaLeida& fila, Lote& lote);
     const FilaLeida& Desplegar(const FilaEnLote& fila);
@@ -84,15 +97,15 @@ class FilasAdelantadas {
     Lote actual_;  // the asking thread's own, as the three below
     std::size_t indice_ = 0;
     std::uint64_t contados_ = 0;
-    std::uint32_t ultimaPedida_ = 0;
-    FilaLeida vacia_;
-    FilaLeida desplegada_;  // the row last asked for, out of its batch
+    FilaLeida desplegada_;  // the row given last, out of its batch
     std::mutex mutex_;
     std::condition_variable_any cambio_;
     std::deque<Lote> cola_;  // under mutex_, as the two below
     std::size_t bytesEnCola_ = 0;
     std::vector<Lote> libres_;
-    std::jthread hilo_;  // last: joined before anything it uses goes
+    bool suelto_ = false;  // whether the walk may take batches yet
+    bool tomado_ = false;  // whether it has taken one
+    std::jthread hilo_;    // last: joined before anything it uses goes
 };
 
 }  // namespace manifiesto

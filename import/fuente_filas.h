@@ -1,53 +1,38 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
-#include <string>
 #include <string_view>
-
-#include "base/regional.h"
-#include "import/fila_leida.h"
-#include "import/fuente_celdas.h"
-#include "import/tabla_textos.h"
 
 namespace manifiesto {
 
-// A worksheet read as a stream of rows, as the readers of both formats give it to the walk. The
-// walk only moves down, so a reader keeps a row or two, never the sheet; a cell asked for above
-// them makes the reader start the sheet again.
-//
-// Failures: an error value raises ErrorValorCelda with the sheet and the cell; a cell the workbook
-// holds wrongly, and anything the reader cannot read on the way, raise Error "No se pudo leer el
-// libro «NAME»: ..." with the reason. The latter ends the source: later calls raise it again.
-// LecturaCancelada passes as it comes.
-class FuenteFilas : public FuenteCeldas {
+// One row of a worksheet as a row source hands it over: its number and its cells by column.
+class FilaHoja {
   public:
-    std::string TextoCelda(std::int32_t fila, std::int32_t columna) final;
-    std::string_view VistaCelda(std::int32_t fila, std::int32_t columna) final;
+    // Rows count from 1.
+    std::uint32_t Numero() const { return numero_; }
+    // The text of the row's cell in that column (counted from 1) as the import sees it; empty
+    // where the row has no cell. The view lasts until the next call on the row or its source.
+    // Throws Error when the cell cannot be read or converted (an error value among them).
+    virtual std::string_view Texto(std::int32_t columna) = 0;
 
   protected:
-    FuenteFilas(std::string ruta, std::string hoja, ConfiguracionRegional regional);
+    FilaHoja() = default;
+    FilaHoja(const FilaHoja&) = default;
+    FilaHoja& operator=(const FilaHoja&) = default;
+    ~FilaHoja() = default;
 
-    // The row, read on as far as it takes. Throws Error with the reason alone.
-    virtual const FilaLeida& Fila(std::uint32_t fila) = 0;
-    // The text of a shared string. Throws Error with the reason alone when there is none.
-    virtual std::string_view Compartida(std::uint32_t indice) = 0;
-    // The table Compartida reads, if it is one: the texts it holds are then taken from it
-    // directly, and Compartida is only asked for the others (to say why there is none).
-    void UsarTabla(const TablaTextos* tabla) { tabla_ = tabla; }
+    std::uint32_t numero_ = 0;
+};
 
-  private:
-    const FilaLeida& FilaPedida(std::uint32_t fila);
-    std::string_view OtraCelda(const CeldaLeida& celda, std::int32_t fila, std::int32_t columna);
-
-    std::string ruta_;
-    std::string hoja_;
-    ConfiguracionRegional regional_;
-    std::exception_ptr fallo_;
-    const FilaLeida* ultima_ = nullptr;  // the row asked for last
-    std::uint32_t numeroUltima_ = 0;
-    std::string convertido_;  // the text of the last number, date or truth value asked for
-    const TablaTextos* tabla_ = nullptr;
+// A worksheet as the rows that hold cells, going down: the walk only moves down, so it pulls
+// the rows one after another and looks its columns up in each. A source hands a row over only
+// once every cell of it has been read.
+class FuenteFilas {
+  public:
+    virtual ~FuenteFilas() = default;
+    // The next row, below the one given before; null at the end of the sheet, and from then on.
+    // The row lasts until the next call. Throws Error for what cannot be read.
+    virtual FilaHoja* Siguiente() = 0;
 };
 
 }  // namespace manifiesto

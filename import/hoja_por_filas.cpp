@@ -2,12 +2,6 @@
 
 namespace manifiesto {
 
-const FilaLeida* HojaPorFilas::Fila(std::uint32_t fila) {
-    while (!terminado_ && filas_.Abierta(fila))
-        Avanzar();
-    return filas_.Dar(fila, terminado_);
-}
-
 const FilaLeida* HojaPorFilas::Siguiente() {
     while (!terminado_) {
         Avanzar();
@@ -21,8 +15,9 @@ const FilaLeida* HojaPorFilas::Siguiente() {
 }
 
 void HojaPorFilas::VolverAlPrincipio() {
-    filas_.Vaciar();
+    filas_ = VentanaFilas();
     terminado_ = false;
+    pausa_ = false;
     ultimaDada_ = false;
 }
 

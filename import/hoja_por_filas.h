@@ -6,17 +6,18 @@
 
 namespace manifiesto {
 
-// What both sheet readers give the walk: the rows of a sheet as their format's Avanzar reads
-// them into a VentanaFilas, either by number going down (Fila) or one after another (Siguiente).
+// What both sheet readers give: the rows of a sheet one after another, as their format's Avanzar
+// reads them into a VentanaFilas.
 class HojaPorFilas {
   public:
     virtual ~HojaPorFilas() = default;
 
-    // Null when row `fila` was passed already: rows are asked for going down.
-    // Throws Error with the reason for what cannot be read.
-    const FilaLeida* Fila(std::uint32_t fila);
-    // Or the rows one after another, those that hold cells the walk reads; null at the end.
+    // The next row that holds cells the walk reads; null at the end. Throws Error with the
+    // reason for what cannot be read, FilasDesordenadas for a cell of a row passed already.
     const FilaLeida* Siguiente();
+    // From now on rows may go back up: each piece of a row that comes after other rows is given
+    // as a row of its own, for a table that puts them in order (FilasOrdenadas).
+    void AdmitirDesorden() { filas_.Desordenada(); }
 
   protected:
     // Reads on until a row the walk reads begins, setting pausa_ (the one before it is then

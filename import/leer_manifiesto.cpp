@@ -50,40 +50,58 @@ bool EsConsolidado(std::string_view descripcion) {
     return false;
 }
 
-// Cell texts are views that last until the source is asked again: each is used, or copied,
-// before the next cell is read.
+// Rows come from the source going down, and the walk goes down with them: it asks for row n and
+// n + 1 at most, each once. Cell texts are views that last until the row or the source is asked
+// again: each is used, or copied, before the next cell is read.
 class Recorrido {
   public:
-    Recorrido(FuenteCeldas& fuente, SumideroGuias& lista) : fuente_(fuente), lista_(lista) {}
+    Recorrido(FuenteFilas& fuente, SumideroGuias& lista) : fuente_(fuente), lista_(lista) {}
 
     void Ejecutar() {
-        std::int32_t fila = kPrimeraFila;
+        std::int32_t numero = kPrimeraFila;
         for (;;) {
-            std::string_view numero = fuente_.VistaCelda(fila, kColumnaD);
-            if (Recortada(numero).empty()) {
+            FilaHoja* fila = Fila(numero);
+            std::string_view guia = Celda(fila, kColumnaD);
+            if (Recortada(guia).empty()) {
                 if (blancos_ >= 3)
                     return;
                 ++blancos_;
                 // The row after a blank one is taken as it comes, blank or not: only every
                 // other row of a blank run is counted.
-                ++fila;
-                numero = fuente_.VistaCelda(fila, kColumnaD);
+                ++numero;
+                fila = Fila(numero);
+                guia = Celda(fila, kColumnaD);
             }
-            LimpiarNumero(numero, limpio_);
+            LimpiarNumero(guia, limpio_);
             if (!limpio_.empty())
-                Clasificar(fila);
-            ++fila;
+                Clasificar(*fila);
+            ++numero;
         }
     }
 
   private:
-    void Clasificar(std::int32_t fila) {
-        if (EsConsolidado(fuente_.VistaCelda(fila, kColumnaM))) {
-            master_ = fuente_.VistaCelda(fila, kColumnaA);
+    // Row `numero`, null when the sheet holds no cells in it.
+    FilaHoja* Fila(std::int32_t numero) {
+        const auto buscada = static_cast<std::uint32_t>(numero);
+        while (!final_ && (actual_ == nullptr || actual_->Numero() < buscada)) {
+            actual_ = fuente_.Siguiente();
+            final_ = actual_ == nullptr;
+        }
+        return actual_ != nullptr && actual_->Numero() == buscada ? actual_ : nullptr;
+    }
+
+    static std::string_view Celda(FilaHoja* fila, std::int32_t columna) {
+        return fila != nullptr ? fila->Texto(columna) : std::string_view();
+    }
+
+    // A row with a waybill number has cells.
+    void Clasificar(FilaHoja& fila) {
+        if (EsConsolidado(fila.Texto(kColumnaM))) {
+            master_ = fila.Texto(kColumnaA);
             master_ += limpio_;
             return;
         }
-        const std::string_view prefijo = fuente_.VistaCelda(fila, kColumnaA);
+        const std::string_view prefijo = fila.Texto(kColumnaA);
         if (prefijo == "NIL") {
             guia_ = limpio_;
         } else {
@@ -95,20 +113,22 @@ class Recorrido {
 
         // The row is in the list before its cells are read: a failing cell leaves it there,
         // partly filled and unticked.
-        lista_.NuevaFila(guia_, static_cast<std::uint32_t>(fila));
-        lista_.AgregarSubItem(fuente_.VistaCelda(fila, kColumnaO));
-        lista_.AgregarSubItem(fuente_.VistaCelda(fila, kColumnaF));
+        lista_.NuevaFila(guia_, fila.Numero());
+        lista_.AgregarSubItem(fila.Texto(kColumnaO));
+        lista_.AgregarSubItem(fila.Texto(kColumnaF));
         lista_.AgregarSubItem(master_);
-        lista_.AgregarSubItem(fuente_.VistaCelda(fila, kColumnaI));
-        lista_.AgregarSubItem(fuente_.VistaCelda(fila, kColumnaK));
-        lista_.AgregarSubItem(fuente_.VistaCelda(fila, kColumnaL));
-        lista_.AgregarSubItem(fuente_.VistaCelda(fila, kColumnaM));
-        lista_.AgregarSubItem(fuente_.VistaCelda(fila, kColumnaN));
+        lista_.AgregarSubItem(fila.Texto(kColumnaI));
+        lista_.AgregarSubItem(fila.Texto(kColumnaK));
+        lista_.AgregarSubItem(fila.Texto(kColumnaL));
+        lista_.AgregarSubItem(fila.Texto(kColumnaM));
+        lista_.AgregarSubItem(fila.Texto(kColumnaN));
         lista_.MarcarUltima();
     }
 
-    FuenteCeldas& fuente_;
+    FuenteFilas& fuente_;
     SumideroGuias& lista_;
+    FilaHoja* actual_ = nullptr;  // the row the source gave last
+    bool final_ = false;
     int blancos_ = 0;
     std::string master_;
     std::string limpio_;  // the waybill number of the row being read
@@ -117,7 +137,7 @@ class Recorrido {
 
 }  // namespace
 
-void LeerManifiesto(FuenteCeldas& fuente, SumideroGuias& lista) {
+void LeerManifiesto(FuenteFilas& fuente, SumideroGuias& lista) {
     Recorrido(fuente, lista).Ejecutar();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/fuente_celdas.h"
+#include "import/fuente_filas.h"
 #include "import/sumidero_guias.h"
 
 namespace manifiesto {
@@ -8,6 +8,6 @@ namespace manifiesto {
 // Walks the manifest sheet from row 5 down and appends one ticked waybill row per direct or
 // house waybill, consolidations resolved into master waybills. An error from the source ends
 // the walk and propagates; whatever was appended stays.
-void LeerManifiesto(FuenteCeldas& fuente, SumideroGuias& lista);
+void LeerManifiesto(FuenteFilas& fuente, SumideroGuias& lista);
 
 }  // namespace manifiesto

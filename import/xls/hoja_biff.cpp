@@ -119,7 +119,7 @@ LectorHojaBiff::LectorHojaBiff(FlujoBytes& flujo, TablaTextos& compartidos, Medi
     for (const Hoja& hoja : hojas_) {
         if (hoja.tipo == kTipoHoja && EsHojaDeCalculo(hoja.posicion)) {
             nombre_ = hoja.nombre;
-            Reiniciar();
+            Empezar();
             return;
         }
     }
@@ -258,7 +258,7 @@ bool LectorHojaBiff::EsHojaDeCalculo(std::uint32_t posicion) {
     return true;
 }
 
-void LectorHojaBiff::Reiniciar(std::stop_token parar) {
+void LectorHojaBiff::Empezar(std::stop_token parar) {
     if (parar.stop_possible())
         registros_.Vigilar(std::move(parar));
     leidosAlEmpezar_ = registros_.Leidos();
@@ -267,6 +267,68 @@ void LectorHojaBiff::Reiniciar(std::stop_token parar) {
     VolverAlPrincipio();
     profundidad_ = 1;
     pendiente_.reset();
+}
+
+bool LectorHojaBiff::EnOrden() {
+    std::uint32_t ultima = 0;
+    bool enOrden = true;
+    // The row the walk's cells of a record are in, as Lugar would enter it: 0 for none.
+    const auto fila = [](const Registro& r) -> std::uint32_t {
+        const std::string_view d = r.datos;
+        if (d.size() < 4)
+            return 0;  // left for the reading to refuse
+        const std::uint32_t numero = static_cast<std::uint32_t>(U16(d, 0)) + 1;
+        const std::uint16_t columna = U16(d, 2);
+        switch (r.tipo) {
+            case kLabelsst:
+            case kLabel:
+            case kRstring:
+            case kNumber:
+            case kRk:
+            case kBoolerr:
+            case kFormula:
+                return FilaLeida::Lugar(static_cast<std::int64_t>(columna) + 1) >= 0 ? numero : 0;
+            case kMulrk:
+                if (d.size() < 12 || (d.size() - 6) % 6 != 0)
+                    return 0;
+                for (std::size_t i = 0; i < (d.size() - 6) / 6; ++i) {
+                    if (FilaLeida::Lugar(static_cast<std::int64_t>(columna) + 1 +
+                                         static_cast<std::int64_t>(i)) >= 0) {
+                        return numero;
+                    }
+                }
+                return 0;
+            default:
+                return 0;
+        }
+    };
+    Registro r;
+    int profundidad = 1;
+    try {
+        while (enOrden && registros_.Leer(r)) {
+            if (r.tipo == kBof) {
+                ++profundidad;
+            } else if (r.tipo == kEof) {
+                if (--profundidad == 0)
+                    break;
+            } else if (profundidad == 1) {
+                const std::uint32_t numero = fila(r);
+                if (numero != 0) {
+                    enOrden = numero >= ultima;
+                    ultima = numero;
+                }
+            }
+        }
+    } catch (const LecturaCancelada&) {
+        throw;
+    } catch (const Error&) {
+        // A sheet damaged further down is read in order up to the damage, which the reading
+        // then reports where it is, after the rows before it.
+    }
+    registros_.Ir(inicio_);
+    LeerBof(registros_);
+    leidosAlEmpezar_ = registros_.Leidos();
+    return enOrden;
 }
 
 void LectorHojaBiff::Avanzar() {

@@ -18,7 +18,7 @@
 namespace manifiesto::xls {
 
 // The first worksheet (not a chart, macro or dialog sheet) of a BIFF8 "Workbook" or BIFF5 "Book"
-// stream, read as the walk goes down it: Fila(n) reads records on until row n is complete and
+// stream, read as the walk goes down it: Siguiente reads records on until a row is complete and
 // gives its cells in columns A, D, F, I, K, L, M, N and O. Only that row and the next are held;
 // the stream is read in place, a large piece at a time. Numbers whose cell format is a date come
 // as dates in the 1900 date system; shared strings as indices into `compartidos`, which opening
@@ -30,9 +30,13 @@ class LectorHojaBiff final : public HojaPorFilas {
 
     // The sheet's name as the workbook shows it.
     const std::string& Nombre() const { return nombre_; }
-    // Reads the sheet again from its start; on a thread of its own when `parar` is given (see
+    // Reading starts at the top of the sheet; on a thread of its own when `parar` is given (see
     // RegistrosBiff::Vigilar).
-    void Reiniciar(std::stop_token parar = {});
+    void Empezar(std::stop_token parar = {});
+    // Whether the cells the walk reads come in the order of their rows, as spreadsheet programs
+    // write them: the sheet's records are looked through once, the cells' places alone, and
+    // reading starts at the top again.
+    bool EnOrden();
     // The bytes read since the sheet was last started.
     std::uint64_t Leidos() const { return registros_.Leidos() - leidosAlEmpezar_; }
 

@@ -1,11 +1,13 @@
 #include "import/xls/lector_xls.h"
 
 #include <new>
+#include <optional>
 
 #include "base/error.h"
 #include "import/archivo_libro.h"
 #include "import/filas_adelantadas.h"
-#include "import/fuente_filas.h"
+#include "import/filas_libro.h"
+#include "import/filas_ordenadas.h"
 #include "import/mensaje_libro.h"
 #include "import/tabla_textos.h"
 #include "import/xls/archivo_compuesto.h"
@@ -24,34 +26,51 @@ struct LibroXls {
     std::unique_ptr<xls::LectorHojaBiff> hoja;
 };
 
+// What a table of the sheet in order may take: its cells and their texts take less than four
+// times the bytes of their records.
+constexpr std::uint64_t kTablaPorByte = 4;
+
+// BIFF records are read in place: a cheap look through them tells whether the sheet's cells come
+// in the order of their rows before any row goes out; when they do not (writers may put a
+// column's cells after the later rows), the sheet is read whole into a table in order.
 class FilasXls final : public LectorDeFilas {
   public:
-    FilasXls(xls::LectorHojaBiff& hoja, std::stop_token parar) : hoja_(hoja) {
-        hoja_.Reiniciar(std::move(parar));
+    FilasXls(xls::LectorHojaBiff& hoja, std::uint64_t tope, std::stop_token parar, bool ordenar)
+        : hoja_(hoja) {
+        hoja_.Empezar(std::move(parar));
+        if (ordenar || !hoja_.EnOrden()) {
+            orden_.emplace(tope);
+            orden_->Leer(hoja_);
+        }
     }
-    const FilaLeida* Siguiente() override { return hoja_.Siguiente(); }
+    const FilaLeida* Siguiente() override {
+        return orden_ ? orden_->Siguiente() : hoja_.Siguiente();
+    }
     std::uint64_t Leidos() const override { return hoja_.Leidos(); }
 
   private:
     xls::LectorHojaBiff& hoja_;
+    std::optional<FilasOrdenadas> orden_;
 };
 
-class FuenteXls final : public FuenteFilas {
+class FuenteXls final : public FilasLibro {
   public:
     FuenteXls(const std::string& ruta, const ConfiguracionRegional& regional, LibroXls libro)
-        : FuenteFilas(ruta, libro.hoja->Nombre(), regional),
+        : FilasLibro(ruta, libro.hoja->Nombre(), regional),
           libro_(std::move(libro)),
           filas_(
-              [this](std::stop_token parar) -> std::unique_ptr<LectorDeFilas> {
-                  // The reader is the thread's alone: the thread before it has been joined.
-                  return std::make_unique<FilasXls>(*libro_.hoja, std::move(parar));
+              [this](std::stop_token parar, bool ordenar) -> std::unique_ptr<LectorDeFilas> {
+                  // The reader is the thread's alone; one made before it there is gone.
+                  return std::make_unique<FilasXls>(*libro_.hoja,
+                                                    kTablaPorByte * libro_.flujo->Tamano(),
+                                                    std::move(parar), ordenar);
               },
               libro_.medidor.get()) {
         UsarTabla(&libro_.compartidos);
     }
 
   protected:
-    const FilaLeida& Fila(std::uint32_t fila) override { return filas_.Fila(fila); }
+    const FilaLeida* SiguienteLeida() override { return filas_.Siguiente(); }
 
     std::string_view Compartida(std::uint32_t indice) override {
         if (indice >= libro_.compartidos.Cantidad())
@@ -87,9 +106,9 @@ LibroXls AbrirLibro(const std::string& ruta, ProgresoLectura* progreso) {
 
 }  // namespace
 
-std::unique_ptr<FuenteCeldas> AbrirLibroXls(const std::string& ruta,
-                                            const ConfiguracionRegional& regional,
-                                            ProgresoLectura* progreso) {
+std::unique_ptr<FuenteFilas> AbrirLibroXls(const std::string& ruta,
+                                           const ConfiguracionRegional& regional,
+                                           ProgresoLectura* progreso) {
     try {
         return std::make_unique<FuenteXls>(ruta, regional, AbrirLibro(ruta, progreso));
     } catch (const LecturaCancelada&) {

@@ -18,11 +18,11 @@ namespace manifiesto::xlsx {
 // characters a cell: a real row stays far below, a hostile one is stopped here.
 inline constexpr std::size_t kTextoMaximoFila = std::size_t{32} << 20;
 
-// Streams a worksheet part row by row for the walk, which only moves down the sheet: Fila(n)
-// reads on until row n is complete and gives its cells in columns A, D, F, I, K, L, M, N and O
+// Streams a worksheet part row by row for the walk, which only moves down the sheet: Siguiente
+// reads on until a row is complete and gives its cells in columns A, D, F, I, K, L, M, N and O
 // (rows 1 to 4 never). Only that row and the one after it are held, so memory does not grow
-// with the sheet. Every element and cell reference is checked on the way; cells the walk reads
-// must come in the order of their rows, as spreadsheet programs write them.
+// with the sheet. Every element and cell reference is checked on the way; a cell the walk reads
+// that comes after a later row's throws FilasDesordenadas, unless disorder was admitted.
 // `estilosFecha` tells, per cell format, whether numbers show as dates.
 class LectorHoja final : public HojaPorFilas {
   public:

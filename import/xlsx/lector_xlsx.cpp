@@ -7,7 +7,8 @@
 #include "base/error.h"
 #include "import/archivo_libro.h"
 #include "import/filas_adelantadas.h"
-#include "import/fuente_filas.h"
+#include "import/filas_libro.h"
+#include "import/filas_ordenadas.h"
 #include "import/mensaje_libro.h"
 #include "import/tabla_textos.h"
 #include "import/xlsx/cadenas_compartidas.h"
@@ -53,11 +54,16 @@ std::string ParteDelLibro(xlsx::ArchivoZip& archivo) {
     return documento->parte;
 }
 
+// What a table of the sheet in order may take: its cells and their texts take less than four
+// times the bytes of the sheet's XML.
+constexpr std::uint64_t kTablaPorByte = 4;
+
 // Everything the sheet's stream needs, kept for as long as the walk reads it.
 struct Libro {
     std::unique_ptr<xlsx::ArchivoZip> archivo;
     std::string parteHoja;
     std::string nombreHoja;
+    std::uint64_t topeTabla = 0;  // what a table of the sheet in order may take
     std::vector<bool> estilosFecha;
     bool fecha1904 = false;
     std::optional<TablaTextos> cadenas;
@@ -86,29 +92,40 @@ class ParteVigilada : public xlsx::FuenteBytes {
     std::uint64_t leidos_ = 0;
 };
 
+// The sheet's rows as its XML gives them or, with `ordenar` (its cells were found out of the
+// order of their rows before any row went out: see FilasAdelantadas), from a table in order.
 class FilasXlsx final : public LectorDeFilas {
   public:
-    FilasXlsx(std::unique_ptr<xlsx::ParteZip> parte, const Libro& libro, std::stop_token parar)
+    FilasXlsx(std::unique_ptr<xlsx::ParteZip> parte, const Libro& libro, std::stop_token parar,
+              bool ordenar)
         : parte_(std::move(parte), std::move(parar)),
-          hoja_(parte_, libro.estilosFecha, libro.fecha1904) {}
-    const FilaLeida* Siguiente() override { return hoja_.Siguiente(); }
+          hoja_(parte_, libro.estilosFecha, libro.fecha1904) {
+        if (ordenar) {
+            orden_.emplace(libro.topeTabla);
+            orden_->Leer(hoja_);
+        }
+    }
+    const FilaLeida* Siguiente() override {
+        return orden_ ? orden_->Siguiente() : hoja_.Siguiente();
+    }
     std::uint64_t Leidos() const override { return parte_.Leidos(); }
 
   private:
     ParteVigilada parte_;
     xlsx::LectorHoja hoja_;
+    std::optional<FilasOrdenadas> orden_;
 };
 
-class FuenteXlsx final : public FuenteFilas {
+class FuenteXlsx final : public FilasLibro {
   public:
     FuenteXlsx(const std::string& ruta, const ConfiguracionRegional& regional, Libro libro)
-        : FuenteFilas(ruta, libro.nombreHoja, regional),
+        : FilasLibro(ruta, libro.nombreHoja, regional),
           libro_(std::move(libro)),
           filas_(
-              [this](std::stop_token parar) -> std::unique_ptr<LectorDeFilas> {
+              [this](std::stop_token parar, bool ordenar) -> std::unique_ptr<LectorDeFilas> {
                   // On the reading thread: nothing else uses the archive meanwhile.
                   return std::make_unique<FilasXlsx>(libro_.archivo->Abrir(libro_.parteHoja),
-                                                     libro_, std::move(parar));
+                                                     libro_, std::move(parar), ordenar);
               },
               libro_.medidor.get()) {
         if (libro_.cadenas)
@@ -116,7 +133,7 @@ class FuenteXlsx final : public FuenteFilas {
     }
 
   protected:
-    const FilaLeida& Fila(std::uint32_t fila) override { return filas_.Fila(fila); }
+    const FilaLeida* SiguienteLeida() override { return filas_.Siguiente(); }
 
     std::string_view Compartida(std::uint32_t indice) override {
         if (!libro_.cadenas)
@@ -133,9 +150,8 @@ class FuenteXlsx final : public FuenteFilas {
     FilasAdelantadas filas_;  // after libro_: its thread reads what libro_ holds
 };
 
-std::unique_ptr<FuenteCeldas> Abrir(const std::string& ruta, const ConfiguracionRegional& regional,
-                                    const xlsx::LimitesLectura& limites,
-                                    ProgresoLectura* progreso) {
+std::unique_ptr<FuenteFilas> Abrir(const std::string& ruta, const ConfiguracionRegional& regional,
+                                   const xlsx::LimitesLectura& limites, ProgresoLectura* progreso) {
     ExigirArchivoComun(ruta);
     Libro libro;
     libro.archivo = std::make_unique<xlsx::ArchivoZip>(ruta, limites);
@@ -168,7 +184,11 @@ std::unique_ptr<FuenteCeldas> Abrir(const std::string& ruta, const Configuracion
     const Relacion* cadenas = BuscarPorTipo(relaciones, "sharedStrings");
     if (cadenas != nullptr && !archivo.Existe(cadenas->parte))
         cadenas = nullptr;  // a sheet that uses none reads well without it
-    libro.medidor->Esperar(archivo.Examinar(libro.parteHoja).tamano.value_or(0));
+    const std::optional<std::uint64_t> tamanoHoja = archivo.Examinar(libro.parteHoja).tamano;
+    libro.medidor->Esperar(tamanoHoja.value_or(0));
+    // The part cannot give more than it declares, nor more than the limit when it declares
+    // nothing.
+    libro.topeTabla = kTablaPorByte * tamanoHoja.value_or(limites.porParte);
     if (cadenas != nullptr) {
         auto parte = archivo.Abrir(cadenas->parte);
         libro.medidor->Esperar(parte->TamanioDeclarado());
@@ -181,10 +201,10 @@ std::unique_ptr<FuenteCeldas> Abrir(const std::string& ruta, const Configuracion
 
 }  // namespace
 
-std::unique_ptr<FuenteCeldas> AbrirLibroXlsx(const std::string& ruta,
-                                             const ConfiguracionRegional& regional,
-                                             const xlsx::LimitesLectura& limites,
-                                             ProgresoLectura* progreso) {
+std::unique_ptr<FuenteFilas> AbrirLibroXlsx(const std::string& ruta,
+                                            const ConfiguracionRegional& regional,
+                                            const xlsx::LimitesLectura& limites,
+                                            ProgresoLectura* progreso) {
     try {
         return Abrir(ruta, regional, limites, progreso);
     } catch (const LecturaCancelada&) {

@@ -189,14 +189,36 @@ TEST(LeerManifiesto, FilasUnoACuatroNoSeLeen) {
     }
 }
 
-TEST(LeerManifiesto, HojaVaciaLeeDeD5aD11) {
+// Seven blank rows end the manifest: the walk asks for no row below D11, and looks no cell up
+// in the rows it passes to learn that D5 to D11 are blank.
+TEST(LeerManifiesto, HojaVaciaNoPasaDeD11) {
+    HojaEnMemoria vacia;
+    FilasEnMemoria lista;
+    LeerManifiesto(vacia, lista);
+    EXPECT_TRUE(vacia.Lecturas().empty());
+
+    HojaEnMemoria abajo;
+    for (std::int32_t fila = 12; fila <= 14; ++fila)
+        abajo.Poner(fila, 4, "1");
+    LeerManifiesto(abajo, lista);
+    EXPECT_TRUE(lista.filas.empty());
+    EXPECT_EQ(abajo.Dadas(), (std::vector<std::int32_t>{12}));
+    EXPECT_TRUE(abajo.Lecturas().empty());
+}
+
+// The walk reads D5 to D11 of a blank sheet: with cells in them, it looks up D in each and
+// nothing more.
+TEST(LeerManifiesto, HojaEnBlancoLeeDeD5aD11) {
     HojaEnMemoria hoja;
+    for (std::int32_t fila = 1; fila <= 20; ++fila)
+        hoja.Poner(fila, 4, " ");
     FilasEnMemoria lista;
     LeerManifiesto(hoja, lista);
     std::vector<std::pair<std::int32_t, std::int32_t>> esperado;
     for (std::int32_t fila = 5; fila <= 11; ++fila)
         esperado.emplace_back(fila, 4);
     EXPECT_EQ(hoja.Lecturas(), esperado);
+    EXPECT_EQ(hoja.Dadas().back(), 11);
 }
 
 TEST(LeerManifiesto, UnErrorTerminaElRecorridoYConservaLoAgregado) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <map>
 #include <memory>
 
 #include "base/error.h"
@@ -29,11 +32,11 @@ class HojaDe {
         const int lugar = FilaLeida::Lugar(columna);
         if (lugar < 0)
             return {};
-        const FilaLeida* leida = lector_.Fila(static_cast<std::uint32_t>(fila));
-        if (leida == nullptr) {
-            lector_.Reiniciar();
-            leida = lector_.Fila(static_cast<std::uint32_t>(fila));
-        }
+        LeerHasta(static_cast<std::uint32_t>(fila));
+        const auto it = filas_.find(static_cast<std::uint32_t>(fila));
+        if (it == filas_.end())
+            return {};
+        const FilaLeida* leida = &it->second;
         const CeldaLeida& c = leida->celdas[static_cast<std::size_t>(lugar)];
         switch (c.tipo) {
             case CeldaLeida::Tipo::Vacia:
@@ -68,12 +71,28 @@ class HojaDe {
         return n;
     }
     // Reads the sheet to its end.
-    void HastaElFinal() { lector_.Fila(65537); }
+    void HastaElFinal() { LeerHasta(UINT32_MAX); }
 
   private:
+    // Rows are kept as they come, for the tests to look them up in any order.
+    void LeerHasta(std::uint32_t fila) {
+        while (!final_ && ultima_ < fila) {
+            const FilaLeida* leida = lector_.Siguiente();
+            if (leida == nullptr) {
+                final_ = true;
+                break;
+            }
+            ultima_ = leida->numero;
+            filas_[leida->numero] = *leida;
+        }
+    }
+
     std::unique_ptr<FlujoBytes> flujo_;
     TablaTextos compartidos_;
     xls::LectorHojaBiff lector_;
+    std::map<std::uint32_t, FilaLeida> filas_;
+    std::uint32_t ultima_ = 0;
+    bool final_ = false;
 };
 
 ValorCelda Valor(HojaDe& hoja, std::int64_t fila, std::int64_t columna) {
@@ -337,6 +356,43 @@ TEST(HojaBiff, LibrosQueNoSePuedenLeer) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         EXPECT_EQ(MotivoDe(c.flujo), c.motivo);
+    }
+}
+
+// Whether the cells the walk reads come in the order of their rows, told before any row is read;
+// the rows are then read from the top all the same.
+TEST(HojaBiff, EnOrdenMiraSoloLasColumnasDelRecorrido) {
+    const std::string mulrk = Registro(
+        0x00BD, U16(3) + U16(1) + U16(0) + U32(2) + U16(0) + U32(6) + U16(0) + U32(10) + U16(3));
+    const struct {
+        const char* nombre;
+        std::vector<std::string> celdas;
+        bool enOrden;
+        std::size_t filas = 0;  // read afterwards, when in order
+    } casos[] = {
+        {"vacía", {}, true, 0},
+        {"filas que bajan", {Numero(4, kD, 1), Numero(4, 0, 2), Numero(6, kD, 3)}, true, 2},
+        {"una fila que sube", {Numero(6, kD, 3), Numero(4, kD, 1)}, false},
+        {"una columna que el recorrido no lee", {Numero(6, kD, 3), Numero(4, 1, 1)}, true, 1},
+        {"un texto que sube", {Numero(6, kD, 3), Etiqueta(4, 12, u"x")}, false},
+        {"un MULRK que sube por la columna D", {Numero(6, kD, 3), mulrk}, false},
+        {"una fórmula que sube",
+         {Numero(6, kD, 3), Formula(4, kD, ResultadoEspecial(0)), Cadena(u"abc")},
+         false},
+        {"los títulos tras los datos", {Numero(4, kD, 1), Etiqueta(0, 0, u"MANIFIESTO")}, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto flujo = FlujoEnMemoria(LibroSimple(c.celdas));
+        TablaTextos compartidos;
+        xls::LectorHojaBiff lector(*flujo, compartidos);
+        EXPECT_EQ(lector.EnOrden(), c.enOrden);
+        if (c.enOrden) {
+            std::size_t filas = 0;
+            while (lector.Siguiente() != nullptr)
+                ++filas;
+            EXPECT_EQ(filas, c.filas);
+        }
     }
 }
 

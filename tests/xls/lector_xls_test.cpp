@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -13,10 +14,12 @@
 #include "apoyo/memoria_limitada.h"
 #include "base/error.h"
 #include "import/abrir_libro.h"
+#include "import/celdas_leidas.h"
 #include "import/leer_manifiesto.h"
 #include "import/progreso_lectura.h"
 #include "import/sumidero_guias.h"
 #include "import/valor_celda.h"
+#include "import/xls/archivo_compuesto.h"
 #include "xls/biff_prueba.h"
 
 namespace manifiesto {
@@ -160,9 +163,9 @@ void Convertir(const std::string& de, const std::string& a, const std::string& f
     ASSERT_EQ(std::system(orden.c_str()), 0) << orden;
 }
 
-std::string TextoO(FuenteCeldas& fuente, int fila, int columna) {
+std::string TextoO(prueba::LibroLeido& fuente, int fila, int columna) {
     try {
-        return fuente.TextoCelda(fila, columna);
+        return fuente.Texto(fila, columna);
     } catch (const Error& e) {
         return std::string("<error> ") + e.what();
     }
@@ -197,7 +200,7 @@ class LibroConvertido : public ::testing::Test {
 TEST_F(LibroConvertido, CadaCeldaDaElMismoTextoQueEnElLibroOriginal) {
     for (const ConfiguracionRegional& regional :
          {ConfiguracionRegional{}, ConfiguracionRegional{"d/M/yyyy", "/", ",", "H:mm"}}) {
-        auto fuente = AbrirLibroXls(xls_, regional);
+        prueba::LibroLeido fuente(AbrirLibroXls(xls_, regional));
         std::map<std::pair<int, int>, std::string> esperados;
         for (const auto& e : esperadas_) {
             esperados[{e.fila, e.columna}] = TextoEsperado(e, regional);
@@ -205,12 +208,12 @@ TEST_F(LibroConvertido, CadaCeldaDaElMismoTextoQueEnElLibroOriginal) {
         for (int fila = 1; fila <= 8 + kFilasGuia + 2; ++fila) {
             for (const int col : kColumnas) {
                 const auto i = esperados.find({fila, col});
-                EXPECT_EQ(TextoO(*fuente, fila, col), i == esperados.end() ? "" : i->second)
+                EXPECT_EQ(TextoO(fuente, fila, col), i == esperados.end() ? "" : i->second)
                     << "fila " << fila << " columna " << col;
             }
         }
-        EXPECT_EQ(fuente->TextoCelda(5, 2), "");   // column B is never kept
-        EXPECT_EQ(fuente->TextoCelda(5, 21), "");  // nor U
+        EXPECT_EQ(fuente.Texto(5, 2), "");   // column B is never kept
+        EXPECT_EQ(fuente.Texto(5, 21), "");  // nor U
     }
 }
 
@@ -222,12 +225,13 @@ TEST_F(LibroConvertido, MismosTextosYMismaListaQueElLectorDeXlsx) {
     Convertir(xlsx_, recalculado, "xlsx2");
     for (const ConfiguracionRegional& regional :
          {ConfiguracionRegional{}, ConfiguracionRegional{"d/M/yyyy", "/", ",", "H:mm"}}) {
-        auto deXlsx = AbrirLibro(recalculado, regional);
-        auto deXls = AbrirLibro(xls_, regional);  // told by its first bytes, not its name
+        prueba::LibroLeido deXlsx(AbrirLibro(recalculado, regional));
+        prueba::LibroLeido deXls(
+            AbrirLibro(xls_, regional));  // told by its first bytes, not its name
         // Rows 1 to 4 are never read by the walk; the .xlsx reader does not keep them.
         for (int fila = 5; fila <= 8 + kFilasGuia + 2; ++fila) {
             for (const int col : kColumnas) {
-                EXPECT_EQ(TextoO(*deXls, fila, col), TextoO(*deXlsx, fila, col))
+                EXPECT_EQ(TextoO(deXls, fila, col), TextoO(deXlsx, fila, col))
                     << "fila " << fila << " columna " << col;
             }
         }
@@ -271,6 +275,173 @@ TEST_F(LibroConvertido, ElRecorridoDelManifiesto) {
     EXPECT_EQ(lista.filas[1].SubItem(2), "045999111");
 }
 
+// Every row the workbook's source gives, with the texts of the walk's columns ("<error>" for a
+// cell that fails), then what reading the rows threw; and the walk's list, kept when it stops.
+std::string Volcado(const std::string& ruta) {
+    std::string volcado;
+    try {
+        auto fuente = AbrirLibro(ruta, ConfiguracionRegional{});
+        while (FilaHoja* fila = fuente->Siguiente()) {
+            volcado += std::to_string(fila->Numero()) + ":";
+            for (const int columna : kColumnas) {
+                try {
+                    volcado += std::string(fila->Texto(columna)) + "|";
+                } catch (const Error&) {
+                    volcado += "<error>|";
+                }
+            }
+            volcado += "\n";
+        }
+    } catch (const Error& e) {
+        volcado += e.what();
+    }
+    return volcado;
+}
+
+std::vector<FilaGuia> Lista(const std::string& ruta) {
+    FilasEnMemoria lista;
+    try {
+        LeerManifiesto(*AbrirLibro(ruta, ConfiguracionRegional{}), lista);
+    } catch (const Error&) {
+    }
+    return lista.filas;
+}
+
+// A BIFF record as it sits in a stream: its type, and its bytes with the header.
+struct RegistroBiff {
+    std::uint16_t tipo;
+    std::string bytes;
+};
+
+std::vector<RegistroBiff> Registros(const std::string& flujo) {
+    std::vector<RegistroBiff> registros;
+    for (std::size_t i = 0; i + 4 <= flujo.size();) {
+        const auto tipo = static_cast<std::uint16_t>(static_cast<unsigned char>(flujo[i]) |
+                                                     static_cast<unsigned char>(flujo[i + 1]) << 8);
+        const std::size_t largo = static_cast<unsigned char>(flujo[i + 2]) |
+                                  static_cast<unsigned char>(flujo[i + 3]) << 8;
+        registros.push_back({tipo, flujo.substr(i, 4 + largo)});
+        i += 4 + largo;
+    }
+    return registros;
+}
+
+// A cell as the sheet's records hold it: its record and the STRING, CONTINUE or shared-formula
+// records that carry it on, which must stay behind it.
+struct CeldaBiff {
+    std::uint16_t fila;
+    std::uint16_t columna;
+    std::string bytes;
+};
+
+bool EsRegistroDeCelda(std::uint16_t tipo) {
+    switch (tipo) {
+        case 0x00FD:  // LABELSST
+        case 0x0204:  // LABEL
+        case 0x00D6:  // RSTRING
+        case 0x0203:  // NUMBER
+        case 0x027E:  // RK
+        case 0x00BD:  // MULRK
+        case 0x0205:  // BOOLERR
+        case 0x0006:  // FORMULA
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The Workbook stream with the first worksheet's cells put in another order by `cambio`: the
+// cells are taken out where they were and written, reordered, where the first of them was, so
+// the sheet keeps its size and the workbook's offsets stay right.
+std::string CeldasMovidas(const std::string& flujo,
+                          const std::function<void(std::vector<CeldaBiff>&)>& cambio) {
+    const std::vector<RegistroBiff> registros = Registros(flujo);
+    std::string antes;
+    std::string resto;
+    std::vector<CeldaBiff> celdas;
+    bool enHoja = false;
+    for (std::size_t i = 0; i < registros.size(); ++i) {
+        const RegistroBiff& r = registros[i];
+        if (r.tipo == 0x0809 && r.bytes.size() >= 8 && r.bytes[6] == 0x10 && r.bytes[7] == 0)
+            enHoja = true;
+        if (enHoja && EsRegistroDeCelda(r.tipo)) {
+            CeldaBiff celda{static_cast<std::uint16_t>(static_cast<unsigned char>(r.bytes[4]) |
+                                                       static_cast<unsigned char>(r.bytes[5]) << 8),
+                            static_cast<std::uint16_t>(static_cast<unsigned char>(r.bytes[6]) |
+                                                       static_cast<unsigned char>(r.bytes[7]) << 8),
+                            r.bytes};
+            while (i + 1 < registros.size() &&
+                   (registros[i + 1].tipo == 0x0207 || registros[i + 1].tipo == 0x003C ||
+                    registros[i + 1].tipo == 0x04BC)) {
+                celda.bytes += registros[++i].bytes;
+            }
+            celdas.push_back(std::move(celda));
+            continue;
+        }
+        if (enHoja && r.tipo == 0x000A)
+            enHoja = false;
+        (celdas.empty() ? antes : resto) += r.bytes;
+    }
+    cambio(celdas);
+    for (const CeldaBiff& c : celdas)
+        antes += c.bytes;
+    return antes + resto;
+}
+
+// Writers other than spreadsheet programs may put a column's cells after the later rows: the
+// sheet ssconvert wrote, its cells then moved about, gives the rows and the list of the sheet as
+// written.
+TEST_F(LibroConvertido, CeldasFueraDeOrdenSeLeenEnOrden) {
+    using Cambio = std::function<void(std::vector<CeldaBiff>&)>;
+    const auto alFinal = [](std::function<bool(const CeldaBiff&)> mover) -> Cambio {
+        return [mover](std::vector<CeldaBiff>& celdas) {
+            std::stable_partition(celdas.begin(), celdas.end(),
+                                  [&](const CeldaBiff& c) { return !mover(c); });
+        };
+    };
+    const struct {
+        const char* nombre;
+        Cambio cambio;
+    } casos[] = {
+        {"la columna M tras todas las filas",
+         alFinal([](const CeldaBiff& c) { return c.columna == M - 1; })},
+        {"las columnas A y O tras todas las filas",
+         alFinal([](const CeldaBiff& c) { return c.columna == A - 1 || c.columna == O - 1; })},
+        {"la celda D5 tras cien filas",
+         [](std::vector<CeldaBiff>& celdas) {
+             const auto d5 = std::find_if(celdas.begin(), celdas.end(), [](const CeldaBiff& c) {
+                 return c.fila == 4 && c.columna == D - 1;
+             });
+             const auto fila105 = std::find_if(celdas.begin(), celdas.end(),
+                                               [](const CeldaBiff& c) { return c.fila == 105; });
+             std::rotate(d5, d5 + 1, fila105);
+         }},
+        {"filas al revés",
+         [](std::vector<CeldaBiff>& celdas) { std::reverse(celdas.begin(), celdas.end()); }},
+    };
+    const std::string esperado = Volcado(xls_);
+    const std::vector<FilaGuia> lista = Lista(xls_);
+    ASSERT_EQ(lista.size(), 2u);
+    std::string flujo;
+    {
+        const ArchivoCompuesto compuesto(prueba::LeerArchivo(xls_));
+        const auto workbook = compuesto.AbrirFlujo("Workbook");
+        ASSERT_NE(workbook, nullptr);
+        flujo.resize(static_cast<std::size_t>(workbook->Tamano()));
+        ASSERT_EQ(workbook->Leer(0, flujo.data(), flujo.size()), flujo.size());
+    }
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const std::string movido = CeldasMovidas(flujo, c.cambio);
+        ASSERT_EQ(movido.size(), flujo.size());
+        ASSERT_NE(movido, flujo);
+        const std::string ruta =
+            carpeta_.Escribir("movido.xls", Compuesto({{"Workbook", movido}})).string();
+        EXPECT_EQ(Volcado(ruta), esperado);
+        EXPECT_EQ(Lista(ruta), lista);
+    }
+}
+
 TEST_F(LibroConvertido, ArchivosDanadosSoloDanErroresConElNombreDelLibro) {
     const std::string bytes = prueba::LeerArchivo(xls_);
     ASSERT_GT(bytes.size(), 4096u);
@@ -293,10 +464,10 @@ TEST_F(LibroConvertido, ArchivosDanadosSoloDanErroresConElNombreDelLibro) {
     for (const auto& v : variantes) {
         carpeta_.Escribir("danado.xls", v).string();
         try {
-            auto fuente = AbrirLibroXls(ruta, ConfiguracionRegional{});
+            prueba::LibroLeido fuente(AbrirLibroXls(ruta, ConfiguracionRegional{}));
             for (int fila = 1; fila <= 20; ++fila) {
                 for (const int col : kColumnas)
-                    TextoO(*fuente, fila, col);
+                    TextoO(fuente, fila, col);
             }
         } catch (const Error& e) {
             ++errores;
@@ -323,17 +494,17 @@ TEST(LectorXlsBiff5, Excel95EnSuPaginaDeCodigos) {
     ASSERT_EQ(workbook_close(libro), LXW_NO_ERROR);
     Convertir(xlsx, xls, "excel_biff7");
 
-    auto fuente = AbrirLibroXls(xls, ConfiguracionRegional{});
-    EXPECT_EQ(fuente->TextoCelda(5, D), "Año ñandú €");
-    EXPECT_EQ(fuente->TextoCelda(5, A), "15/03/2023");
-    EXPECT_EQ(fuente->TextoCelda(5, F), "12.5");
-    EXPECT_EQ(fuente->TextoCelda(5, I), "abç");
+    prueba::LibroLeido fuente(AbrirLibroXls(xls, ConfiguracionRegional{}));
+    EXPECT_EQ(fuente.Texto(5, D), "Año ñandú €");
+    EXPECT_EQ(fuente.Texto(5, A), "15/03/2023");
+    EXPECT_EQ(fuente.Texto(5, F), "12.5");
+    EXPECT_EQ(fuente.Texto(5, I), "abç");
 }
 
 // What opening the workbook and reading its first cell the walk reads stops on.
 std::string MotivoDe(const std::string& ruta) {
     try {
-        AbrirLibroXls(ruta, ConfiguracionRegional{})->TextoCelda(5, D);
+        prueba::LibroLeido(AbrirLibroXls(ruta, ConfiguracionRegional{})).Texto(5, D);
     } catch (const Error& e) {
         return e.what();
     }
@@ -406,11 +577,11 @@ TEST(LectorXls, ValoresQueLosProgramasNoEscribenYFechas1904) {
                                          prueba_xls::Numero(4, 11, 1.5, 16)},
                                         {Xf(14), Registro(0x0022, U16(1))})}}))
             .string();
-    auto fuente = AbrirLibroXls(ruta, ConfiguracionRegional{});
+    prueba::LibroLeido fuente(AbrirLibroXls(ruta, ConfiguracionRegional{}));
     EXPECT_THROW(
         {
             try {
-                fuente->TextoCelda(5, D);
+                fuente.Texto(5, D);
             } catch (const Error& e) {
                 EXPECT_STREQ(e.what(),
                              "Could not convert variant of type (Dispatch) into type (OleStr)\n"
@@ -419,12 +590,12 @@ TEST(LectorXls, ValoresQueLosProgramasNoEscribenYFechas1904) {
             }
         },
         Error);
-    EXPECT_EQ(fuente->TextoCelda(5, A), "-1");
-    EXPECT_EQ(fuente->TextoCelda(5, F), "0");
-    EXPECT_EQ(fuente->TextoCelda(5, I), "-1");
+    EXPECT_EQ(fuente.Texto(5, A), "-1");
+    EXPECT_EQ(fuente.Texto(5, F), "0");
+    EXPECT_EQ(fuente.Texto(5, I), "-1");
     // 1904 date system: serial 0 is 1 January 1904.
-    EXPECT_EQ(fuente->TextoCelda(5, K), "01/01/1904");
-    EXPECT_EQ(fuente->TextoCelda(5, L), "02/01/1904 12:00:00");
+    EXPECT_EQ(fuente.Texto(5, K), "01/01/1904");
+    EXPECT_EQ(fuente.Texto(5, L), "02/01/1904 12:00:00");
 }
 
 // The reader tells an observer how far it got and stops when asked, before any row.
@@ -450,6 +621,30 @@ TEST_F(LibroConvertido, ProgresoYCancelacion) {
     EXPECT_GE(mira.avisos, 1);
     Observador para(true);
     EXPECT_THROW(AbrirLibroXls(xls_, ConfiguracionRegional{}, &para), LecturaCancelada);
+}
+
+// A sheet damaged further down gives its rows up to the damage, then the reason: looking the
+// sheet through for the order of its rows does not stop at the damage before them. (The row
+// just before the damage is not known to be complete, and is not given.)
+TEST(LectorXls, HojaDanadaMasAbajoDaSusFilasHastaElDano) {
+    const std::string hoja =
+        LibroSimple({Etiqueta(4, D - 1, u"1"), Etiqueta(5, D - 1, u"2"), Etiqueta(6, D - 1, u"3")});
+    const std::string danada =
+        hoja.substr(0, hoja.size() - 4) + U16(0x0203) + U16(200) + "corto";  // EOF lost
+    prueba::DirectorioTemporal carpeta;
+    const std::string ruta =
+        carpeta.Escribir("danada.xls", Compuesto({{"Workbook", danada}})).string();
+    FilasEnMemoria lista;
+    try {
+        LeerManifiesto(*AbrirLibro(ruta, ConfiguracionRegional{}), lista);
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "No se pudo leer el libro «" + ruta +
+                                             "»: un registro sobrepasa el final del libro");
+    }
+    ASSERT_EQ(lista.filas.size(), 2u);
+    EXPECT_EQ(lista.filas[0].Titulo(), "1");
+    EXPECT_EQ(lista.filas[1].Titulo(), "2");
 }
 
 // A shared-string table declaring thirty million strings and holding more than the reader keeps:

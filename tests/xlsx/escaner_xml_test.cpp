@@ -90,18 +90,19 @@ std::string Celdas(const std::string& xml, std::vector<std::size_t> trozos) {
     std::string salida;
     try {
         LectorHoja hoja(fuente, estilosFecha, false);
-        for (std::uint32_t fila = 1; fila <= 12; ++fila) {
-            const FilaLeida* leida = hoja.Fila(fila);
+        // To the end, where a malformed sheet fails.
+        while (const FilaLeida* leida = hoja.Siguiente()) {
+            if (leida->numero > 12)
+                continue;
             for (std::size_t i = 0; i < FilaLeida::kCeldas; ++i) {
                 const CeldaLeida& c = leida->celdas[i];
                 if (c.tipo == CeldaLeida::Tipo::Vacia)
                     continue;
-                salida += std::to_string(fila) + ":" + std::to_string(i) + "=" +
+                salida += std::to_string(leida->numero) + ":" + std::to_string(i) + "=" +
                           std::to_string(static_cast<int>(c.tipo)) + "|" + c.texto + "|" +
                           std::to_string(c.numero) + "|" + std::to_string(c.indice) + ";";
             }
         }
-        hoja.Fila(1048576);  // to the end, where a malformed sheet fails
     } catch (const Error&) {
         return "ERROR";
     }

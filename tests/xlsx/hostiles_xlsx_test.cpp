@@ -37,7 +37,8 @@ std::string Leer(const std::string& ruta, const xlsx::LimitesLectura& limites = 
         auto fuente = AbrirLibroXlsx(ruta, ConfiguracionRegional{}, limites);
         FilasEnMemoria lista;
         LeerManifiesto(*fuente, lista);
-        fuente->TextoCelda(1048576, 4);
+        while (fuente->Siguiente() != nullptr) {
+        }
     } catch (const Error& e) {
         return e.what();
     }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -12,6 +14,7 @@
 #include "apoyo/filas.h"
 #include "base/error.h"
 #include "import/abrir_libro.h"
+#include "import/celdas_leidas.h"
 #include "import/importar_manifiesto.h"
 #include "import/leer_manifiesto.h"
 #include "import/progreso_lectura.h"
@@ -46,12 +49,12 @@ std::string MensajeAlAbrir(const std::filesystem::path& ruta) {
 // the sheet to its end (the sheet is read as it is asked for).
 std::string MensajeAlLeer(const std::filesystem::path& ruta) {
     try {
-        auto fuente = AbrirLibro(ruta.string(), kRegional);
+        prueba::LibroLeido fuente(AbrirLibro(ruta.string(), kRegional));
         for (int fila = 5; fila <= 6; ++fila) {
             for (int columna = 1; columna <= 15; ++columna)
-                fuente->TextoCelda(fila, columna);
+                fuente.Texto(fila, columna);
         }
-        fuente->TextoCelda(1048576, 4);
+        fuente.HastaElFinal();
     } catch (const Error& e) {
         return e.what();
     }
@@ -91,10 +94,10 @@ std::map<std::string, std::string> Leer(const Partes& partes,
                                         const std::string& nombre) {
     const auto ruta = CarpetaTemporal(nombre) / "libro.xlsx";
     EscribirZip(ruta, partes);
-    auto fuente = AbrirLibro(ruta.string(), kRegional);
+    prueba::LibroLeido fuente(AbrirLibro(ruta.string(), kRegional));
     std::map<std::string, std::string> textos;
     for (const auto& [ref, pos] : celdas)
-        textos[ref] = fuente->TextoCelda(pos.first, pos.second);
+        textos[ref] = fuente.Texto(pos.first, pos.second);
     return textos;
 }
 
@@ -137,7 +140,7 @@ TEST(LectorXlsx, CeldasDeUnLibroDeLibxlsxwriter) {
     worksheet_write_number(hoja, 5, 1, 99, nullptr);  // column B: the walk never reads it
     ASSERT_EQ(workbook_close(libro), LXW_NO_ERROR);
 
-    auto fuente = AbrirLibro(ruta.string(), kRegional);
+    prueba::LibroLeido fuente(AbrirLibro(ruta.string(), kRegional));
     const std::pair<std::pair<int, int>, const char*> casos[] = {
         {{5, 1}, "045"},
         {{5, 4}, "7"},
@@ -155,8 +158,7 @@ TEST(LectorXlsx, CeldasDeUnLibroDeLibxlsxwriter) {
         {{1000000, 15}, ""},
     };
     for (const auto& [pos, esperado] : casos) {
-        EXPECT_EQ(fuente->TextoCelda(pos.first, pos.second), esperado)
-            << pos.first << "," << pos.second;
+        EXPECT_EQ(fuente.Texto(pos.first, pos.second), esperado) << pos.first << "," << pos.second;
     }
 }
 
@@ -176,22 +178,22 @@ TEST(LectorXlsx, TiposDeCeldaYTextos) {
         "<c r=\"F6\" t=\"e\"><f>X</f><v>#SPILL!</v></c><c r=\"I6\" t=\"n\"><v>-0</v></c></row>";
     const auto ruta = CarpetaTemporal("tipos") / "libro.xlsx";
     EscribirZip(ruta, LibroMinimo(filas, cadenas));
-    auto fuente = AbrirLibro(ruta.string(), kRegional);
-    EXPECT_EQ(fuente->TextoCelda(5, 1), "AB C");
-    EXPECT_EQ(fuente->TextoCelda(5, 4), "x\ry_x0041_");
-    EXPECT_EQ(fuente->TextoCelda(5, 6), "uno");
-    EXPECT_EQ(fuente->TextoCelda(5, 9), "");
-    EXPECT_EQ(fuente->TextoCelda(5, 11), "\xF0\x9F\x98\x80");
-    EXPECT_EQ(fuente->TextoCelda(5, 12), "de fórmula");
-    EXPECT_EQ(fuente->TextoCelda(5, 13), "");
-    EXPECT_EQ(fuente->TextoCelda(5, 14), "en línea");
-    EXPECT_EQ(fuente->TextoCelda(5, 15), "-1");
-    EXPECT_EQ(fuente->TextoCelda(6, 1), "5.6789E-12");
-    EXPECT_EQ(fuente->TextoCelda(6, 9), "0");
+    prueba::LibroLeido fuente(AbrirLibro(ruta.string(), kRegional));
+    EXPECT_EQ(fuente.Texto(5, 1), "AB C");
+    EXPECT_EQ(fuente.Texto(5, 4), "x\ry_x0041_");
+    EXPECT_EQ(fuente.Texto(5, 6), "uno");
+    EXPECT_EQ(fuente.Texto(5, 9), "");
+    EXPECT_EQ(fuente.Texto(5, 11), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(fuente.Texto(5, 12), "de fórmula");
+    EXPECT_EQ(fuente.Texto(5, 13), "");
+    EXPECT_EQ(fuente.Texto(5, 14), "en línea");
+    EXPECT_EQ(fuente.Texto(5, 15), "-1");
+    EXPECT_EQ(fuente.Texto(6, 1), "5.6789E-12");
+    EXPECT_EQ(fuente.Texto(6, 9), "0");
     // An error value says where it is, on a line of its own after the automation's words.
     for (const auto& [columna, celda] : {std::pair{4, "D6"}, std::pair{6, "F6"}}) {
         try {
-            fuente->TextoCelda(6, columna);
+            fuente.Texto(6, columna);
             ADD_FAILURE() << columna;
         } catch (const ErrorValorCelda& e) {
             EXPECT_EQ(std::string(e.what()),
@@ -347,7 +349,7 @@ TEST(LectorXlsx, CeldasEnTodasSusFormas) {
                     LibroMinimo("<row r=\"5\">" + casos[i].celda + "</row>" + despues, cadenas));
         std::string leido;
         try {
-            leido = AbrirLibro(ruta.string(), kRegional)->TextoCelda(5, 4);
+            leido = prueba::LibroLeido(AbrirLibro(ruta.string(), kRegional)).Texto(5, 4);
         } catch (const Error& e) {
             const std::string prefijo = "No se pudo leer el libro «" + ruta.string() + "»: ";
             leido = e.what();
@@ -373,31 +375,88 @@ TEST(LectorXlsx, CeldasRepetidasYDesordenadasEnSuFila) {
             {"D5", "2"}, {"M5", "3"}, {"A5", "4"}, {"D6", ""}, {"D7", "7"}}));
 }
 
-// The sheet is streamed: rows must come in order, as every spreadsheet program writes them. A
-// row out of order stops the walk where it shows, with the rows before it kept.
-TEST(LectorXlsx, FilasFueraDeOrdenDetienenElRecorrido) {
-    const std::string filas =
-        "<row r=\"5\"><c r=\"D5\"><v>1</v></c></row><row r=\"9\"><c r=\"D9\"><v>9</v></c>"
-        "</row><row r=\"6\"><c r=\"D6\"><v>2</v></c></row>";
-    const auto ruta = CarpetaTemporal("desorden") / "libro.xlsx";
-    EscribirZip(ruta, LibroMinimo(filas));
-    auto fuente = AbrirLibro(ruta.string(), kRegional);
-    FilasEnMemoria lista;
+// Every row a source gives, with the texts of the walk's columns, "<error>" for a cell that
+// fails; what reading the rows threw at the end.
+std::string Volcado(FuenteFilas& fuente) {
+    std::string volcado;
     try {
-        LeerManifiesto(*fuente, lista);
-        ADD_FAILURE();
+        while (FilaHoja* fila = fuente.Siguiente()) {
+            volcado += std::to_string(fila->Numero()) + ":";
+            for (const int columna : {1, 4, 6, 9, 11, 12, 13, 14, 15}) {
+                try {
+                    volcado += std::string(fila->Texto(columna)) + "|";
+                } catch (const Error&) {
+                    volcado += "<error>|";
+                }
+            }
+            volcado += "\n";
+        }
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "No se pudo leer el libro «" + ruta.string() +
-                      "»: las filas de la hoja no están en orden (la fila 6 viene después de la "
-                      "9); ábrala en Excel y guárdela de nuevo");
+        volcado += e.what();
     }
-    ASSERT_EQ(lista.filas.size(), 1u);
-    EXPECT_EQ(lista.filas[0].Titulo(), "1");
+    return volcado;
 }
 
-// A cell asked for above the rows already read makes the reader start the sheet again.
-TEST(LectorXlsx, CeldasPedidasHaciaAtras) {
+std::string VolcadoDe(const std::filesystem::path& ruta) {
+    return Volcado(*AbrirLibro(ruta.string(), kRegional));
+}
+
+std::vector<FilaGuia> ManifiestoDe(const std::filesystem::path& ruta) {
+    FilasEnMemoria lista;
+    ImportarManifiesto(ruta.string(), lista, kRegional);
+    return lista.filas;
+}
+
+// Rows, or cells of a row, that come after later rows are read as if they were in order: no row
+// is handed over without them.
+TEST(LectorXlsx, FilasFueraDeOrdenSeLeenEnOrden) {
+    const std::string cadenas = "<si><t>CONSOLIDATED</t></si><si><t>NIL</t></si>";
+    const auto fila = [](int n, const std::string& celdas) {
+        return "<row r=\"" + std::to_string(n) + "\">" + celdas + "</row>";
+    };
+    const auto celda = [](const std::string& ref, const std::string& valor) {
+        return "<c r=\"" + ref + "\"><v>" + valor + "</v></c>";
+    };
+    const std::string f5 = celda("A5", "45") + celda("D5", "1") + celda("M5", "7");
+    const std::string f6a = celda("A6", "57") + celda("D6", "2");
+    const std::string f6b = "<c r=\"M6\" t=\"s\"><v>0</v></c>";
+    const std::string f7 =
+        "<c r=\"A7\" t=\"s\"><v>1</v></c>" + celda("D7", "3") + celda("I7", "8") + celda("O7", "9");
+    const std::string f9 = celda("D9", "4") + celda("F9", "5");
+    const std::string enOrden = fila(5, f5) + fila(6, f6a + f6b) + fila(7, f7) + fila(9, f9);
+    const struct {
+        const char* nombre;
+        std::string filas;
+    } casos[] = {
+        {"una fila tras otra posterior",
+         fila(5, f5) + fila(7, f7) + fila(9, f9) + fila(6, f6a + f6b)},
+        {"filas al revés", fila(9, f9) + fila(7, f7) + fila(6, f6a + f6b) + fila(5, f5)},
+        {"una celda tras filas posteriores",
+         fila(5, f5) + fila(6, f6a) + fila(7, f7) + fila(9, f9) + fila(6, f6b)},
+        {"una columna tras todas las filas",
+         fila(5, celda("A5", "45") + celda("D5", "1")) + fila(6, f6a) +
+             fila(7, "<c r=\"A7\" t=\"s\"><v>1</v></c>" + celda("D7", "3") + celda("I7", "8") +
+                         celda("O7", "9")) +
+             fila(9, f9) + fila(5, celda("M5", "7")) + fila(6, f6b)},
+    };
+    const auto carpeta = CarpetaTemporal("desorden");
+    EscribirZip(carpeta / "en-orden.xlsx", LibroMinimo(enOrden, cadenas));
+    const std::string esperado = VolcadoDe(carpeta / "en-orden.xlsx");
+    const std::vector<FilaGuia> lista = ManifiestoDe(carpeta / "en-orden.xlsx");
+    ASSERT_EQ(lista.size(), 3u);
+    EXPECT_EQ(lista[1].Titulo(), "3");
+    EXPECT_EQ(lista[1].SubItem(2), "572");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EscribirZip(carpeta / "desordenado.xlsx", LibroMinimo(c.filas, cadenas));
+        EXPECT_EQ(VolcadoDe(carpeta / "desordenado.xlsx"), esperado);
+        EXPECT_EQ(ManifiestoDe(carpeta / "desordenado.xlsx"), lista);
+    }
+}
+
+// The rows come one after another, each once, with the cells of its own row; then the end, and
+// the end again.
+TEST(LectorXlsx, FilasUnaTrasOtraHastaElFinal) {
     std::string filas;
     for (int fila = 5; fila <= 3000; ++fila) {
         filas += "<row r=\"" + std::to_string(fila) + "\"><c r=\"D" + std::to_string(fila) +
@@ -406,11 +465,16 @@ TEST(LectorXlsx, CeldasPedidasHaciaAtras) {
     const auto ruta = CarpetaTemporal("atras") / "libro.xlsx";
     EscribirZip(ruta, LibroMinimo(filas));
     auto fuente = AbrirLibro(ruta.string(), kRegional);
-    EXPECT_EQ(fuente->TextoCelda(2999, 4), "29990");
-    EXPECT_EQ(fuente->TextoCelda(6, 4), "60");
-    EXPECT_EQ(fuente->TextoCelda(6, 1), "");
-    EXPECT_EQ(fuente->TextoCelda(3000, 4), "30000");
-    EXPECT_EQ(fuente->TextoCelda(5, 4), "50");
+    for (std::uint32_t numero = 5; numero <= 3000; ++numero) {
+        FilaHoja* fila = fuente->Siguiente();
+        ASSERT_NE(fila, nullptr);
+        ASSERT_EQ(fila->Numero(), numero);
+        EXPECT_EQ(fila->Texto(4), std::to_string(numero * 10));
+        EXPECT_EQ(fila->Texto(1), "");
+        EXPECT_EQ(fila->Texto(2), "");
+    }
+    EXPECT_EQ(fuente->Siguiente(), nullptr);
+    EXPECT_EQ(fuente->Siguiente(), nullptr);
 }
 
 // Sheets in the workbook's order, not by part name or sheetId; chart sheets passed over.
@@ -502,9 +566,11 @@ TEST(LectorXlsx, TopePorParte) {
     EscribirZip(ruta, LibroMinimo(std::string(5000, ' ')));
     xlsx::LimitesLectura limites;
     limites.porParte = 4096;
-    EXPECT_THROW(AbrirLibroXlsx(ruta.string(), kRegional, limites)->TextoCelda(5, 4), Error);
+    EXPECT_THROW(prueba::LibroLeido(AbrirLibroXlsx(ruta.string(), kRegional, limites)).Texto(5, 4),
+                 Error);
     limites.porParte = 1 << 20;
-    EXPECT_NO_THROW(AbrirLibroXlsx(ruta.string(), kRegional, limites)->TextoCelda(5, 4));
+    EXPECT_NO_THROW(
+        prueba::LibroLeido(AbrirLibroXlsx(ruta.string(), kRegional, limites)).Texto(5, 4));
 }
 
 TEST(LectorXlsx, TextosLargosEnterosHastaElTopeDeMemoria) {
@@ -512,7 +578,7 @@ TEST(LectorXlsx, TextosLargosEnterosHastaElTopeDeMemoria) {
     const std::string largo(100000, 'x');
     EscribirZip(ruta, LibroMinimo("<row r=\"5\"><c r=\"M5\" t=\"inlineStr\"><is><t>" + largo +
                                   "</t></is></c></row>"));
-    EXPECT_EQ(AbrirLibro(ruta.string(), kRegional)->TextoCelda(5, 13), largo);
+    EXPECT_EQ(prueba::LibroLeido(AbrirLibro(ruta.string(), kRegional)).Texto(5, 13), largo);
 
     // Far past Excel's own 32,767 characters a text is refused, never cut short.
     EscribirZip(ruta, LibroMinimo("<row r=\"5\"><c r=\"M5\" t=\"str\"><v>" +
@@ -520,7 +586,7 @@ TEST(LectorXlsx, TextosLargosEnterosHastaElTopeDeMemoria) {
     xlsx::LimitesLectura limites;
     limites.proporcion = 1u << 20;
     try {
-        AbrirLibroXlsx(ruta.string(), kRegional, limites)->TextoCelda(5, 13);
+        prueba::LibroLeido(AbrirLibroXlsx(ruta.string(), kRegional, limites)).Texto(5, 13);
         ADD_FAILURE();
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("M5 tiene un texto desmedido"), std::string::npos)
@@ -597,7 +663,9 @@ TEST(LectorXlsx, ArchivosQueNoSonLibros) {
     }
     // The format is told by the first bytes, whatever the extension says.
     std::filesystem::copy_file(buena, carpeta / "bueno.xls");
-    EXPECT_EQ(AbrirLibro((carpeta / "bueno.xls").string(), kRegional)->TextoCelda(5, 4), "1");
+    EXPECT_EQ(
+        prueba::LibroLeido(AbrirLibro((carpeta / "bueno.xls").string(), kRegional)).Texto(5, 4),
+        "1");
 }
 
 // The walk reads the sheet as it goes: a cell that cannot be read stops it there, the rows
@@ -694,7 +762,7 @@ TEST(LectorXlsx, NumerosEnCualquierForma) {
     }
     const auto ruta = CarpetaTemporal("numeros") / "libro.xlsx";
     EscribirZip(ruta, LibroMinimo(filas));
-    auto fuente = AbrirLibro(ruta.string(), kRegional);
+    prueba::LibroLeido fuente(AbrirLibro(ruta.string(), kRegional));
     for (std::size_t i = 0; i < textos.size(); ++i) {
         const std::string& t = textos[i];
         double numero = 0;
@@ -708,7 +776,7 @@ TEST(LectorXlsx, NumerosEnCualquierForma) {
         }
         std::string leido;
         try {
-            leido = fuente->TextoCelda(static_cast<int>(5 + i), 12);
+            leido = fuente.Texto(static_cast<int>(5 + i), 12);
         } catch (const Error& e) {
             leido = e.what();
         }
@@ -730,6 +798,121 @@ void EscribirManifiesto(const std::string& ruta, int filas) {
         worksheet_write_string(hoja, fila, 12, "MERCADERIA GENERAL", nullptr);
     }
     ASSERT_EQ(workbook_close(libro), LXW_NO_ERROR);
+}
+
+// A sheet's XML as libxlsxwriter writes it: what comes before its rows, each <row> element, and
+// what comes after them.
+struct FilasXml {
+    std::string antes;
+    std::vector<std::string> filas;
+    std::string despues;
+
+    std::string Unidas() const {
+        std::string xml = antes;
+        for (const std::string& fila : filas)
+            xml += fila;
+        return xml + despues;
+    }
+};
+
+FilasXml Separar(const std::string& xml) {
+    FilasXml partes;
+    std::size_t i = xml.find("<row ");
+    partes.antes = xml.substr(0, i);
+    while (i != std::string::npos && xml.compare(i, 5, "<row ") == 0) {
+        const std::size_t fin = xml.find("</row>", i) + 6;
+        partes.filas.push_back(xml.substr(i, fin - i));
+        i = fin;
+    }
+    partes.despues = xml.substr(i);
+    return partes;
+}
+
+// The row's number and its cells, out of its element.
+std::pair<std::string, std::vector<std::string>> NumeroYCeldas(const std::string& fila) {
+    const std::size_t r = fila.find("r=\"") + 3;
+    std::string numero = fila.substr(r, fila.find('"', r) - r);
+    std::vector<std::string> celdas;
+    for (std::size_t i = fila.find("<c "); i != std::string::npos; i = fila.find("<c ", i)) {
+        const std::size_t fin = fila.find("</c>", i) + 4;
+        celdas.push_back(fila.substr(i, fin - i));
+        i = fin;
+    }
+    return {std::move(numero), std::move(celdas)};
+}
+
+std::string Fila(const std::string& numero, const std::vector<std::string>& celdas) {
+    std::string fila = "<row r=\"" + numero + "\">";
+    for (const std::string& c : celdas)
+        fila += c;
+    return fila + "</row>";
+}
+
+// Writers other than spreadsheet programs may put rows, or cells of a row, after later rows: a
+// sheet written by libxlsxwriter, its rows then moved about in its XML, gives the rows and the
+// list of the sheet as written.
+TEST(LectorXlsx, HojaDeOtroProgramaConFilasFueraDeOrden) {
+    using Cambio = std::function<void(std::vector<std::string>&)>;
+    const struct {
+        const char* nombre;
+        int filas;
+        Cambio cambio;
+    } casos[] = {
+        {"filas al revés", 1500,
+         [](std::vector<std::string>& filas) { std::reverse(filas.begin(), filas.end()); }},
+        {"la primera fila al final", 1500,
+         [](std::vector<std::string>& filas) {
+             std::rotate(filas.begin(), filas.begin() + 1, filas.end());
+         }},
+        {"la columna M tras todas las filas", 1500,
+         [](std::vector<std::string>& filas) {
+             std::vector<std::string> columna;
+             for (std::string& fila : filas) {
+                 auto [numero, celdas] = NumeroYCeldas(fila);
+                 const auto m = std::find_if(celdas.begin(), celdas.end(), [](const auto& c) {
+                     return c.starts_with("<c r=\"M");
+                 });
+                 if (m == celdas.end())
+                     continue;
+                 columna.push_back(Fila(numero, {*m}));
+                 celdas.erase(m);
+                 fila = Fila(numero, celdas);
+             }
+             filas.insert(filas.end(), columna.begin(), columna.end());
+         }},
+        {"una fila partida tras cien más", 1500,
+         [](std::vector<std::string>& filas) {
+             auto [numero, celdas] = NumeroYCeldas(filas[3]);
+             filas[3] = Fila(numero, {celdas.begin(), celdas.begin() + 2});
+             filas.insert(filas.begin() + 104, Fila(numero, {celdas.begin() + 2, celdas.end()}));
+         }},
+        {"hoja grande con la primera fila tras mil más", 20000,
+         [](std::vector<std::string>& filas) {
+             std::rotate(filas.begin(), filas.begin() + 1, filas.begin() + 1001);
+         }},
+    };
+    const auto carpeta = CarpetaTemporal("otro-programa");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto escrito = carpeta / "escrito.xlsx";
+        EscribirManifiesto(escrito.string(), c.filas);
+        Partes partes = prueba::LeerZip(escrito);
+        const auto hoja = std::find_if(partes.begin(), partes.end(), [](const auto& p) {
+            return p.first == "xl/worksheets/sheet1.xml";
+        });
+        ASSERT_NE(hoja, partes.end());
+        FilasXml xml = Separar(hoja->second);
+        ASSERT_EQ(xml.filas.size(), static_cast<std::size_t>(c.filas));
+        c.cambio(xml.filas);
+        hoja->second = xml.Unidas();
+        const auto movido = carpeta / "movido.xlsx";
+        EscribirZip(movido, partes);
+
+        const std::vector<FilaGuia> lista = ManifiestoDe(escrito);
+        ASSERT_EQ(lista.size(), static_cast<std::size_t>(c.filas));
+        EXPECT_EQ(ManifiestoDe(movido), lista);
+        EXPECT_EQ(VolcadoDe(movido), VolcadoDe(escrito));
+    }
 }
 
 // Counts what the reader tells; asks it to stop once it has told of half the bytes, if told to.

@@ -215,4 +215,35 @@ inline void EscribirArchivo(const std::filesystem::path& ruta, const std::string
     std::ofstream(ruta, std::ios::binary) << bytes;
 }
 
+// Every part of a zip written by another program, in the order of its directory.
+inline Partes LeerZip(const std::filesystem::path& ruta) {
+    int error = 0;
+    const std::u8string nombreZip = ruta.u8string();
+    zip_t* z = zip_open(reinterpret_cast<const char*>(nombreZip.c_str()), ZIP_RDONLY, &error);
+    if (z == nullptr)
+        throw std::runtime_error("zip_open");
+    Partes partes;
+    const zip_int64_t cantidad = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < cantidad; ++i) {
+        zip_stat_t datos;
+        zip_file_t* parte = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+        if (parte == nullptr || zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &datos) != 0) {
+            if (parte != nullptr)
+                zip_fclose(parte);
+            zip_discard(z);
+            throw std::runtime_error("zip_fopen_index");
+        }
+        std::string contenido(static_cast<std::size_t>(datos.size), '\0');
+        const zip_int64_t leidos = zip_fread(parte, contenido.data(), contenido.size());
+        zip_fclose(parte);
+        if (leidos != static_cast<zip_int64_t>(contenido.size())) {
+            zip_discard(z);
+            throw std::runtime_error("zip_fread");
+        }
+        partes.emplace_back(datos.name, std::move(contenido));
+    }
+    zip_discard(z);
+    return partes;
+}
+
 }  // namespace manifiesto::prueba

@@ -1,4 +1,4 @@
-#include "import/fuente_filas.h"
+#include "import/filas_libro.h"
 
 #include <new>
 
@@ -10,24 +10,36 @@
 
 namespace manifiesto {
 
-FuenteFilas::FuenteFilas(std::string ruta, std::string hoja, ConfiguracionRegional regional)
+FilasLibro::FilasLibro(std::string ruta, std::string hoja, ConfiguracionRegional regional)
     : ruta_(std::move(ruta)), hoja_(std::move(hoja)), regional_(std::move(regional)) {}
 
-std::string FuenteFilas::TextoCelda(std::int32_t fila, std::int32_t columna) {
-    return std::string(VistaCelda(fila, columna));
-}
-
-std::string_view FuenteFilas::VistaCelda(std::int32_t fila, std::int32_t columna) {
+FilaHoja* FilasLibro::Siguiente() {
     if (fallo_)
         std::rethrow_exception(fallo_);
+    try {
+        leida_ = nullptr;
+        leida_ = SiguienteLeida();
+    } catch (const LecturaCancelada&) {
+        fallo_ = std::current_exception();
+        throw;
+    } catch (const Error& e) {
+        fallo_ = std::make_exception_ptr(Error(MensajeLibro(ruta_, e.what())));
+        std::rethrow_exception(fallo_);
+    } catch (const std::bad_alloc&) {
+        fallo_ = std::make_exception_ptr(Error(MensajeLibro(ruta_, "memoria insuficiente")));
+        std::rethrow_exception(fallo_);
+    }
+    if (leida_ == nullptr)
+        return nullptr;
+    numero_ = leida_->numero;
+    return this;
+}
+
+std::string_view FilasLibro::Texto(std::int32_t columna) {
     const int lugar = FilaLeida::Lugar(columna);
-    if (fila < 1 || lugar < 0)
+    if (lugar < 0 || leida_ == nullptr)
         return {};
-    // The walk reads several cells of a row in turn: only the first asks the reader.
-    const FilaLeida* leida = ultima_;
-    if (leida == nullptr || numeroUltima_ != static_cast<std::uint32_t>(fila)) [[unlikely]]
-        leida = &FilaPedida(static_cast<std::uint32_t>(fila));
-    const CeldaLeida& celda = leida->celdas[static_cast<std::size_t>(lugar)];
+    const CeldaLeida& celda = leida_->celdas[static_cast<std::size_t>(lugar)];
     switch (celda.tipo) {
         case CeldaLeida::Tipo::Vacia:
             return {};
@@ -42,31 +54,11 @@ std::string_view FuenteFilas::VistaCelda(std::int32_t fila, std::int32_t columna
         default:
             break;
     }
-    return OtraCelda(celda, fila, columna);
+    return OtraCelda(celda, columna);
 }
 
 // Out of the way of the cells read most, which need neither a handler nor a conversion.
-const FilaLeida& FuenteFilas::FilaPedida(std::uint32_t fila) {
-    try {
-        ultima_ = nullptr;
-        const FilaLeida& leida = Fila(fila);
-        ultima_ = &leida;
-        numeroUltima_ = fila;
-        return leida;
-    } catch (const LecturaCancelada&) {
-        fallo_ = std::current_exception();
-        throw;
-    } catch (const Error& e) {
-        fallo_ = std::make_exception_ptr(Error(MensajeLibro(ruta_, e.what())));
-        std::rethrow_exception(fallo_);
-    } catch (const std::bad_alloc&) {
-        fallo_ = std::make_exception_ptr(Error(MensajeLibro(ruta_, "memoria insuficiente")));
-        std::rethrow_exception(fallo_);
-    }
-}
-
-std::string_view FuenteFilas::OtraCelda(const CeldaLeida& celda, std::int32_t fila,
-                                        std::int32_t columna) {
+std::string_view FilasLibro::OtraCelda(const CeldaLeida& celda, std::int32_t columna) {
     ValorCelda valor;
     switch (celda.tipo) {
         case CeldaLeida::Tipo::Compartida:
@@ -82,13 +74,13 @@ std::string_view FuenteFilas::OtraCelda(const CeldaLeida& celda, std::int32_t fi
             valor.tipo = ValorCelda::Tipo::Booleano;
             break;
         case CeldaLeida::Tipo::Error:
-            throw ErrorValorCelda(hoja_, fila, columna);
+            throw ErrorValorCelda(hoja_, static_cast<std::int32_t>(numero_), columna);
         case CeldaLeida::Tipo::Invalida:
             throw Error(MensajeLibro(ruta_, celda.texto));
         case CeldaLeida::Tipo::Vacia:
         case CeldaLeida::Tipo::Texto:
         case CeldaLeida::Tipo::Numero:
-            break;  // read by VistaCelda
+            break;  // read by Texto
     }
     valor.numero = celda.numero;
     convertido_ = TextoDeValor(valor, regional_);
