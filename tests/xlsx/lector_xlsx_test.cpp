@@ -668,6 +668,33 @@ TEST(LectorXlsx, ArchivosQueNoSonLibros) {
         "1");
 }
 
+// Zips that are workbooks of another kind are named, told by their parts (libzip deflates the
+// .ods "mimetype", so its first bytes do not show it).
+TEST(LectorXlsx, OtrosLibrosEnUnZip) {
+    const auto carpeta = CarpetaTemporal("otroszip");
+    const std::string rels =
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/"
+        "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"http://"
+        "schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "Target=\"xl/workbook.bin\"/></Relationships>";
+    EscribirZip(carpeta / "binario.xlsx", {{"[Content_Types].xml", "<Types/>"},
+                                           {"_rels/.rels", rels},
+                                           {"xl/workbook.bin", std::string(64, '\x83')}});
+    EscribirZip(carpeta / "hoja.xlsx",
+                {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                 {"content.xml", "<office:document-content/>"},
+                 {"META-INF/manifest.xml", "<manifest/>"}});
+    const std::pair<const char*, const char*> casos[] = {
+        {"binario.xlsx", "es un libro binario de Excel (.xlsb)"},
+        {"hoja.xlsx", "es una hoja de cálculo OpenDocument (.ods)"},
+    };
+    for (const auto& [archivo, razon] : casos) {
+        const std::string mensaje = MensajeAlAbrir(carpeta / archivo);
+        EXPECT_NE(mensaje.find("No se pudo leer el libro «"), std::string::npos) << mensaje;
+        EXPECT_NE(mensaje.find(razon), std::string::npos) << archivo << ": " << mensaje;
+    }
+}
+
 // The walk reads the sheet as it goes: a cell that cannot be read stops it there, the rows
 // before stay, and a row stopped at a sub-item stays unticked with the sub-items before it.
 TEST(LectorXlsx, ElRecorridoSeDetieneEnLaCeldaQueFalla) {
