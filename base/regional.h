@@ -11,6 +11,10 @@ struct ConfiguracionRegional {
     std::string patronFechaCorta = "dd/MM/yyyy";
     std::string separadorFecha = "/";
     std::string separadorDecimal = ".";
+    // Between groups of thousands in a number as typed ("1,234.5"); empty where there is none.
+    std::string separadorMiles = ",";
+    // What a .csv file's fields are separated by, as the spreadsheet program opens one.
+    std::string separadorLista = ",";
     std::string formatoHora = "HH:mm:ss";
     // What "t" and "tt" show in a time picture.
     std::string designadorAM = "AM";
