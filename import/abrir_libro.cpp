@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "import/archivo_libro.h"
+#include "import/lector_csv.h"
 #include "import/mensaje_libro.h"
 #include "import/reconocer_archivo.h"
 #include "import/xls/lector_xls.h"
@@ -68,7 +69,7 @@ std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
         case ClaseArchivo::Tipo::Vacio:
             throw Error(MensajeLibro(ruta, "el archivo está vacío"));
         case ClaseArchivo::Tipo::Texto:
-            throw Error(MensajeLibro(ruta, kMotivoNoEsLibro));
+            return AbrirLibroCsv(ruta, regional, progreso);
         case ClaseArchivo::Tipo::NoSeLee:
             break;
     }

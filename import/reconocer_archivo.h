@@ -34,6 +34,6 @@ inline constexpr std::string_view kMotivoOds =
     "es una hoja de cálculo OpenDocument (.ods), que este programa no lee; ábrala y guárdela "
     "como libro de Excel (.xlsx)";
 inline constexpr std::string_view kMotivoNoEsLibro =
-    "el archivo no es un libro de Excel (.xlsx, .xlsm o .xls)";
+    "el archivo no es un libro de Excel (.xlsx, .xlsm o .xls) ni un archivo de texto (.csv)";
 
 }  // namespace manifiesto

@@ -641,7 +641,8 @@ TEST(LectorXlsx, HojaQueNoCorrespondeAlDirectorioEstaDanada) {
 TEST(LectorXlsx, ArchivosQueNoSonLibros) {
     const auto carpeta = CarpetaTemporal("nolibros");
     // A password-protected .xlsx is a compound file: the .xls reader's tests hold that case.
-    EscribirArchivo(carpeta / "texto.xlsx", "GUIA;PESO\n1;2\n");
+    // Text is read as a .csv: bytes that are neither text nor a workbook are refused.
+    EscribirArchivo(carpeta / "texto.xlsx", std::string("GUIA\0PESO\x01\x02", 11));
     EscribirArchivo(carpeta / "vacio.xlsx", "");
 
     const auto buena = carpeta / "bueno.xlsx";
