@@ -38,8 +38,10 @@ bool NumeroDeCampo(std::string_view campo, const ConfiguracionRegional& regional
         return false;
     campo = campo.substr(primero, campo.find_last_not_of(' ') - primero + 1);
     const std::string_view decimal = regional.separadorDecimal;
-    const std::string_view miles =
-        regional.separadorMiles == regional.separadorDecimal ? "" : regional.separadorMiles;
+    // A thousands separator that is also the decimal one cannot be told apart: none then.
+    const std::string_view miles = regional.separadorMiles == regional.separadorDecimal
+                                       ? std::string_view()
+                                       : std::string_view(regional.separadorMiles);
 
     char c[64];  // the number as from_chars reads it
     std::size_t largo = 0;
