@@ -152,6 +152,25 @@ TEST(LectorCsv, FilasQueCruzanBloques) {
     EXPECT_EQ(Filas(bytes, Punto()), esperadas);
 }
 
+// A quote never closed would take the rest of the file into one field: past 32 MiB the row
+// stops the read with a message, the rows before it given.
+TEST(LectorCsv, FilaDemasiadoLarga) {
+    const prueba::DirectorioTemporal carpeta;
+    const auto ruta =
+        carpeta.Escribir("abierta.csv", "a,b\n\"x" + std::string((std::size_t{32} << 20) + 1, 'x'));
+    auto fuente = AbrirLibroCsv(ruta.string(), Punto());
+    ASSERT_NE(fuente->Siguiente(), nullptr);
+    try {
+        fuente->Siguiente();
+        ADD_FAILURE() << "se leyó la fila";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "No se pudo leer el libro «" + ruta.string() +
+                      "»: la fila 2 del archivo pasa de 32 MiB; puede que falte cerrar unas "
+                      "comillas");
+    }
+}
+
 TEST(LectorCsv, ArchivoQueNoExiste) {
     const prueba::DirectorioTemporal carpeta;
     const std::string ruta = carpeta.Archivo("no-existe.csv");
