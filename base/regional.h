@@ -11,10 +11,6 @@ struct ConfiguracionRegional {
     std::string patronFechaCorta = "dd/MM/yyyy";
     std::string separadorFecha = "/";
     std::string separadorDecimal = ".";
-    // Between groups of thousands in a number as typed ("1,234.5"); empty where there is none.
-    std::string separadorMiles = ",";
-    // What a .csv file's fields are separated by, as the spreadsheet program opens one.
-    std::string separadorLista = ",";
     std::string formatoHora = "HH:mm:ss";
     // What "t" and "tt" show in a time picture.
     std::string designadorAM = "AM";
@@ -29,6 +25,11 @@ struct ConfiguracionRegional {
     std::array<std::string, 12> nombresMes = {"January",   "February", "March",    "April",
                                               "May",       "June",     "July",     "August",
                                               "September", "October",  "November", "December"};
+    // Between groups of thousands in a number as typed ("1,234.5"), and between a .csv file's
+    // fields as the spreadsheet program opens one. Last, so that settings given in order above
+    // keep their places.
+    std::string separadorMiles = ",";
+    std::string separadorLista = ",";
 };
 
 // Read afresh at every call: Windows from the user's locale settings with their overrides;
