@@ -25,6 +25,11 @@ struct ConfiguracionRegional {
     std::array<std::string, 12> nombresMes = {"January",   "February", "March",    "April",
                                               "May",       "June",     "July",     "August",
                                               "September", "October",  "November", "December"};
+    // Between groups of thousands in a number as typed ("1,234.5"), and between a .csv file's
+    // fields as the spreadsheet program opens one. Last, so that settings given in order above
+    // keep their places.
+    std::string separadorMiles = ",";
+    std::string separadorLista = ",";
 };
 
 // Read afresh at every call: Windows from the user's locale settings with their overrides;

@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view kAyuda =
     "Uso: manifiesto-cli leer LIBRO\n"
     "\n"
-    "Lee la primera hoja del manifiesto LIBRO (.xlsx, .xlsm o .xls) como lo hace el boton\n"
+    "Lee la primera hoja del manifiesto LIBRO (.xlsx, .xlsm, .xls o .csv) como lo hace el boton\n"
     "\"Excel\" y muestra las guias que quedarian en la lista, en su orden, una por linea:\n"
     "  {\"awb\": \"...\", \"campos\": [\"Pais\", \"Ciudad\", \"Master\", \"Consignatario\",\n"
     "   \"Bultos\", \"Kilos\", \"Descripcion\", \"Embarcador\"], \"marcada\": true}\n"

@@ -1,20 +1,39 @@
 #include "import/abrir_libro.h"
 
-#include <array>
-#include <cstring>
 #include <fstream>
 
 #include "base/error.h"
 #include "import/archivo_libro.h"
+#include "import/lector_csv.h"
 #include "import/mensaje_libro.h"
+#include "import/reconocer_archivo.h"
 #include "import/xls/lector_xls.h"
 #include "import/xlsx/lector_xlsx.h"
+#include "import/xlsx/zip_lectura.h"
 
 namespace manifiesto {
 
 namespace {
-constexpr std::array<unsigned char, 4> kZip{'P', 'K', 3, 4};
-constexpr std::array<unsigned char, 8> kOle{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+
+// An .xlsb or an .ods not told by its first bytes fails in the .xlsx reader for want of an
+// .xlsx's parts; its own parts then say what it is, which is more use to the user than the part
+// that was missing. Looked at only after a failure, so that a good workbook opens as fast as
+// ever.
+void NombrarOtroZip(const std::string& ruta) {
+    std::string_view motivo;
+    try {
+        const xlsx::ArchivoZip zip(ruta, {});
+        if (zip.Existe("xl/workbook.bin"))
+            motivo = kMotivoXlsb;
+        else if (zip.Existe("mimetype") && zip.Existe("content.xml"))
+            motivo = kMotivoOds;
+    } catch (const Error&) {
+        // A directory that cannot be read says nothing more than the first failure did.
+    }
+    if (!motivo.empty())
+        throw Error(MensajeLibro(ruta, motivo));
+}
+
 }  // namespace
 
 std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
@@ -28,23 +47,33 @@ std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
     std::ifstream archivo(RutaDeLibro(ruta), std::ios::binary);
     if (!archivo)
         throw Error(MensajeLibro(ruta, MotivoSinAbrir(ruta)));
-    std::array<unsigned char, 8> inicio{};
-    archivo.read(reinterpret_cast<char*>(inicio.data()), inicio.size());
-    const auto leidos = static_cast<std::size_t>(archivo.gcount());
+    std::string inicio(kBytesParaReconocer, '\0');
+    archivo.read(inicio.data(), static_cast<std::streamsize>(inicio.size()));
+    inicio.resize(static_cast<std::size_t>(archivo.gcount()));
+    archivo.close();
 
-    // The extension says nothing: users rename files, and mail gateways too.
-    if (leidos >= kZip.size() && std::memcmp(inicio.data(), kZip.data(), kZip.size()) == 0) {
-        archivo.close();
-        return AbrirLibroXlsx(ruta, regional, {}, progreso);
+    const ClaseArchivo clase = ReconocerArchivo(inicio);
+    switch (clase.tipo) {
+        case ClaseArchivo::Tipo::Zip:
+            try {
+                return AbrirLibroXlsx(ruta, regional, {}, progreso);
+            } catch (const LecturaCancelada&) {
+                throw;
+            } catch (const Error&) {
+                NombrarOtroZip(ruta);
+                throw;
+            }
+        case ClaseArchivo::Tipo::Compuesto:
+            // A password-protected .xlsx is a compound file too: the .xls reader tells it apart.
+            return AbrirLibroXls(ruta, regional, progreso);
+        case ClaseArchivo::Tipo::Vacio:
+            throw Error(MensajeLibro(ruta, "el archivo está vacío"));
+        case ClaseArchivo::Tipo::Texto:
+            return AbrirLibroCsv(ruta, regional, progreso);
+        case ClaseArchivo::Tipo::NoSeLee:
+            break;
     }
-    if (leidos == kOle.size() && inicio == kOle) {
-        // A password-protected .xlsx is a compound file too: the .xls reader tells it apart.
-        archivo.close();
-        return AbrirLibroXls(ruta, regional, progreso);
-    }
-    if (leidos == 0)
-        throw Error(MensajeLibro(ruta, "el archivo está vacío"));
-    throw Error(MensajeLibro(ruta, "el archivo no es un libro de Excel (.xlsx, .xlsm o .xls)"));
+    throw Error(MensajeLibro(ruta, clase.motivo));
 }
 
 }  // namespace manifiesto

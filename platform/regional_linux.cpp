@@ -253,6 +253,16 @@ ConfiguracionRegional LeerConfiguracionRegional() {
     const std::string coma = utf8(nl_langinfo_l(RADIXCHAR, l));
     if (!coma.empty())
         regional.separadorDecimal = coma;
+    // Grouping is optional in a typed number, so a locale without a separator (C) keeps the
+    // default one rather than none.
+    const std::string miles = utf8(nl_langinfo_l(THOUSEP, l));
+    if (!miles.empty() && miles != regional.separadorDecimal)
+        regional.separadorMiles = miles;
+    else if (regional.separadorDecimal == ",")
+        regional.separadorMiles = ".";
+    // The locale has no list separator; Windows' own rule of thumb is a semicolon where the
+    // comma is the decimal separator.
+    regional.separadorLista = regional.separadorDecimal == "," ? ";" : ",";
 
     const std::string am = utf8(nl_langinfo_l(AM_STR, l));
     const std::string pm = utf8(nl_langinfo_l(PM_STR, l));

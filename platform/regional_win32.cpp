@@ -35,6 +35,8 @@ ConfiguracionRegional LeerConfiguracionRegional() {
     Poner(regional.patronFechaCorta, LOCALE_SSHORTDATE);
     Poner(regional.separadorFecha, LOCALE_SDATE);
     Poner(regional.separadorDecimal, LOCALE_SDECIMAL);
+    Poner(regional.separadorMiles, LOCALE_STHOUSAND);
+    Poner(regional.separadorLista, LOCALE_SLIST);
     Poner(regional.formatoHora, LOCALE_STIMEFORMAT);
     // A locale without a 12-hour clock answers empty designators; they are then never shown.
     regional.designadorAM = Dato(LOCALE_S1159);

@@ -22,6 +22,7 @@ class RegionalDeUsuario {
         const bool espanol = localeLinux.starts_with("es_");
         Poner(LOCALE_SDECIMAL, espanol ? L"," : L".");
         Poner(LOCALE_STHOUSAND, espanol ? L"." : L",");
+        Poner(LOCALE_SLIST, espanol ? L";" : L",");
         Poner(LOCALE_SDATE, L"/");
         Poner(LOCALE_SSHORTDATE, espanol ? L"dd/MM/yyyy" : L"M/d/yyyy");
     }

@@ -132,6 +132,7 @@ class MismosBytesEnWindows : public testing::Test {
             {"sDecimal", linux.separadorDecimal},   {"sDate", linux.separadorFecha},
             {"sShortDate", linux.patronFechaCorta}, {"sTimeFormat", linux.formatoHora},
             {"s1159", linux.designadorAM},          {"s2359", linux.designadorPM},
+            {"sThousand", linux.separadorMiles},    {"sList", linux.separadorLista},
         };
         for (const auto& [nombre, valor] : valores) {
             const auto r = EjecutarPrograma(wine_,
@@ -193,12 +194,19 @@ TEST_F(MismosBytesEnWindows, FilasYArchivosDeCadaFormaDeLibro) {
                               dir_.Archivo("compartidas.xlsx") + "' '" + dir_.Archivo("biff8.xls") +
                               "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(orden.c_str()), 0) << orden;
+    // Saved as the spreadsheet program saves a .csv under kLocale: semicolons, decimal commas.
+    const std::string csv =
+        "ssconvert --export-type=Gnumeric_stf:stf_assistant -O 'separator=; "
+        "locale=es_UY.UTF-8 charset=UTF-8' '" +
+        dir_.Archivo("compartidas.xlsx") + "' '" + dir_.Archivo("texto.csv") + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(csv.c_str()), 0) << csv;
 
     const std::vector<std::string> libros{
         dir_.Archivo("compartidas.xlsx"),
         dir_.Archivo("en línea.xlsx"),
         dir_.Archivo("macros.xlsm"),
         dir_.Archivo("biff8.xls"),
+        dir_.Archivo("texto.csv"),
         dir_.Archivo("año Łódź.xlsx"),
         std::string(MANIFIESTO_FUENTES) + "/samples/manifiesto-ejemplo.xlsx"};
     for (const auto& libro : libros) {
@@ -242,7 +250,9 @@ TEST_F(MismosBytesEnWindows, MensajesDeLosLibrosQueNoSePuedenLeer) {
     using prueba_xls::Libro;
     using prueba_xls::Registro;
     using prueba_xls::U16;
-    dir_.Escribir("texto.xlsx", "Pais;Ciudad\nCL;SCL\n");
+    // Text is read as a .csv; bytes that are neither text nor a workbook are refused.
+    dir_.Escribir("binario.xlsx", std::string("Pais\0Ciudad\x01", 12));
+    dir_.Escribir("sylk.xls", "ID;PWXL;N;E\r\nC;Y1;X1;K\"GUIA\"\r\nE\r\n");
     dir_.Escribir("vacío.xls", "");
     dir_.Escribir("cifrado.xlsx", Compuesto({{"EncryptionInfo", std::string(200, 'i')},
                                              {"EncryptedPackage", std::string(5000, 'e')}}));
@@ -251,8 +261,8 @@ TEST_F(MismosBytesEnWindows, MensajesDeLosLibrosQueNoSePuedenLeer) {
         Compuesto({{"Workbook", Libro({Registro(0x002F, U16(1) + std::string(52, '\0'))}, {})}}));
     dir_.Escribir("roto.xlsx", "PK\x03\x04 no es un zip");
     fs::create_directory(dir_.Ruta() / "carpeta.xlsx");
-    for (const char* nombre : {"no-existe.xlsx", "texto.xlsx", "vacío.xls", "cifrado.xlsx",
-                               "clave.xls", "roto.xlsx", "carpeta.xlsx"}) {
+    for (const char* nombre : {"no-existe.xlsx", "binario.xlsx", "sylk.xls", "vacío.xls",
+                               "cifrado.xlsx", "clave.xls", "roto.xlsx", "carpeta.xlsx"}) {
         SCOPED_TRACE(nombre);
         const auto [linux, windows] = Ambos({"leer", dir_.Archivo(nombre)});
         EXPECT_EQ(linux.codigo, 1);

@@ -33,15 +33,15 @@ class ConLocale {
 TEST(RegionalLinux, TraduceElFormatoDelLocaleALaImagenDeWindows) {
     struct Caso {
         const char* locale;
-        std::string fecha, separador, decimal, hora, hoy;
+        std::string fecha, separador, decimal, hora, hoy, miles, lista;
     };
     const Caso casos[] = {
-        {"es_UY.UTF-8", "dd/MM/yy", "/", ",", "HH:mm:ss", "05/03/24"},
-        {"en_US.UTF-8", "MM/dd/yyyy", "/", ".", "hh:mm:ss tt", "03/05/2024"},
-        {"de_DE.UTF-8", "dd.MM.yyyy", ".", ",", "HH:mm:ss", "05.03.2024"},
-        {"fr_CA.UTF-8", "yyyy-MM-dd", "-", ",", "HH:mm:ss", "2024-03-05"},
-        {"C", "MM/dd/yy", "/", ".", "HH:mm:ss", "03/05/24"},
-        {"xx_NOEXISTE.UTF-8", "MM/dd/yy", "/", ".", "HH:mm:ss", "03/05/24"},
+        {"es_UY.UTF-8", "dd/MM/yy", "/", ",", "HH:mm:ss", "05/03/24", ".", ";"},
+        {"en_US.UTF-8", "MM/dd/yyyy", "/", ".", "hh:mm:ss tt", "03/05/2024", ",", ","},
+        {"de_DE.UTF-8", "dd.MM.yyyy", ".", ",", "HH:mm:ss", "05.03.2024", ".", ";"},
+        {"fr_CA.UTF-8", "yyyy-MM-dd", "-", ",", "HH:mm:ss", "2024-03-05", "\u202F", ";"},
+        {"C", "MM/dd/yy", "/", ".", "HH:mm:ss", "03/05/24", ",", ","},
+        {"xx_NOEXISTE.UTF-8", "MM/dd/yy", "/", ".", "HH:mm:ss", "03/05/24", ",", ","},
     };
     for (const auto& c : casos) {
         ConLocale locale(c.locale);
@@ -51,6 +51,8 @@ TEST(RegionalLinux, TraduceElFormatoDelLocaleALaImagenDeWindows) {
         EXPECT_EQ(r.separadorDecimal, c.decimal) << c.locale;
         EXPECT_EQ(r.formatoHora, c.hora) << c.locale;
         EXPECT_EQ(FechaCorta(r, 2024, 3, 5), c.hoy) << c.locale;
+        EXPECT_EQ(r.separadorMiles, c.miles) << c.locale;
+        EXPECT_EQ(r.separadorLista, c.lista) << c.locale;
     }
 }
 

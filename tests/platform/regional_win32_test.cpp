@@ -14,6 +14,8 @@ TEST(RegionalWin32, SigueLosCambiosDelUsuario) {
         const prueba::RegionalDeUsuario uruguay("es_UY.UTF-8");
         const ConfiguracionRegional r = LeerConfiguracionRegional();
         EXPECT_EQ(r.separadorDecimal, ",");
+        EXPECT_EQ(r.separadorMiles, ".");
+        EXPECT_EQ(r.separadorLista, ";");
         EXPECT_EQ(r.patronFechaCorta, "dd/MM/yyyy");
         EXPECT_EQ(r.separadorFecha, "/");
     }
@@ -21,6 +23,8 @@ TEST(RegionalWin32, SigueLosCambiosDelUsuario) {
         const prueba::RegionalDeUsuario estados("en_US.UTF-8");
         const ConfiguracionRegional r = LeerConfiguracionRegional();
         EXPECT_EQ(r.separadorDecimal, ".");
+        EXPECT_EQ(r.separadorMiles, ",");
+        EXPECT_EQ(r.separadorLista, ",");
         EXPECT_EQ(r.patronFechaCorta, "M/d/yyyy");
     }
 }

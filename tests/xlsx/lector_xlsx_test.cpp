@@ -641,7 +641,8 @@ TEST(LectorXlsx, HojaQueNoCorrespondeAlDirectorioEstaDanada) {
 TEST(LectorXlsx, ArchivosQueNoSonLibros) {
     const auto carpeta = CarpetaTemporal("nolibros");
     // A password-protected .xlsx is a compound file: the .xls reader's tests hold that case.
-    EscribirArchivo(carpeta / "texto.xlsx", "GUIA;PESO\n1;2\n");
+    // Text is read as a .csv: bytes that are neither text nor a workbook are refused.
+    EscribirArchivo(carpeta / "texto.xlsx", std::string("GUIA\0PESO\x01\x02", 11));
     EscribirArchivo(carpeta / "vacio.xlsx", "");
 
     const auto buena = carpeta / "bueno.xlsx";
@@ -666,6 +667,33 @@ TEST(LectorXlsx, ArchivosQueNoSonLibros) {
     EXPECT_EQ(
         prueba::LibroLeido(AbrirLibro((carpeta / "bueno.xls").string(), kRegional)).Texto(5, 4),
         "1");
+}
+
+// Zips that are workbooks of another kind are named, told by their parts (libzip deflates the
+// .ods "mimetype", so its first bytes do not show it).
+TEST(LectorXlsx, OtrosLibrosEnUnZip) {
+    const auto carpeta = CarpetaTemporal("otroszip");
+    const std::string rels =
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/"
+        "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"http://"
+        "schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "Target=\"xl/workbook.bin\"/></Relationships>";
+    EscribirZip(carpeta / "binario.xlsx", {{"[Content_Types].xml", "<Types/>"},
+                                           {"_rels/.rels", rels},
+                                           {"xl/workbook.bin", std::string(64, '\x83')}});
+    EscribirZip(carpeta / "hoja.xlsx",
+                {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                 {"content.xml", "<office:document-content/>"},
+                 {"META-INF/manifest.xml", "<manifest/>"}});
+    const std::pair<const char*, const char*> casos[] = {
+        {"binario.xlsx", "es un libro binario de Excel (.xlsb)"},
+        {"hoja.xlsx", "es una hoja de cálculo OpenDocument (.ods)"},
+    };
+    for (const auto& [archivo, razon] : casos) {
+        const std::string mensaje = MensajeAlAbrir(carpeta / archivo);
+        EXPECT_NE(mensaje.find("No se pudo leer el libro «"), std::string::npos) << mensaje;
+        EXPECT_NE(mensaje.find(razon), std::string::npos) << archivo << ": " << mensaje;
+    }
 }
 
 // The walk reads the sheet as it goes: a cell that cannot be read stops it there, the rows
