@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "apoyo/directorio_temporal.h"
+#include "apoyo/escritor_npm.h"
+#include "cli/proceso_hijo.h"
+
+namespace manifiesto {
+namespace {
+
+using prueba::DirectorioTemporal;
+
+// One manifest as SheetJS writes it: a title, the waybills from row 5 down (a consolidation and
+// its house waybills among them), numbers of a few decimals, texts with separators, quotes and
+// letters beyond ASCII.
+constexpr std::string_view kManifiesto = R"([
+  ["MANIFIESTO DE CARGA"], null, null, null,
+  ["045", null, null, "1234-5675", null, "SCL", null, null, "FARMACIA CENTRAL, MONTEVIDEO",
+   null, 12, 345.5, "PRODUCTOS FARMACÉUTICOS; FRÍO", "LABORATORIOS \"ANDRÓMACO\"", "CL"],
+  ["999", null, null, "11112222", null, "PUQ", null, null, "VARIOS",
+   null, 3, 52.25, "CONSOLIDATION", "LAN CARGO", "CL"],
+  ["NIL", null, null, "HAWB1", null, null, null, null, "PEÑA Y CÍA",
+   null, 1.5, 0.0625, "ROPA USADA", "SHIPPER", "AR"],
+  ["NIL", null, null, "HAWB2", null, null, null, null, "ELECTRÓNICA POCITOS",
+   null, 2, "12 kg", "EQUIPOS", "FALABELLA", "AR"],
+  null,
+  ["045", null, null, "9876 5432", null, "MVD", null, null, "TALVENOR",
+   null, 40, 1234567.75, "SALMÓN", "AUSTRALES", "UY"]
+])";
+
+// SheetJS writes the older binary formats (BIFF2 to BIFF5) without a code page, every letter
+// beyond ASCII as "_": the manifest as those files hold it.
+std::string ComoAscii(std::string_view json) {
+    std::string ascii;
+    for (const char c : json) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            ascii += c;
+        else if (byte >= 0xC0)
+            ascii += '_';
+    }
+    return ascii;
+}
+
+prueba::ResultadoHijo Leer(const DirectorioTemporal& dir, const std::string& libro) {
+    return prueba::EjecutarPrograma(MANIFIESTO_CLI, {"leer", libro},
+                                    {"LC_ALL=C.UTF-8", "LANG=C.UTF-8"}, dir.Ruta());
+}
+
+// The same manifest in every format the program reads, each saved under a name that says
+// nothing of it, gives the rows of its .xlsx.
+TEST(ComandoLeer, UnManifiestoDaLasMismasFilasEnCadaFormato) {
+    if (!prueba::HayEscritorNpm())
+        GTEST_SKIP() << prueba::kSinEscritorNpm;
+    const DirectorioTemporal dir;
+    const std::string ascii = ComoAscii(kManifiesto);
+    ASSERT_TRUE(prueba::EscribirConNpm("xlsx", dir.Archivo("manifiesto.xlsx"), kManifiesto));
+    ASSERT_TRUE(prueba::EscribirConNpm("xlsx", dir.Archivo("ascii.xlsx"), ascii));
+    const auto esperado = Leer(dir, "manifiesto.xlsx");
+    ASSERT_EQ(esperado.codigo, 0) << esperado.errores;
+    ASSERT_NE(esperado.salida.find("PEÑA Y CÍA"), std::string::npos) << esperado.salida;
+    const auto esperadoAscii = Leer(dir, "ascii.xlsx");
+    ASSERT_EQ(esperadoAscii.codigo, 0) << esperadoAscii.errores;
+
+    const struct {
+        const char* formato;
+        bool soloAscii;
+    } casos[] = {
+        {"biff8", false},
+        {"biff5", true},
+        {"csv", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.formato);
+        const std::string nombre = std::string("manifiesto-") + c.formato + ".dat";
+        ASSERT_TRUE(prueba::EscribirConNpm(c.formato, dir.Archivo(nombre),
+                                           c.soloAscii ? std::string_view(ascii) : kManifiesto));
+        const auto leido = Leer(dir, nombre);
+        EXPECT_EQ(leido.codigo, 0) << leido.errores;
+        EXPECT_EQ(leido.errores, "");
+        EXPECT_EQ(leido.salida, c.soloAscii ? esperadoAscii.salida : esperado.salida);
+    }
+}
+
+}  // namespace
+}  // namespace manifiesto
