@@ -21,7 +21,7 @@ constexpr std::size_t kHojasMaximas = std::size_t{1} << 16;
 xlsx::LibroXlsx LeerLibro(xlsx::FuenteBytes& parte) {
     RegistrosXlsb registros(parte);
     if (!registros.Siguiente() || registros.Tipo() != kInicioLibro)
-        throw Error("la parte «" + parte.Nombre() + "» no es un libro binario de Excel");
+        throw Error("la parte «" + parte.Nombre() + "» no es un libro binario de Excel (.xlsb)");
     const std::string incompleto = "la parte «" + parte.Nombre() + "» tiene un registro incompleto";
     xlsx::LibroXlsx libro;
     while (registros.Siguiente()) {

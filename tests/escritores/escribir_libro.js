@@ -5,7 +5,9 @@
 //
 // FORMAT is a SheetJS bookType (xlsx, xlsb, xlml, ods, fods, html, csv, txt, sylk, dif, biff2,
 // biff3, biff4, biff5, biff8). book.json is either one sheet's rows or
-// {"hojas": [{"nombre": "Manifiesto", "filas": [...]}, ...], "fecha1904": false}.
+// {"hojas": [{"nombre": "Manifiesto", "filas": [...]}, ...], "fecha1904": false,
+// "compartidas": false} ("compartidas": texts in a table of shared strings, where the format has
+// one, rather than in their cells).
 // A row is an array of cells (or null for an empty row); a cell is null (none), a string, a
 // number, a boolean, or an object:
 //   {"n": 1234.5, "formato": "#,##0.00"}   a number shown with a number format
@@ -66,7 +68,8 @@ async function principal() {
     const wb = XLSX.utils.book_new();
     if (libro.fecha1904) wb.Workbook = { WBProps: { date1904: true } };
     for (const h of libro.hojas) XLSX.utils.book_append_sheet(wb, hoja(h.filas, libro.fecha1904), h.nombre);
-    let bytes = XLSX.write(wb, { type: "buffer", bookType: formato, cellDates: false });
+    let bytes = XLSX.write(wb, { type: "buffer", bookType: formato, cellDates: false,
+                                 bookSST: !!libro.compartidas });
     if (opcion === "--clave") {
         const officeCrypto = require(path.join(__dirname, "node_modules", "officecrypto-tool"));
         bytes = await officeCrypto.encrypt(bytes, { password: clave });
