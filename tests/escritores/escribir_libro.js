@@ -2,7 +2,10 @@
 // Writes a workbook for a test with SheetJS, and encrypts it with officecrypto-tool when asked:
 //
 //   node escribir_libro.js FORMAT OUTPUT [--clave PASSWORD] < book.json
+//   node escribir_libro.js FORMAT OUTPUT --desde WORKBOOK
 //
+// --desde converts a workbook another writer made (its values and number formats) instead of
+// reading the JSON.
 // FORMAT is a SheetJS bookType (xlsx, xlsb, xlml, ods, fods, html, csv, txt, sylk, dif, biff2,
 // biff3, biff4, biff5, biff8). book.json is either one sheet's rows or
 // {"hojas": [{"nombre": "Manifiesto", "filas": [...]}, ...], "fecha1904": false,
@@ -59,9 +62,15 @@ function hoja(filas, fecha1904) {
 
 async function principal() {
     const [formato, salida, opcion, clave] = process.argv.slice(2);
-    if (!formato || !salida || (opcion && opcion !== "--clave")) {
-        console.error("uso: escribir_libro.js FORMATO SALIDA [--clave CLAVE] < libro.json");
+    if (!formato || !salida || (opcion && opcion !== "--clave" && opcion !== "--desde")) {
+        console.error("uso: escribir_libro.js FORMATO SALIDA [--clave CLAVE] < libro.json\n" +
+                      "     escribir_libro.js FORMATO SALIDA --desde LIBRO");
         process.exit(2);
+    }
+    if (opcion === "--desde") {
+        const origen = XLSX.read(fs.readFileSync(clave), { type: "buffer", cellNF: true });
+        fs.writeFileSync(salida, XLSX.write(origen, { type: "buffer", bookType: formato }));
+        return;
     }
     const datos = JSON.parse(fs.readFileSync(0, "utf8"));
     const libro = Array.isArray(datos) ? { hojas: [{ nombre: "Manifiesto", filas: datos }] } : datos;
