@@ -8,6 +8,7 @@
 #include "import/mensaje_libro.h"
 #include "import/reconocer_archivo.h"
 #include "import/xls/lector_xls.h"
+#include "import/xlsb/lector_xlsb.h"
 #include "import/xlsx/lector_xlsx.h"
 #include "import/xlsx/zip_lectura.h"
 
@@ -15,17 +16,14 @@ namespace manifiesto {
 
 namespace {
 
-// An .xlsb or an .ods not told by its first bytes fails in the .xlsx reader for want of an
-// .xlsx's parts; its own parts then say what it is, which is more use to the user than the part
-// that was missing. Looked at only after a failure, so that a good workbook opens as fast as
-// ever.
+// An .ods not told by its first bytes fails in the .xlsx reader for want of an .xlsx's parts;
+// its own parts then say what it is, which is more use to the user than the part that was
+// missing. Looked at only after a failure, so that a good workbook opens as fast as ever.
 void NombrarOtroZip(const std::string& ruta) {
     std::string_view motivo;
     try {
         const xlsx::ArchivoZip zip(ruta, {});
-        if (zip.Existe("xl/workbook.bin"))
-            motivo = kMotivoXlsb;
-        else if (zip.Existe("mimetype") && zip.Existe("content.xml"))
+        if (zip.Existe("mimetype") && zip.Existe("content.xml"))
             motivo = kMotivoOds;
     } catch (const Error&) {
         // A directory that cannot be read says nothing more than the first failure did.
@@ -60,6 +58,10 @@ std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
             } catch (const LecturaCancelada&) {
                 throw;
             } catch (const Error&) {
+                // A binary workbook has an .xlsx's parts with records for XML: the .xlsx
+                // reader refuses it at once, from the package's relationships.
+                if (EsLibroXlsb(ruta))
+                    return AbrirLibroXlsb(ruta, regional, {}, progreso);
                 NombrarOtroZip(ruta);
                 throw;
             }

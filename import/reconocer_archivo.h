@@ -27,9 +27,6 @@ inline constexpr std::size_t kBytesParaReconocer = 4096;
 ClaseArchivo ReconocerArchivo(std::string_view inicio);
 
 // The reasons given for kinds found only inside a zip, once the .xlsx reader has opened it.
-inline constexpr std::string_view kMotivoXlsb =
-    "es un libro binario de Excel (.xlsb), que este programa no lee; ábralo en Excel y "
-    "guárdelo como libro de Excel (.xlsx)";
 inline constexpr std::string_view kMotivoOds =
     "es una hoja de cálculo OpenDocument (.ods), que este programa no lee; ábrala y guárdela "
     "como libro de Excel (.xlsx)";

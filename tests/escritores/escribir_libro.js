@@ -2,10 +2,15 @@
 // Writes a workbook for a test with SheetJS, and encrypts it with officecrypto-tool when asked:
 //
 //   node escribir_libro.js FORMAT OUTPUT [--clave PASSWORD] < book.json
+//   node escribir_libro.js FORMAT OUTPUT --desde WORKBOOK
 //
+// --desde converts a workbook another writer made (its values and number formats) instead of
+// reading the JSON.
 // FORMAT is a SheetJS bookType (xlsx, xlsb, xlml, ods, fods, html, csv, txt, sylk, dif, biff2,
 // biff3, biff4, biff5, biff8). book.json is either one sheet's rows or
-// {"hojas": [{"nombre": "Manifiesto", "filas": [...]}, ...], "fecha1904": false}.
+// {"hojas": [{"nombre": "Manifiesto", "filas": [...]}, ...], "fecha1904": false,
+// "compartidas": false} ("compartidas": texts in a table of shared strings, where the format has
+// one, rather than in their cells).
 // A row is an array of cells (or null for an empty row); a cell is null (none), a string, a
 // number, a boolean, or an object:
 //   {"n": 1234.5, "formato": "#,##0.00"}   a number shown with a number format
@@ -57,16 +62,23 @@ function hoja(filas, fecha1904) {
 
 async function principal() {
     const [formato, salida, opcion, clave] = process.argv.slice(2);
-    if (!formato || !salida || (opcion && opcion !== "--clave")) {
-        console.error("uso: escribir_libro.js FORMATO SALIDA [--clave CLAVE] < libro.json");
+    if (!formato || !salida || (opcion && opcion !== "--clave" && opcion !== "--desde")) {
+        console.error("uso: escribir_libro.js FORMATO SALIDA [--clave CLAVE] < libro.json\n" +
+                      "     escribir_libro.js FORMATO SALIDA --desde LIBRO");
         process.exit(2);
+    }
+    if (opcion === "--desde") {
+        const origen = XLSX.read(fs.readFileSync(clave), { type: "buffer", cellNF: true });
+        fs.writeFileSync(salida, XLSX.write(origen, { type: "buffer", bookType: formato }));
+        return;
     }
     const datos = JSON.parse(fs.readFileSync(0, "utf8"));
     const libro = Array.isArray(datos) ? { hojas: [{ nombre: "Manifiesto", filas: datos }] } : datos;
     const wb = XLSX.utils.book_new();
     if (libro.fecha1904) wb.Workbook = { WBProps: { date1904: true } };
     for (const h of libro.hojas) XLSX.utils.book_append_sheet(wb, hoja(h.filas, libro.fecha1904), h.nombre);
-    let bytes = XLSX.write(wb, { type: "buffer", bookType: formato, cellDates: false });
+    let bytes = XLSX.write(wb, { type: "buffer", bookType: formato, cellDates: false,
+                                 bookSST: !!libro.compartidas });
     if (opcion === "--clave") {
         const officeCrypto = require(path.join(__dirname, "node_modules", "officecrypto-tool"));
         bytes = await officeCrypto.encrypt(bytes, { password: clave });

@@ -669,8 +669,9 @@ TEST(LectorXlsx, ArchivosQueNoSonLibros) {
         "1");
 }
 
-// Zips that are workbooks of another kind are named, told by their parts (libzip deflates the
-// .ods "mimetype", so its first bytes do not show it).
+// Zips that are workbooks of another kind are told by their parts (libzip deflates the .ods
+// "mimetype", so its first bytes do not show it): an .ods is named, an .xlsb goes to its own
+// reader, which reads its parts as records.
 TEST(LectorXlsx, OtrosLibrosEnUnZip) {
     const auto carpeta = CarpetaTemporal("otroszip");
     const std::string rels =
@@ -686,7 +687,7 @@ TEST(LectorXlsx, OtrosLibrosEnUnZip) {
                  {"content.xml", "<office:document-content/>"},
                  {"META-INF/manifest.xml", "<manifest/>"}});
     const std::pair<const char*, const char*> casos[] = {
-        {"binario.xlsx", "es un libro binario de Excel (.xlsb)"},
+        {"binario.xlsx", "la parte «xl/workbook.bin» tiene un tipo de registro no válido"},
         {"hoja.xlsx", "es una hoja de cálculo OpenDocument (.ods)"},
     };
     for (const auto& [archivo, razon] : casos) {
