@@ -6,6 +6,7 @@
 #include "import/archivo_libro.h"
 #include "import/lector_csv.h"
 #include "import/mensaje_libro.h"
+#include "import/ods/lector_ods.h"
 #include "import/reconocer_archivo.h"
 #include "import/xls/lector_xls.h"
 #include "import/xlsx/lector_xlsx.h"
@@ -18,20 +19,21 @@ namespace {
 // An .xlsb or an .ods not told by its first bytes fails in the .xlsx reader for want of an
 // .xlsx's parts; its own parts then say what it is, which is more use to the user than the part
 // that was missing. Looked at only after a failure, so that a good workbook opens as fast as
-// ever.
-void NombrarOtroZip(const std::string& ruta) {
+// ever. True for an .ods (its writer deflated the "mimetype"), which its own reader then takes.
+bool NombrarOtroZip(const std::string& ruta) {
     std::string_view motivo;
     try {
         const xlsx::ArchivoZip zip(ruta, {});
         if (zip.Existe("xl/workbook.bin"))
             motivo = kMotivoXlsb;
         else if (zip.Existe("mimetype") && zip.Existe("content.xml"))
-            motivo = kMotivoOds;
+            return true;
     } catch (const Error&) {
         // A directory that cannot be read says nothing more than the first failure did.
     }
     if (!motivo.empty())
         throw Error(MensajeLibro(ruta, motivo));
+    return false;
 }
 
 }  // namespace
@@ -60,7 +62,8 @@ std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
             } catch (const LecturaCancelada&) {
                 throw;
             } catch (const Error&) {
-                NombrarOtroZip(ruta);
+                if (NombrarOtroZip(ruta))
+                    return AbrirLibroOds(ruta, regional, progreso);
                 throw;
             }
         case ClaseArchivo::Tipo::Compuesto:
@@ -70,6 +73,8 @@ std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
             throw Error(MensajeLibro(ruta, "el archivo está vacío"));
         case ClaseArchivo::Tipo::Texto:
             return AbrirLibroCsv(ruta, regional, progreso);
+        case ClaseArchivo::Tipo::OpenDocument:
+            return AbrirLibroOds(ruta, regional, progreso);
         case ClaseArchivo::Tipo::NoSeLee:
             break;
     }
