@@ -669,8 +669,8 @@ TEST(LectorXlsx, ArchivosQueNoSonLibros) {
         "1");
 }
 
-// Zips that are workbooks of another kind are named, told by their parts (libzip deflates the
-// .ods "mimetype", so its first bytes do not show it).
+// Zips that are workbooks of another kind are told by their parts (libzip deflates the .ods
+// "mimetype", so its first bytes do not show it): an .xlsb is named, an .ods goes to its reader.
 TEST(LectorXlsx, OtrosLibrosEnUnZip) {
     const auto carpeta = CarpetaTemporal("otroszip");
     const std::string rels =
@@ -687,7 +687,7 @@ TEST(LectorXlsx, OtrosLibrosEnUnZip) {
                  {"META-INF/manifest.xml", "<manifest/>"}});
     const std::pair<const char*, const char*> casos[] = {
         {"binario.xlsx", "es un libro binario de Excel (.xlsb)"},
-        {"hoja.xlsx", "es una hoja de cálculo OpenDocument (.ods)"},
+        {"hoja.xlsx", "el libro no tiene ninguna hoja de cálculo"},
     };
     for (const auto& [archivo, razon] : casos) {
         const std::string mensaje = MensajeAlAbrir(carpeta / archivo);
