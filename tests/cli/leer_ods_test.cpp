@@ -63,7 +63,7 @@ const std::vector<std::vector<prueba::CeldaLibro>> kManifiesto{
 };
 
 // A manifest saved as .ods by gnumeric gives the rows of its workbook: one written with
-// libxlsxwriter, and the sample, whose dates the .ods keeps as dates.
+// libxlsxwriter, and the sample.
 TEST(ComandoLeer, UnOdsDaLasFilasDeSuLibro) {
     if (!HaySsconvert())
         GTEST_SKIP() << "falta ssconvert (paquete gnumeric)";
