@@ -6,6 +6,7 @@
 #include "import/archivo_libro.h"
 #include "import/lector_csv.h"
 #include "import/mensaje_libro.h"
+#include "import/ods/lector_ods.h"
 #include "import/reconocer_archivo.h"
 #include "import/xls/lector_xls.h"
 #include "import/xlsb/lector_xlsb.h"
@@ -16,20 +17,18 @@ namespace manifiesto {
 
 namespace {
 
-// An .ods not told by its first bytes fails in the .xlsx reader for want of an .xlsx's parts;
-// its own parts then say what it is, which is more use to the user than the part that was
-// missing. Looked at only after a failure, so that a good workbook opens as fast as ever.
-void NombrarOtroZip(const std::string& ruta) {
-    std::string_view motivo;
+// An .ods whose writer deflated its "mimetype" is not told by its first bytes: it fails in the
+// .xlsx reader for want of an .xlsx's parts, and its own parts then say what it is. Looked at
+// only after a failure, so that a good workbook opens as fast as ever.
+bool EsZipOds(const std::string& ruta) {
     try {
         const xlsx::ArchivoZip zip(ruta, {});
         if (zip.Existe("mimetype") && zip.Existe("content.xml"))
-            motivo = kMotivoOds;
+            return true;
     } catch (const Error&) {
         // A directory that cannot be read says nothing more than the first failure did.
     }
-    if (!motivo.empty())
-        throw Error(MensajeLibro(ruta, motivo));
+    return false;
 }
 
 }  // namespace
@@ -62,7 +61,8 @@ std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
                 // reader refuses it at once, from the package's relationships.
                 if (EsLibroXlsb(ruta))
                     return AbrirLibroXlsb(ruta, regional, {}, progreso);
-                NombrarOtroZip(ruta);
+                if (EsZipOds(ruta))
+                    return AbrirLibroOds(ruta, regional, progreso);
                 throw;
             }
         case ClaseArchivo::Tipo::Compuesto:
@@ -72,6 +72,8 @@ std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
             throw Error(MensajeLibro(ruta, "el archivo está vacío"));
         case ClaseArchivo::Tipo::Texto:
             return AbrirLibroCsv(ruta, regional, progreso);
+        case ClaseArchivo::Tipo::OpenDocument:
+            return AbrirLibroOds(ruta, regional, progreso);
         case ClaseArchivo::Tipo::NoSeLee:
             break;
     }

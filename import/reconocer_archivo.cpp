@@ -57,6 +57,9 @@ bool EmpiezaSinMayusculas(std::string_view texto, std::string_view prefijo) {
 // Markup, named by what it is. Excel saves "XML Spreadsheet 2003" and web pages with names
 // ending in .xls, which is how they reach the user as workbooks.
 ClaseArchivo DeMarcas(std::string_view texto) {
+    // First: a flat OpenDocument's "<table:table" would pass for HTML's "<table".
+    if (Contiene(texto, "urn:oasis:names:tc:opendocument") || Contiene(texto, "<office:document"))
+        return {ClaseArchivo::Tipo::OpenDocument, {}};
     if (Contiene(texto, "urn:schemas-microsoft-com:office:spreadsheet") ||
         Contiene(texto, "<workbook"))
         return NoSeLee(
@@ -66,10 +69,6 @@ ClaseArchivo DeMarcas(std::string_view texto) {
         return NoSeLee(
             "es una página web (HTML), no un libro de Excel; ábrala en Excel y guárdela como "
             "libro de Excel (.xlsx)");
-    if (Contiene(texto, "urn:oasis:names:tc:opendocument") || Contiene(texto, "<office:document"))
-        return NoSeLee(
-            "es una hoja de cálculo OpenDocument plana (.fods), que este programa no lee; ábrala "
-            "y guárdela como libro de Excel (.xlsx)");
     return NoSeLee("es un documento XML, no un libro de Excel (.xlsx, .xlsm o .xls)");
 }
 
@@ -87,7 +86,7 @@ ClaseArchivo ReconocerArchivo(std::string_view inicio) {
     if (inicio.starts_with(kZip)) {
         const std::string_view mime = TipoOpenDocument(inicio);
         if (mime.starts_with("application/vnd.oasis.opendocument.spreadsheet"))
-            return NoSeLee(kMotivoOds);
+            return {ClaseArchivo::Tipo::OpenDocument, {}};
         if (mime.starts_with("application/vnd.oasis.opendocument."))
             return NoSeLee("es un documento OpenDocument, no una hoja de cálculo");
         return {ClaseArchivo::Tipo::Zip, {}};

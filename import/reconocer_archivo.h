@@ -11,10 +11,11 @@ namespace manifiesto {
 struct ClaseArchivo {
     enum class Tipo {
         Vacio,
-        Zip,        // Office Open XML, or another zip the .xlsx reader then tells apart
-        Compuesto,  // an OLE compound file: .xls, or an .xlsx protected with a password
-        Texto,      // text for the CSV reader
-        NoSeLee     // a known kind the program does not read; `motivo` names it
+        Zip,           // Office Open XML, or another zip the .xlsx reader then tells apart
+        Compuesto,     // an OLE compound file: .xls, or an .xlsx protected with a password
+        Texto,         // text for the CSV reader
+        OpenDocument,  // an .ods package with its "mimetype" first, or a flat .fods (XML)
+        NoSeLee        // a known kind the program does not read; `motivo` names it
     };
     Tipo tipo = Tipo::NoSeLee;
     // For NoSeLee: why, to follow "No se pudo leer el libro «NAME»: ".
@@ -27,9 +28,6 @@ inline constexpr std::size_t kBytesParaReconocer = 4096;
 ClaseArchivo ReconocerArchivo(std::string_view inicio);
 
 // The reasons given for kinds found only inside a zip, once the .xlsx reader has opened it.
-inline constexpr std::string_view kMotivoOds =
-    "es una hoja de cálculo OpenDocument (.ods), que este programa no lee; ábrala y guárdela "
-    "como libro de Excel (.xlsx)";
 inline constexpr std::string_view kMotivoNoEsLibro =
     "el archivo no es un libro de Excel (.xlsx, .xlsm o .xls) ni un archivo de texto (.csv)";
 

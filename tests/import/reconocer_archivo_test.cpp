@@ -32,7 +32,7 @@ TEST(ReconocerArchivo, PorLosPrimerosBytes) {
         {"vacío", "", Tipo::Vacio, ""},
         {"zip", std::string("PK\x03\x04\x14\x00", 6) + "[Content_Types].xml", Tipo::Zip, ""},
         {"ods", ZipConPrimeraEntrada("mimetype", "application/vnd.oasis.opendocument.spreadsheet"),
-         Tipo::NoSeLee, "es una hoja de cálculo OpenDocument (.ods)"},
+         Tipo::OpenDocument, ""},
         {"odt", ZipConPrimeraEntrada("mimetype", "application/vnd.oasis.opendocument.text"),
          Tipo::NoSeLee, "es un documento OpenDocument, no una hoja de cálculo"},
         {"zip con otra primera entrada", ZipConPrimeraEntrada("mimetypes", "x"), Tipo::Zip, ""},
@@ -58,7 +58,12 @@ TEST(ReconocerArchivo, PorLosPrimerosBytes) {
          "<?xml version=\"1.0\"?>\n<office:document xmlns:office=\"urn:oasis:names:tc:"
          "opendocument:xmlns:office:1.0\" office:mimetype=\"application/"
          "vnd.oasis.opendocument.spreadsheet\">",
-         Tipo::NoSeLee, "es una hoja de cálculo OpenDocument plana (.fods)"},
+         Tipo::OpenDocument, ""},
+        // Its sheets are "<table:table": HTML's "<table" would take it.
+        {"OpenDocument plano con su hoja",
+         "<?xml version=\"1.0\"?>\n<office:document xmlns:table=\"urn:oasis:names:tc:"
+         "opendocument:xmlns:table:1.0\"><office:body><office:spreadsheet><table:table>",
+         Tipo::OpenDocument, ""},
         {"otro XML", "<?xml version=\"1.0\"?><factura/>", Tipo::NoSeLee,
          "es un documento XML, no un libro de Excel"},
         {"SYLK", "ID;PWXL;N;E\r\nP;PGeneral\r\nC;Y1;X1;K\"GUIA\"\r\nE\r\n", Tipo::NoSeLee,

@@ -670,8 +670,8 @@ TEST(LectorXlsx, ArchivosQueNoSonLibros) {
 }
 
 // Zips that are workbooks of another kind are told by their parts (libzip deflates the .ods
-// "mimetype", so its first bytes do not show it): an .ods is named, an .xlsb goes to its own
-// reader, which reads its parts as records.
+// "mimetype", so its first bytes do not show it): each goes to its own reader, which reads its
+// parts as its format has them.
 TEST(LectorXlsx, OtrosLibrosEnUnZip) {
     const auto carpeta = CarpetaTemporal("otroszip");
     const std::string rels =
@@ -688,7 +688,7 @@ TEST(LectorXlsx, OtrosLibrosEnUnZip) {
                  {"META-INF/manifest.xml", "<manifest/>"}});
     const std::pair<const char*, const char*> casos[] = {
         {"binario.xlsx", "la parte «xl/workbook.bin» tiene un tipo de registro no válido"},
-        {"hoja.xlsx", "es una hoja de cálculo OpenDocument (.ods)"},
+        {"hoja.xlsx", "el libro no tiene ninguna hoja de cálculo"},
     };
     for (const auto& [archivo, razon] : casos) {
         const std::string mensaje = MensajeAlAbrir(carpeta / archivo);
