@@ -64,6 +64,7 @@ std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
                 throw;
             }
         case ClaseArchivo::Tipo::Compuesto:
+        case ClaseArchivo::Tipo::Biff:
             // A password-protected .xlsx is a compound file too: the .xls reader tells it apart.
             return AbrirLibroXls(ruta, regional, progreso);
         case ClaseArchivo::Tipo::Vacio:

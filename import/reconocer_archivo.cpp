@@ -99,9 +99,7 @@ ClaseArchivo ReconocerArchivo(std::string_view inicio) {
     if (inicio.size() >= 4 && inicio[0] == '\x09' &&
         (inicio[1] == '\x00' || inicio[1] == '\x02' || inicio[1] == '\x04') &&
         U16(inicio, 2) >= 4 && U16(inicio, 2) <= 16)
-        return NoSeLee(
-            "es un libro de Excel 2.x–4.0 (BIFF2/3/4), que este programa no lee; ábralo en Excel "
-            "y guárdelo como libro de Excel (.xlsx)");
+        return {ClaseArchivo::Tipo::Biff, {}};
     if (inicio.starts_with("\xFF\xFE") || inicio.starts_with("\xFE\xFF"))
         return NoSeLee(
             "es un archivo de texto en UTF-16 («Texto Unicode»), que este programa no lee; "

@@ -14,6 +14,7 @@ struct ClaseArchivo {
         Zip,        // Office Open XML, or another zip the .xlsx reader then tells apart
         Compuesto,  // an OLE compound file: .xls, or an .xlsx protected with a password
         Texto,      // text for the CSV reader
+        Biff,       // Excel 2.x to 4.0: BIFF2, BIFF3 or BIFF4 records alone, for the .xls reader
         NoSeLee     // a known kind the program does not read; `motivo` names it
     };
     Tipo tipo = Tipo::NoSeLee;
