@@ -5,6 +5,8 @@
 #include "base/error.h"
 #include "import/archivo_libro.h"
 #include "import/lector_csv.h"
+#include "import/lector_dif.h"
+#include "import/lector_sylk.h"
 #include "import/mensaje_libro.h"
 #include "import/reconocer_archivo.h"
 #include "import/xls/lector_xls.h"
@@ -71,6 +73,10 @@ std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
             throw Error(MensajeLibro(ruta, "el archivo está vacío"));
         case ClaseArchivo::Tipo::Texto:
             return AbrirLibroCsv(ruta, regional, progreso);
+        case ClaseArchivo::Tipo::Sylk:
+            return AbrirLibroSylk(ruta, regional, progreso);
+        case ClaseArchivo::Tipo::Dif:
+            return AbrirLibroDif(ruta, regional, progreso);
         case ClaseArchivo::Tipo::NoSeLee:
             break;
     }

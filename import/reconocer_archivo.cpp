@@ -119,13 +119,9 @@ ClaseArchivo ReconocerArchivo(std::string_view inicio) {
     // SYLK's first record is "ID;P" and the program's name. A CSV whose first field is "ID" only
     // shares the "ID;", so the "P" is asked for too.
     if (texto.starts_with("ID;P"))
-        return NoSeLee(
-            "es un archivo SYLK (.slk), que este programa no lee; ábralo en Excel y guárdelo "
-            "como libro de Excel (.xlsx)");
+        return {ClaseArchivo::Tipo::Sylk, {}};
     if (EmpiezaSinMayusculas(texto, "table\r\n0,1") || EmpiezaSinMayusculas(texto, "table\n0,1"))
-        return NoSeLee(
-            "es un archivo DIF (.dif), que este programa no lee; ábralo en Excel y guárdelo como "
-            "libro de Excel (.xlsx)");
+        return {ClaseArchivo::Tipo::Dif, {}};
     return {ClaseArchivo::Tipo::Texto, {}};
 }
 

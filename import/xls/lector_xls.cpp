@@ -51,8 +51,7 @@ bool EsBiffSuelto(OrigenBytes& origen) {
 std::string NombreDeHoja(const std::string& ruta, const xls::LectorHojaBiff& hoja) {
     if (!hoja.Nombre().empty())
         return hoja.Nombre();
-    const std::u8string nombre = RutaDeLibro(ruta).stem().u8string();
-    return std::string(nombre.begin(), nombre.end());
+    return HojaDelArchivo(ruta);
 }
 
 // What a table of the sheet in order may take: its cells and their texts take less than four
