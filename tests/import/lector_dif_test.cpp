@@ -7,6 +7,7 @@
 
 #include "apoyo/directorio_temporal.h"
 #include "base/error.h"
+#include "import/progreso_lectura.h"
 #include "import/volcado_filas.h"
 
 namespace manifiesto {
@@ -78,6 +79,34 @@ TEST(LectorDif, CasosDeValores) {
         SCOPED_TRACE(c.nombre);
         EXPECT_EQ(Filas(c.bytes), c.filas);
     }
+}
+
+// The reader tells an observer how far it got, and stops when asked, before any row.
+TEST(LectorDif, ProgresoYCancelacion) {
+    class Observador : public ProgresoLectura {
+      public:
+        explicit Observador(bool parar) : parar_(parar) {}
+        void Avance(std::uint64_t hecho, std::uint64_t total) override {
+            EXPECT_LE(hecho, total);
+            ++avisos;
+        }
+        bool Cancelado() const override { return parar_; }
+        int avisos = 0;
+
+      private:
+        bool parar_;
+    };
+    const prueba::DirectorioTemporal carpeta;
+    const auto ruta =
+        carpeta.Escribir("hoja.txt", std::string(kCabecera) + kFila + Texto("\"GUIA\"") + kFin)
+            .string();
+    Observador mira(false);
+    auto fuente = AbrirLibroDif(ruta, ConfiguracionRegional{}, &mira);
+    ASSERT_NE(fuente->Siguiente(), nullptr);
+    EXPECT_EQ(fuente->Siguiente(), nullptr);
+    EXPECT_GE(mira.avisos, 1);
+    Observador para(true);
+    EXPECT_THROW(AbrirLibroDif(ruta, ConfiguracionRegional{}, &para), LecturaCancelada);
 }
 
 }  // namespace

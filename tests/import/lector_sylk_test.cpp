@@ -10,6 +10,7 @@
 #include "apoyo/escritor_npm.h"
 #include "base/error.h"
 #include "import/abrir_libro.h"
+#include "import/progreso_lectura.h"
 #include "import/volcado_filas.h"
 
 namespace manifiesto {
@@ -76,6 +77,32 @@ TEST(LectorSylk, CasosDeRegistros) {
         SCOPED_TRACE(c.nombre);
         EXPECT_EQ(Filas(c.bytes), c.filas);
     }
+}
+
+// The reader tells an observer how far it got, and stops when asked, before any row.
+TEST(LectorSylk, ProgresoYCancelacion) {
+    class Observador : public ProgresoLectura {
+      public:
+        explicit Observador(bool parar) : parar_(parar) {}
+        void Avance(std::uint64_t hecho, std::uint64_t total) override {
+            EXPECT_LE(hecho, total);
+            ++avisos;
+        }
+        bool Cancelado() const override { return parar_; }
+        int avisos = 0;
+
+      private:
+        bool parar_;
+    };
+    const prueba::DirectorioTemporal carpeta;
+    const auto ruta = carpeta.Escribir("hoja.txt", "ID;PWXL\nC;Y5;X4;K\"GUIA\"\nE\n").string();
+    Observador mira(false);
+    auto fuente = AbrirLibroSylk(ruta, ConfiguracionRegional{}, &mira);
+    ASSERT_NE(fuente->Siguiente(), nullptr);
+    EXPECT_EQ(fuente->Siguiente(), nullptr);
+    EXPECT_GE(mira.avisos, 1);
+    Observador para(true);
+    EXPECT_THROW(AbrirLibroSylk(ruta, ConfiguracionRegional{}, &para), LecturaCancelada);
 }
 
 }  // namespace
