@@ -5,6 +5,8 @@
 #include "base/error.h"
 #include "import/archivo_libro.h"
 #include "import/lector_csv.h"
+#include "import/lector_dif.h"
+#include "import/lector_sylk.h"
 #include "import/mensaje_libro.h"
 #include "import/ods/lector_ods.h"
 #include "import/reconocer_archivo.h"
@@ -66,6 +68,7 @@ std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
                 throw;
             }
         case ClaseArchivo::Tipo::Compuesto:
+        case ClaseArchivo::Tipo::Biff:
             // A password-protected .xlsx is a compound file too: the .xls reader tells it apart.
             return AbrirLibroXls(ruta, regional, progreso);
         case ClaseArchivo::Tipo::Vacio:
@@ -74,6 +77,11 @@ std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
             return AbrirLibroCsv(ruta, regional, progreso);
         case ClaseArchivo::Tipo::OpenDocument:
             return AbrirLibroOds(ruta, regional, progreso);
+
+        case ClaseArchivo::Tipo::Sylk:
+            return AbrirLibroSylk(ruta, regional, progreso);
+        case ClaseArchivo::Tipo::Dif:
+            return AbrirLibroDif(ruta, regional, progreso);
         case ClaseArchivo::Tipo::NoSeLee:
             break;
     }

@@ -44,4 +44,9 @@ std::string MotivoSinAbrir(const std::string& ruta) {
            "tiene permiso para leerlo";
 }
 
+std::string HojaDelArchivo(const std::string& ruta) {
+    const std::u8string nombre = RutaDeLibro(ruta).stem().u8string();
+    return std::string(nombre.begin(), nombre.end());
+}
+
 }  // namespace manifiesto

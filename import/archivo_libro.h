@@ -20,4 +20,8 @@ void ExigirArchivoComun(const std::string& ruta);
 // permissions.
 std::string MotivoSinAbrir(const std::string& ruta);
 
+// The name the spreadsheet program gives the one sheet of a file that names none (SYLK, DIF,
+// an Excel 2.x to 4.0 worksheet): the file's name without its extension.
+std::string HojaDelArchivo(const std::string& ruta);
+
 }  // namespace manifiesto

@@ -98,9 +98,7 @@ ClaseArchivo ReconocerArchivo(std::string_view inicio) {
     if (inicio.size() >= 4 && inicio[0] == '\x09' &&
         (inicio[1] == '\x00' || inicio[1] == '\x02' || inicio[1] == '\x04') &&
         U16(inicio, 2) >= 4 && U16(inicio, 2) <= 16)
-        return NoSeLee(
-            "es un libro de Excel 2.x–4.0 (BIFF2/3/4), que este programa no lee; ábralo en Excel "
-            "y guárdelo como libro de Excel (.xlsx)");
+        return {ClaseArchivo::Tipo::Biff, {}};
     if (inicio.starts_with("\xFF\xFE") || inicio.starts_with("\xFE\xFF"))
         return NoSeLee(
             "es un archivo de texto en UTF-16 («Texto Unicode»), que este programa no lee; "
@@ -120,13 +118,9 @@ ClaseArchivo ReconocerArchivo(std::string_view inicio) {
     // SYLK's first record is "ID;P" and the program's name. A CSV whose first field is "ID" only
     // shares the "ID;", so the "P" is asked for too.
     if (texto.starts_with("ID;P"))
-        return NoSeLee(
-            "es un archivo SYLK (.slk), que este programa no lee; ábralo en Excel y guárdelo "
-            "como libro de Excel (.xlsx)");
+        return {ClaseArchivo::Tipo::Sylk, {}};
     if (EmpiezaSinMayusculas(texto, "table\r\n0,1") || EmpiezaSinMayusculas(texto, "table\n0,1"))
-        return NoSeLee(
-            "es un archivo DIF (.dif), que este programa no lee; ábralo en Excel y guárdelo como "
-            "libro de Excel (.xlsx)");
+        return {ClaseArchivo::Tipo::Dif, {}};
     return {ClaseArchivo::Tipo::Texto, {}};
 }
 

@@ -15,6 +15,9 @@ struct ClaseArchivo {
         Compuesto,     // an OLE compound file: .xls, or an .xlsx protected with a password
         Texto,         // text for the CSV reader
         OpenDocument,  // an .ods package with its "mimetype" first, or a flat .fods (XML)
+        Biff,          // Excel 2.x to 4.0: BIFF2, BIFF3 or BIFF4 records alone, for the .xls reader
+        Sylk,          // a SYLK file (.slk)
+        Dif,           // a DIF file (.dif)
         NoSeLee        // a known kind the program does not read; `motivo` names it
     };
     Tipo tipo = Tipo::NoSeLee;

@@ -96,12 +96,14 @@ std::string CursorBiff::TextoUnicode(std::uint32_t caracteres) {
     texto.reserve(caracteres);
     char16_t sustituto = 0;
     for (std::uint32_t i = 0; i < caracteres; ++i) {
-        if (pos_ == segmento_.size()) {
+        while (pos_ == segmento_.size()) {
             // The characters go on in the next CONTINUE record, which starts with the options
-            // byte again: the width may change from one record to the next.
+            // byte again: the width may change from one record to the next. A writer may leave
+            // a CONTINUE empty, or holding that byte alone: the characters are in the next one.
             if (!SiguienteSegmento())
                 Cortado();
-            opciones = Byte();
+            if (!segmento_.empty())
+                opciones = static_cast<std::uint8_t>(segmento_[pos_++]);
         }
         char16_t unidad = static_cast<unsigned char>(segmento_[pos_++]);
         if (opciones & kAlto) {

@@ -18,17 +18,19 @@
 namespace manifiesto::xls {
 
 // The first worksheet (not a chart, macro or dialog sheet) of a BIFF8 "Workbook" or BIFF5 "Book"
-// stream, read as the walk goes down it: Siguiente reads records on until a row is complete and
-// gives its cells in columns A, D, F, I, K, L, M, N and O. Only that row and the next are held;
-// the stream is read in place, a large piece at a time. Numbers whose cell format is a date come
-// as dates in the 1900 date system; shared strings as indices into `compartidos`, which opening
-// fills from the workbook's table. Throws Error with the reason in Spanish for a
-// password-protected or malformed stream.
+// stream, or of the bare record stream of an Excel 2.x to 4.0 file (BIFF2, BIFF3, BIFF4: a
+// worksheet alone, or a BIFF4 workbook's first worksheet), read as the walk goes down it: Siguiente
+// reads records on until a row is complete and gives its cells in columns A, D, F, I, K, L, M, N
+// and O. Only that row and the next are held; the stream is read in place, a large piece at a time.
+// Numbers whose cell format is a date come as dates in the 1900 date system; shared strings as
+// indices into `compartidos`, which opening fills from the workbook's table. Throws Error with the
+// reason in Spanish for a password-protected or malformed stream.
 class LectorHojaBiff final : public HojaPorFilas {
   public:
     LectorHojaBiff(FlujoBytes& flujo, TablaTextos& compartidos, MedidorLectura* medidor = nullptr);
 
-    // The sheet's name as the workbook shows it.
+    // The sheet's name as the workbook shows it; empty for a BIFF2-4 worksheet, which the
+    // spreadsheet program names after its file.
     const std::string& Nombre() const { return nombre_; }
     // Reading starts at the top of the sheet; on a thread of its own when `parar` is given (see
     // RegistrosBiff::Vigilar).
@@ -48,21 +50,32 @@ class LectorHojaBiff final : public HojaPorFilas {
     };
 
     void LeerGlobales(TablaTextos& compartidos);
-    bool EsHojaDeCalculo(std::uint32_t posicion);
+    void LeerLibroAntiguo(std::uint16_t tipo);
+    void LeerFormatosAntiguos(std::uint64_t posicion);
+    bool EsHojaDeCalculo(std::uint64_t posicion);
+    std::uint64_t BofDeHoja(std::size_t indice);
+    bool EsFechaXf(std::uint16_t xf) const { return xf < xfEsFecha_.size() && xfEsFecha_[xf]; }
+    bool EsFechaAtributos(std::string_view d) const;
     void Avanzar() override;
     void Celda(const Registro& r);
-    void Formula(std::string_view d);
+    void Formula(std::uint16_t fila, std::uint16_t columna, bool fecha, std::string_view resultado);
+    void PonerTexto(std::uint16_t fila, std::uint16_t columna, std::string_view texto);
     CeldaLeida* Lugar(std::uint16_t fila, std::uint16_t columna);
-    void PonerNumero(std::uint16_t fila, std::uint16_t columna, std::uint16_t xf, double n);
+    void PonerNumero(std::uint16_t fila, std::uint16_t columna, bool fecha, double n);
     std::string TextoCelda(CursorBiff& cursor);
 
     RegistrosBiff registros_;
     std::uint64_t tamano_;
+    int version_ = 8;  // 2, 3, 4, 5 (Excel 5 and 95) or 8
     bool biff8_ = true;
     bool fecha1904_ = false;
     int pagina_ = 1252;
     std::vector<bool> xfEsFecha_;
+    // BIFF2-4 number their formats by order; BIFF2 cells name theirs, not an XF.
+    std::vector<bool> formatoEsFecha_;
     std::vector<Hoja> hojas_;
+    std::uint64_t finGlobales_ = 0;    // where the records after the globals' EOF begin
+    std::vector<std::uint64_t> bofs_;  // the sheets' BOFs as they follow the globals
     std::string nombre_;
     std::uint64_t inicio_ = 0;  // where the sheet's cells begin
     int profundidad_ = 1;

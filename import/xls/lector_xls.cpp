@@ -12,6 +12,7 @@
 #include "import/tabla_textos.h"
 #include "import/xls/archivo_compuesto.h"
 #include "import/xls/hoja_biff.h"
+#include "import/xls/origen_bytes.h"
 
 namespace manifiesto {
 
@@ -25,6 +26,33 @@ struct LibroXls {
     TablaTextos compartidos;
     std::unique_ptr<xls::LectorHojaBiff> hoja;
 };
+
+// Excel 2.x to 4.0 wrote a file that is its record stream, no compound file around it.
+class FlujoArchivo final : public FlujoBytes {
+  public:
+    explicit FlujoArchivo(std::unique_ptr<OrigenBytes> origen) : origen_(std::move(origen)) {}
+    std::uint64_t Tamano() const override { return origen_->Tamano(); }
+    std::size_t Leer(std::uint64_t posicion, char* destino, std::size_t cantidad) override {
+        return origen_->LeerEn(posicion, destino, cantidad);
+    }
+
+  private:
+    std::unique_ptr<OrigenBytes> origen_;
+};
+
+// Whether the file begins with a BOF of BIFF2, BIFF3 or BIFF4.
+bool EsBiffSuelto(OrigenBytes& origen) {
+    const std::string_view inicio = origen.Leer(0, 2);
+    return inicio.size() == 2 && inicio[0] == '\x09' &&
+           (inicio[1] == '\x00' || inicio[1] == '\x02' || inicio[1] == '\x04');
+}
+
+// The spreadsheet program names the one sheet of an Excel 2.x to 4.0 file after the file.
+std::string NombreDeHoja(const std::string& ruta, const xls::LectorHojaBiff& hoja) {
+    if (!hoja.Nombre().empty())
+        return hoja.Nombre();
+    return HojaDelArchivo(ruta);
+}
 
 // What a table of the sheet in order may take: its cells and their texts take less than four
 // times the bytes of their records.
@@ -56,7 +84,7 @@ class FilasXls final : public LectorDeFilas {
 class FuenteXls final : public FilasLibro {
   public:
     FuenteXls(const std::string& ruta, const ConfiguracionRegional& regional, LibroXls libro)
-        : FilasLibro(ruta, libro.hoja->Nombre(), regional),
+        : FilasLibro(ruta, NombreDeHoja(ruta, *libro.hoja), regional),
           libro_(std::move(libro)),
           filas_(
               [this](std::stop_token parar, bool ordenar) -> std::unique_ptr<LectorDeFilas> {
@@ -83,10 +111,7 @@ class FuenteXls final : public FilasLibro {
     FilasAdelantadas filas_;  // after libro_: its thread reads what libro_ holds
 };
 
-LibroXls AbrirLibro(const std::string& ruta, ProgresoLectura* progreso) {
-    ExigirArchivoComun(ruta);
-    LibroXls libro;
-    libro.compuesto = std::make_unique<ArchivoCompuesto>(OrigenArchivo(ruta));
+void AbrirFlujoDelLibro(LibroXls& libro) {
     // Excel 97 and later call the stream "Workbook"; Excel 5 and 95 called it "Book".
     libro.flujo = libro.compuesto->AbrirFlujo("Workbook");
     if (!libro.flujo)
@@ -96,6 +121,18 @@ LibroXls AbrirLibro(const std::string& ruta, ProgresoLectura* progreso) {
         if (libro.compuesto->TieneFlujo("EncryptedPackage"))
             throw Error(std::string(kMotivoContrasena));
         throw Error("el archivo no contiene un libro de Excel");
+    }
+}
+
+LibroXls AbrirLibro(const std::string& ruta, ProgresoLectura* progreso) {
+    ExigirArchivoComun(ruta);
+    LibroXls libro;
+    std::unique_ptr<OrigenBytes> origen = OrigenArchivo(ruta);
+    if (EsBiffSuelto(*origen)) {
+        libro.flujo = std::make_unique<FlujoArchivo>(std::move(origen));
+    } else {
+        libro.compuesto = std::make_unique<ArchivoCompuesto>(std::move(origen));
+        AbrirFlujoDelLibro(libro);
     }
     libro.medidor = std::make_unique<MedidorLectura>(progreso);
     libro.medidor->Esperar(libro.flujo->Tamano());

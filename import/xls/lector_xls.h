@@ -9,7 +9,8 @@
 
 namespace manifiesto {
 
-// The first worksheet of a legacy BIFF8 workbook (an OLE compound file).
+// The first worksheet of a legacy BIFF8 or BIFF5 workbook (an OLE compound file), or of an
+// Excel 2.x to 4.0 file (BIFF2, BIFF3, BIFF4: its records alone).
 // Throws Error "No se pudo leer el libro «NAME»: ..." for anything it cannot read.
 std::unique_ptr<FuenteFilas> AbrirLibroXls(const std::string& ruta,
                                            const ConfiguracionRegional& regional,

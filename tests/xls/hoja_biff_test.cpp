@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "base/error.h"
 #include "import/tabla_textos.h"
@@ -315,6 +316,206 @@ TEST(HojaBiff, Biff5EnSuPaginaDeCodigos) {
     EXPECT_EQ(Valor(latin, 5, 4).texto, "ñ€");
 }
 
+// Excel 2.x to 4.0 wrote the sheet's records alone: formats numbered by their order, BIFF2
+// cells naming theirs in their attributes, BIFF3 and BIFF4 cells naming an XF.
+std::string Atributos(std::uint16_t fila, std::uint16_t columna, std::uint8_t formato) {
+    return U16(fila) + U16(columna) + U8(0) + U8(formato) + U8(0);
+}
+
+// A value as a line, so that a failure shows both sides whole.
+std::string Ver(const ValorCelda& v) {
+    static const char* const kTipos[] = {"vacío", "texto", "número", "fecha", "booleano", "error"};
+    std::ostringstream linea;
+    linea << kTipos[static_cast<int>(v.tipo)] << " " << v.numero << " «" << v.texto << "»";
+    return linea.str();
+}
+
+std::string FormatoPorOrden(std::uint16_t tipo, const std::string& codigo) {
+    const std::string cadena = U8(static_cast<std::uint8_t>(codigo.size())) + codigo;
+    return Registro(tipo, tipo == 0x041E ? U16(0) + cadena : cadena);
+}
+
+TEST(HojaBiff, HojasDeExcel2a4) {
+    const std::string bof2 = Registro(0x0009, U16(2) + U16(0x10));
+    const std::string biff2 =
+        bof2 + FormatoPorOrden(0x001E, "General") + FormatoPorOrden(0x001E, "dd/mm/yyyy") +
+        Registro(0x0002, Atributos(4, kD, 0) + U16(45000)) +
+        Registro(0x0002, Atributos(4, 0, 1) + U16(45000)) +
+        Registro(0x0003, Atributos(4, 5, 1) + Doble(45000.5)) +
+        Registro(0x0004, Atributos(4, 8, 0) + U8(4) + "A\xF1o\x80") +
+        Registro(0x0005, Atributos(4, 10, 0) + U8(1) + U8(0)) +
+        Registro(0x0005, Atributos(4, 11, 0) + U8(0x2A) + U8(1)) +
+        Registro(0x0006, Atributos(4, 12, 0) + ResultadoEspecial(0) + U8(0) + U8(0)) +
+        Registro(0x0007, U8(3) + "abc") +
+        Registro(0x0006, Atributos(4, 13, 1) + ResultadoNumero(2.5) + U8(0) + U8(0)) +
+        Registro(0x0006, Atributos(4, 14, 0) + ResultadoEspecial(1, 1) + U8(0) + U8(0)) + Eof();
+
+    // BIFF3: XF records of their own, cells as in later versions; a code page other than
+    // Windows-1252.
+    const std::string xf3 = Registro(0x0243, U8(0) + U8(0) + std::string(10, '\0'));
+    const std::string xf3Fecha = Registro(0x0243, U8(0) + U8(1) + std::string(10, '\0'));
+    const std::string biff3 =
+        Registro(0x0209, U16(3) + U16(0x10) + U16(0)) + Registro(0x0042, U16(1251)) +
+        FormatoPorOrden(0x001E, "General") + FormatoPorOrden(0x001E, "d-mmm-yy") + xf3 + xf3Fecha +
+        Numero(4, kD, 12.5, 0) + Numero(4, 0, 45000, 1) + Rk(4, 5, (45000u << 2) | 2, 1) +
+        Registro(0x0204, U16(4) + U16(8) + U16(0) + U16(3) + "\xCF\xF0\xE8") +
+        BoolErr(4, 10, 0, false) +
+        Registro(0x0206, U16(4) + U16(12) + U16(0) + ResultadoEspecial(0) + U16(0) + U16(0)) +
+        Registro(0x0207, U16(2) + "xy") + Eof();
+
+    // BIFF4: FORMAT with two unused bytes first, 1904 dates, the Mac's code page as Excel names
+    // it.
+    const std::string xf4 = Registro(0x0443, U8(0) + U8(0) + std::string(10, '\0'));
+    const std::string xf4Fecha = Registro(0x0443, U8(0) + U8(1) + std::string(10, '\0'));
+    const std::string biff4 =
+        Registro(0x0409, U16(4) + U16(0x10) + U16(0)) + Registro(0x0042, U16(32768)) +
+        Registro(0x0022, U16(1)) + FormatoPorOrden(0x041E, "General") +
+        FormatoPorOrden(0x041E, "yyyy-mm-dd") + xf4 + xf4Fecha + Numero(4, 0, 0, 1) +
+        Registro(0x0204, U16(4) + U16(kD) + U16(0) + U16(2) + "\x87\x96") +
+        Registro(0x0406, U16(4) + U16(5) + U16(0) + ResultadoNumero(7) + U16(0) + U16(0)) + Eof();
+
+    // An Excel 4.0 workbook: its globals name the sheets, which follow in that order.
+    const std::string libro4 = Registro(0x0409, U16(4) + U16(0x0100) + U16(0)) +
+                               Registro(0x008F, U32(0) + U16(0) + U8(7) + "Grafico") +
+                               Registro(0x008F, U32(0) + U16(0) + U8(5) + "Carga") + Eof() +
+                               Registro(0x0409, U16(4) + U16(0x0020) + U16(0)) + Numero(4, kD, 99) +
+                               Eof() + Registro(0x0409, U16(4) + U16(0x10) + U16(0)) +
+                               Numero(4, kD, 3) + Eof();
+
+    {
+        SCOPED_TRACE("BIFF2");
+        HojaDe hoja(biff2);
+        EXPECT_EQ(Ver(Valor(hoja, 5, 4)), Ver({Tipo::Numero, 45000, ""}));
+        EXPECT_EQ(Ver(Valor(hoja, 5, 1)), Ver({Tipo::Fecha, 45000, ""}));
+        EXPECT_EQ(Ver(Valor(hoja, 5, 6)), Ver({Tipo::Fecha, 45000.5, ""}));
+        EXPECT_EQ(Ver(Valor(hoja, 5, 9)), Ver({Tipo::Texto, 0, "Año€"}));
+        EXPECT_EQ(Ver(Valor(hoja, 5, 11)), Ver({Tipo::Booleano, 1, ""}));
+        EXPECT_EQ(Valor(hoja, 5, 12).tipo, Tipo::Error);
+        EXPECT_EQ(Ver(Valor(hoja, 5, 13)), Ver({Tipo::Texto, 0, "abc"}));
+        EXPECT_EQ(Ver(Valor(hoja, 5, 14)), Ver({Tipo::Fecha, 2.5, ""}));
+        EXPECT_EQ(Ver(Valor(hoja, 5, 15)), Ver({Tipo::Booleano, 1, ""}));
+    }
+    {
+        SCOPED_TRACE("BIFF3");
+        HojaDe hoja(biff3);
+        EXPECT_EQ(Ver(Valor(hoja, 5, 4)), Ver({Tipo::Numero, 12.5, ""}));
+        EXPECT_EQ(Ver(Valor(hoja, 5, 1)), Ver({Tipo::Fecha, 45000, ""}));
+        EXPECT_EQ(Ver(Valor(hoja, 5, 6)), Ver({Tipo::Fecha, 45000, ""}));
+        EXPECT_EQ(Ver(Valor(hoja, 5, 9)), Ver({Tipo::Texto, 0, "При"}));
+        EXPECT_EQ(Ver(Valor(hoja, 5, 11)), Ver({Tipo::Booleano, 0, ""}));
+        EXPECT_EQ(Ver(Valor(hoja, 5, 13)), Ver({Tipo::Texto, 0, "xy"}));
+    }
+    {
+        SCOPED_TRACE("BIFF4");
+        HojaDe hoja(biff4);
+        EXPECT_EQ(Ver(Valor(hoja, 5, 1)), Ver({Tipo::Fecha, 1462, ""}));
+        EXPECT_EQ(Ver(Valor(hoja, 5, 4)), Ver({Tipo::Texto, 0, "áñ"}));
+        EXPECT_EQ(Ver(Valor(hoja, 5, 6)), Ver({Tipo::Numero, 7, ""}));
+    }
+    {
+        SCOPED_TRACE("libro de Excel 4");
+        const auto flujo = FlujoEnMemoria(libro4);
+        TablaTextos compartidos;
+        xls::LectorHojaBiff lector(*flujo, compartidos);
+        EXPECT_EQ(lector.Nombre(), "Carga");
+        const FilaLeida* fila = lector.Siguiente();
+        ASSERT_NE(fila, nullptr);
+        EXPECT_EQ(fila->celdas[1].numero, 3);
+        EXPECT_EQ(lector.Siguiente(), nullptr);
+    }
+}
+
+// The stream with the first BOUNDSHEET's offset made `offset`.
+std::string ConHojaEn(std::string flujo, std::uint32_t offset) {
+    for (std::size_t i = 0; i + 4 <= flujo.size();) {
+        const auto byte = [&](std::size_t j) { return static_cast<unsigned char>(flujo[j]); };
+        if (byte(i) == 0x85 && byte(i + 1) == 0x00) {
+            flujo.replace(i + 4, 4, U32(offset));
+            return flujo;
+        }
+        i += 4 + (byte(i + 2) | byte(i + 3) << 8);
+    }
+    ADD_FAILURE() << "sin BOUNDSHEET";
+    return flujo;
+}
+
+// What other writers leave wrong, read as the spreadsheet program reads it.
+TEST(HojaBiff, RegistrosQueOtrosEscritoresDejanMal) {
+    const std::string dosHojas = Libro(
+        {}, {HojaPrueba{0, 0x0010, {Numero(4, kD, 1)}}, HojaPrueba{0, 0x0010, {Numero(4, kD, 2)}}});
+    // An SST whose first text goes on, after an empty CONTINUE or one holding only the options
+    // byte, in the CONTINUE after it.
+    const auto sstPartido = [](const std::string& enMedio) {
+        return Registro(0x00FC, U32(2) + U32(2) + U16(5) + U8(0) + "ab") + enMedio +
+               Registro(0x003C, U8(0) + "cde" + TextoUnicode(u"xyz"));
+    };
+    const struct {
+        const char* nombre;
+        std::string flujo;
+        std::string esperado;  // D5, as Ver shows it
+    } casos[] = {
+        {"LABEL sin el byte de opciones",
+         LibroSimple({Registro(0x0204, U16(4) + U16(kD) + U16(0) + U16(3) +
+                                           "a\xF1"
+                                           "b")}),
+         Ver({Tipo::Texto, 0, "añb"})},
+        {"FORMAT corto",
+         LibroSimple({Numero(4, kD, 45000, 16)}, {Xf(164), Registro(0x041E, U16(164))}),
+         Ver({Tipo::Numero, 45000, ""})},
+        {"FORMAT que pasa su registro",
+         LibroSimple({Numero(4, kD, 45000, 16)},
+                     {Xf(164), Registro(0x041E, U16(164) + U16(200) + U8(0) + "dd/mm")}),
+         Ver({Tipo::Numero, 45000, ""})},
+        {"FORMAT sin datos",
+         LibroSimple({Numero(4, kD, 45000, 16)}, {Xf(14), Registro(0x041E, "")}),
+         Ver({Tipo::Fecha, 45000, ""})},
+        {"SST seguida en un CONTINUE vacío",
+         LibroSimple({TextoSst(4, kD, 0), TextoSst(4, 5, 1)}, {sstPartido(Registro(0x003C, ""))}),
+         Ver({Tipo::Texto, 0, "abcde"})},
+        {"SST seguida en un CONTINUE de un byte",
+         LibroSimple({TextoSst(4, kD, 0)}, {sstPartido(Registro(0x003C, U8(0)))}),
+         Ver({Tipo::Texto, 0, "abcde"})},
+        {"SST con un byte suelto al final",
+         LibroSimple({TextoSst(4, kD, 1)},
+                     {Registro(0x00FC, U32(3) + U32(3) + TextoUnicode(u"a") + TextoUnicode(u"b")) +
+                      Registro(0x003C, U8(0))}),
+         Ver({Tipo::Texto, 0, "b"})},
+        {"hoja en medio de su BOF",
+         ConHojaEn(dosHojas, static_cast<std::uint32_t>(dosHojas.find(Bof(0x0010)) + 3)),
+         Ver({Tipo::Numero, 1, ""})},
+        {"hoja más allá del final", ConHojaEn(dosHojas, 0x00FFFFFF), Ver({Tipo::Numero, 1, ""})},
+        {"página Mac Roman en BIFF5",
+         Libro({Registro(0x0042, U16(10000))},
+               {HojaPrueba{
+                   0, 0x0010, {Registro(0x0204, U16(4) + U16(kD) + U16(0) + U16(2) + "\x87\x96")}}},
+               0x0500),
+         Ver({Tipo::Texto, 0, "áñ"})},
+        {"página Mac de Europa Central en BIFF5",
+         Libro(
+             {Registro(0x0042, U16(10029))},
+             {HojaPrueba{0,
+                         0x0010,
+                         {Registro(0x0204, U16(4) + U16(kD) + U16(0) + U16(3) + "\x84\x87\xFE")}}},
+             0x0500),
+         Ver({Tipo::Texto, 0, "ĄáĢ"})},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        std::string leido;
+        try {
+            HojaDe hoja(c.flujo);
+            leido = Ver(Valor(hoja, 5, 4));
+        } catch (const Error& e) {
+            leido = e.what();
+        }
+        EXPECT_EQ(leido, c.esperado);
+    }
+    // The second text of the table split by an empty CONTINUE follows the first.
+    HojaDe hoja(
+        LibroSimple({TextoSst(4, kD, 0), TextoSst(4, 5, 1)}, {sstPartido(Registro(0x003C, ""))}));
+    EXPECT_EQ(Ver(Valor(hoja, 5, 6)), Ver({Tipo::Texto, 0, "xyz"}));
+}
+
 TEST(HojaBiff, LibrosQueNoSePuedenLeer) {
     const std::string hoja = LibroSimple({Numero(4, kD, 1)});
     const std::string sinFin = hoja.substr(0, hoja.size() - 4);  // the sheet's EOF lost
@@ -339,8 +540,14 @@ TEST(HojaBiff, LibrosQueNoSePuedenLeer) {
         {"globales sin final", Bof(0x0005) + Xf(0), "el libro está incompleto"},
         {"vacío", "", "el libro está vacío"},
         {"no es BIFF", std::string(64, 'x'), "un registro sobrepasa el final del libro"},
-        {"Excel 4", Registro(0x0409, U16(0) + U16(0x10) + U16(0)),
-         "el libro tiene un formato anterior a Excel 5, que no se admite"},
+        {"Excel 4 sin final", Registro(0x0409, U16(0) + U16(0x10) + U16(0)),
+         "el libro está incompleto: la hoja no termina"},
+        {"libro de Excel 4 sin hojas de cálculo",
+         Registro(0x0409, U16(4) + U16(0x0100) + U16(0)) + Eof() +
+             Registro(0x0409, U16(4) + U16(0x0020) + U16(0)) + Eof(),
+         "el libro no tiene ninguna hoja de cálculo"},
+        {"Excel 2 con contraseña", Registro(0x0009, U16(2) + U16(0x10)) + Registro(0x002F, U32(1)),
+         "el libro está protegido con contraseña; quítesela en Excel y vuelva a intentarlo"},
         {"número corto", LibroSimple({Registro(0x0203, U16(4) + U16(kD))}),
          "un registro del libro está incompleto"},
         {"texto que pasa su registro",

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apoyo/directorio_temporal.h"
+#include "apoyo/escritor_npm.h"
 #include "apoyo/filas.h"
 #include "apoyo/memoria_limitada.h"
 #include "base/error.h"
@@ -499,6 +500,41 @@ TEST(LectorXlsBiff5, Excel95EnSuPaginaDeCodigos) {
     EXPECT_EQ(fuente.Texto(5, A), "15/03/2023");
     EXPECT_EQ(fuente.Texto(5, F), "12.5");
     EXPECT_EQ(fuente.Texto(5, I), "abç");
+}
+
+// Excel 2.x to 4.0 files as SheetJS writes them: BIFF2 cell records in all three, no formats
+// (a date is its number) and text in one byte a character, letters beyond ASCII written "_".
+// (gnumeric's ssconvert does not read back its BIFF2 texts, so the reference is the .xlsx
+// SheetJS writes from the same rows.) Every cell the walk reads gives the .xlsx's text, the
+// lists are the same, and a file renamed .txt is still told by its content.
+TEST(LectorXlsBiff2a4, LoQueEscribeSheetJsDaLoMismoQueSuXlsx) {
+    if (!prueba::HayEscritorNpm())
+        GTEST_SKIP() << prueba::kSinEscritorNpm;
+    const std::string filas = R"([["MANIFIESTO DE CARGA"], null, null, null,
+        ["045", null, null, "1234-5675", null, "SCL", null, null, "FARMACIA CENTRAL", null, 12,
+         345.5, "PRODUCTOS; FRIO", "LAB, ANDROMACO", "CL"],
+        ["NIL", null, null, "HAWB1", null, 7, null, null, 1e15, null, -0.5, 0.0000125,
+         {"formula": "\"RO\"&\"PA\"", "n": "ROPA"}, {"formula": "1+1", "n": 2}, true],
+        ["NIL", null, null, "HAWB2", null, 45000, null, null, false, null, 123456,
+         65536.5, "EQUIPOS", {"error": "#N/A"}, "AR"]])";
+    // Rows 1 to 4 are never read by the walk; the .xlsx reader does not keep them.
+    const auto desdeLaQuinta = [](std::string volcado) {
+        while (volcado.size() > 1 && volcado[0] >= '1' && volcado[0] <= '4' && volcado[1] == ':')
+            volcado.erase(0, volcado.find('\n') + 1);
+        return volcado;
+    };
+    prueba::DirectorioTemporal carpeta;
+    const std::string xlsx = carpeta.Archivo("manifiesto.xlsx");
+    ASSERT_TRUE(prueba::EscribirConNpm("xlsx", xlsx, filas));
+    const std::string esperado = Volcado(xlsx);
+    ASSERT_NE(esperado.find("7:"), std::string::npos) << esperado;
+    for (const char* formato : {"biff2", "biff3", "biff4"}) {
+        SCOPED_TRACE(formato);
+        const std::string ruta = carpeta.Archivo(std::string(formato) + ".txt");
+        ASSERT_TRUE(prueba::EscribirConNpm(formato, ruta, filas));
+        EXPECT_EQ(desdeLaQuinta(Volcado(ruta)), esperado);
+        EXPECT_EQ(Lista(ruta), Lista(xlsx));
+    }
 }
 
 // What opening the workbook and reading its first cell the walk reads stops on.
