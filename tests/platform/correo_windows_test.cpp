@@ -119,8 +119,9 @@ TEST_P(RutaEnvioTest, ElNombreDelProgramaEligeLaVia) {
     EXPECT_TRUE(programa.PasarMensaje(GetParam().programa, MensajeCompleto()));
     EXPECT_EQ(!outlook.llamadas.empty(), GetParam().outlook);
     ASSERT_EQ(envios.size(), GetParam().outlook ? 0U : 1U);
-    if (!GetParam().outlook)
+    if (!GetParam().outlook) {
         EXPECT_EQ(envios[0].programa, GetParam().programa);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
