@@ -6,7 +6,6 @@
 #include "app-qt/frm_principal.h"
 #include "app-qt/modales.h"
 #include "app-qt/preparar_aplicacion.h"
-#include "app-qt/presentador_errores_qt.h"
 #include "arranque/cliente_correo_global.h"
 #include "arranque/servicios_sistema.h"
 
@@ -42,7 +41,6 @@ int main(int argc, char** argv) {
     PrepararAplicacion();
 
     Modales modales = ModalesReales();
-    InstalarPresentadorQt(modales.cajaError);
 
     TfrmPrincipal frmPrincipal(ServiciosDelSistema(), std::move(modales));
     frmPrincipal.show();

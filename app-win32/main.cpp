@@ -8,7 +8,6 @@
 #include "app-win32/caja_error.h"
 #include "app-win32/frm_principal.h"
 #include "app-win32/modales.h"
-#include "app-win32/presentador_errores.h"
 #include "arranque/cliente_correo_global.h"
 #include "arranque/servicios_sistema.h"
 #include "base/error.h"
@@ -75,7 +74,6 @@ int WINAPI wWinMain(HINSTANCE /*instancia*/, HINSTANCE /*anterior*/, PWSTR /*lin
         InitCommonControlsEx(&controles);
 
         win32::Modales modales = win32::ModalesReales();
-        win32::InstalarPresentadorWin32(modales.cajaError);
 
         win32::TfrmPrincipal frmPrincipal(ServiciosDelSistema(), std::move(modales), true);
         frmPrincipal.Mostrar();

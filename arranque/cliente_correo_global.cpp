@@ -2,14 +2,13 @@
 
 #include "base/registry.h"
 #include "base/sistema.h"
-#include "platform/correo_sistema.h"
+#include "platform/correo/programa_correo_sistema.h"
 
 namespace manifiesto {
 
 TMailClient& ClienteCorreoGlobal() {
     static TMailClient cliente(std::shared_ptr<Registry>(RegistroDelSistema()),
-                               NombreBaseEjecutable(), EnvioSimpleMapiDelSistema(),
-                               AutomatizacionOutlookDelSistema());
+                               NombreBaseEjecutable(), ProgramaCorreoDelSistema());
     return cliente;
 }
 

@@ -16,12 +16,12 @@ struct DestinatarioCorreo {
 };
 
 struct AdjuntoCorreo {
-    std::string archivo;  // as given; the way makes it absolute where it needs to
+    std::string archivo;  // as given; made absolute where the mail program needs it
     std::string nombreVisible;
 };
 
-// One message as a sending way receives it. Texts are UTF-8; every way converts them to what
-// its mail program takes.
+// One message as the mail program is handed it. Texts are UTF-8; each system converts them to
+// what its mail program takes.
 struct MensajeCorreo {
     std::vector<DestinatarioCorreo> destinatarios;  // To first, then CC, then BCC
     std::vector<AdjuntoCorreo> adjuntos;

@@ -17,7 +17,9 @@ class ComboProgramas {
     // -1 selects nothing.
     virtual void Seleccionar(int indice) = 0;
     // Replaces whatever handler the widget had for a pick by the user; a selection made by
-    // the program does not call it. The handler receives the index picked, -1 for none.
+    // the program does not call it. The handler receives the index picked, -1 for none. It
+    // throws Error when the choice cannot be kept: the wrapper shows its message to the user
+    // in an error box captioned "Error", since the toolkit's event loop must not see it.
     virtual void AlElegir(std::function<void(int indice)> manejador) = 0;
 };
 

@@ -1,11 +1,9 @@
 #include "mail/mail_client.h"
 
-#include <exception>
 #include <utility>
 
 #include "base/error.h"
 #include "base/texto.h"
-#include "config/mensaje_error.h"
 
 namespace manifiesto {
 
@@ -16,12 +14,10 @@ std::string NombreModuloCorreo(std::string_view nombreBaseEjecutable) {
 }
 
 TMailClient::TMailClient(std::shared_ptr<Registry> registro, std::string nombreBaseEjecutable,
-                         std::unique_ptr<EnvioSimpleMapi> simpleMapi,
-                         std::unique_ptr<AutomatizacionOutlook> outlook)
+                         std::unique_ptr<ProgramaCorreo> programaCorreo)
     : registro_(std::move(registro)),
       claveModulo_(std::string(kRutaTalvenor) + NombreModuloCorreo(nombreBaseEjecutable)),
-      simpleMapi_(std::move(simpleMapi)),
-      outlook_(std::move(outlook)) {
+      programaCorreo_(std::move(programaCorreo)) {
     // No window uses the client, so a registry that cannot be read (a damaged store file)
     // must not keep the program from starting: it reads as no programs and no choice.
     std::string elegido;
@@ -70,17 +66,8 @@ void TMailClient::Cargo_Combo_Programas(ComboProgramas& Combo) {
     for (const std::string& programa : FMailClients)
         Combo.Agregar(programa);
     Combo.Seleccionar(fClientIndex);
-    Combo.AlElegir([this](int indice) { ComboProgramasChange(indice); });
-}
-
-void TMailClient::ComboProgramasChange(int indiceElegido) {
-    try {
-        ElegirPrograma(indiceElegido);
-    } catch (const std::exception& e) {
-        // The handler runs inside the toolkit's event loop, which an exception must not cross;
-        // a registry that cannot be written is the one failure here.
-        MensajeError(e.what());
-    }
+    // A registry that cannot be written is the one failure here; the combo box shows it.
+    Combo.AlElegir([this](int indice) { ElegirPrograma(indice); });
 }
 
 std::string TMailClient::LeerRegistro(std::string_view nombre) const {
@@ -102,46 +89,10 @@ void TMailClient::GrabarRegistro(std::string_view nombre, std::string_view valor
 }
 
 bool TMailClient::Send() {
-    if (fClientIndex < 0) {
-        MensajeError(std::string(kFaltaClienteCorreo));
-        return false;
-    }
-    const std::string programa =
-        MayusculasAscii(FMailClients.at(static_cast<std::size_t>(fClientIndex)));
-    if (programa.find("OUTLOOK") != std::string::npos)
-        return SendOutlook();
-    return SendSimpleMapi();
-}
-
-bool TMailClient::SendSimpleMapi() {
-    return simpleMapi_->Enviar(FMailClients.at(static_cast<std::size_t>(fClientIndex)), Mensaje());
-}
-
-bool TMailClient::SendOutlook() {
-    // Outlook missing or unreachable is the caller's to hear about.
-    std::unique_ptr<AplicacionOutlook> aplicacion = outlook_->Conectar();
-    try {
-        auto item = aplicacion->CrearCorreo();
-        item->PonerAsunto(fSubject);
-        // Outlook takes the address only; the display name is Outlook's to find.
-        const std::pair<const TRecipients*, TipoDestinatario> grupos[] = {
-            {&fTo, TipoDestinatario::Para},
-            {&fCC, TipoDestinatario::Copia},
-            {&fBCC, TipoDestinatario::CopiaOculta}};
-        for (const auto& [lista, tipo] : grupos) {
-            for (const TRecipient& r : *lista)
-                item->AgregarDestinatario(r.email, tipo);
-        }
-        for (const TAttachment& a : fAttachments)
-            item->AgregarAdjunto(a.FileName);
-        item->PonerCuerpo(CuerpoConFinales());
-        item->Mostrar();
-        return true;
-    } catch (const std::exception&) {
-        // Outlook refused a part (an attachment that does not exist, say): no window opens and
-        // the user is told nothing, as this way always behaved.
-        return false;
-    }
+    if (fClientIndex < 0)
+        throw Error(std::string(kFaltaClienteCorreo));
+    return programaCorreo_->PasarMensaje(FMailClients.at(static_cast<std::size_t>(fClientIndex)),
+                                         Mensaje());
 }
 
 MensajeCorreo TMailClient::Mensaje() const {

@@ -5,9 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/automatizacion_outlook.h"
-#include "base/envio_simple_mapi.h"
 #include "base/mensaje_correo.h"
+#include "base/programa_correo.h"
 #include "base/registry.h"
 #include "mail/adjuntos.h"
 #include "mail/combo_programas.h"
@@ -28,14 +27,12 @@ inline constexpr std::string_view kFaltaClienteCorreo =
     "Falta definir el cliente de correo a utilizar (Outlook, Hotmail, Thunderbird, etc)";
 
 // Collects one e-mail message and hands it to the user's mail program, which shows it for
-// sending: through Outlook's automation when the chosen program's name holds "OUTLOOK",
-// otherwise through Simple MAPI. The installed programs and the user's choice live in the
-// registry; building the client only reads it.
+// sending. The installed programs and the user's choice live in the registry; building the
+// client only reads it.
 class TMailClient {
   public:
     TMailClient(std::shared_ptr<Registry> registro, std::string nombreBaseEjecutable,
-                std::unique_ptr<EnvioSimpleMapi> simpleMapi,
-                std::unique_ptr<AutomatizacionOutlook> outlook);
+                std::unique_ptr<ProgramaCorreo> programaCorreo);
     TMailClient(const TMailClient&) = delete;
     TMailClient& operator=(const TMailClient&) = delete;
 
@@ -54,19 +51,20 @@ class TMailClient {
     void Clear();
 
     // Fills the combo box with the installed programs, selects the chosen one and makes a pick
-    // in it the user's new choice. The client must outlive the combo box's handler.
+    // in it the user's new choice (ElegirPrograma). The client must outlive the combo box's
+    // handler.
     void Cargo_Combo_Programas(ComboProgramas& Combo);
-    // A pick in the combo box: the new choice, stored unless nothing is selected. A registry
-    // that cannot be written is reported in the error box.
-    void ComboProgramasChange(int indiceElegido);
 
-    // Hands the message over. False when no program is chosen (after telling the user), when
-    // the user cancelled, or when Outlook could not build or show the message.
+    // Hands the message to the chosen program. False when the user cancelled, or when the
+    // program refused a part of the message before showing it. Throws Error with the message
+    // for the user when no program is chosen (kFaltaClienteCorreo) and when the program cannot
+    // be reached.
     bool Send();
 
     const TStringList& MailClients() const { return FMailClients; }
     int ClientIndex() const { return fClientIndex; }
-    // What a pick in the combo box does: index -1 (nothing selected) stores nothing.
+    // What a pick in the combo box does: the new choice, stored with its name; index -1
+    // (nothing selected) stores nothing. Throws Error when the registry cannot be written.
     void ElegirPrograma(int indice);
 
     // One text value of the module's key; empty when the key or the value is missing, and
@@ -76,15 +74,12 @@ class TMailClient {
     void GrabarRegistro(std::string_view nombre, std::string_view valor);
 
   private:
-    bool SendSimpleMapi();
-    bool SendOutlook();
     MensajeCorreo Mensaje() const;
     std::string CuerpoConFinales() const;
 
     std::shared_ptr<Registry> registro_;
     std::string claveModulo_;
-    std::unique_ptr<EnvioSimpleMapi> simpleMapi_;
-    std::unique_ptr<AutomatizacionOutlook> outlook_;
+    std::unique_ptr<ProgramaCorreo> programaCorreo_;
 
     std::string fSubject;
     TStringList fBody;

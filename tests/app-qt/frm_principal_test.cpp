@@ -22,7 +22,6 @@
 #include "app-qt/modelo_guias.h"
 #include "app-qt/vista_guias.h"
 #include "base/error.h"
-#include "config/mensaje_error.h"
 #include "entorno_ventana.h"
 #include "export/corrida_exportacion.h"
 

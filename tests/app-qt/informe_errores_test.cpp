@@ -11,8 +11,6 @@
 
 #include "app-qt/modales.h"
 #include "app-qt/modelo_guias.h"
-#include "app-qt/presentador_errores_qt.h"
-#include "config/mensaje_error.h"
 #include "entorno_ventana.h"
 
 namespace manifiesto {
@@ -57,21 +55,6 @@ TEST(InformeErroresTest, LaCajaMuestraElTextoTalCualYLosDetallesAparte) {
     EXPECT_EQ(caja->textFormat(), Qt::PlainText);
     EXPECT_EQ(caja->text(), QStringLiteral("/srv/<b>imp</b>"));
     EXPECT_EQ(caja->detailedText(), QStringLiteral("a\nb"));
-}
-
-TEST(InformeErroresTest, MensajeErrorSeMuestraConTituloErrorYElTextoTalCual) {
-    std::vector<prueba::CajaMostrada> cajas;
-    const PresentadorErrores anterior = InstalarPresentadorErrores(nullptr);
-    InstalarPresentadorQt(
-        [&](QWidget*, const QString& titulo, const QString& texto, const QString& detalles) {
-            cajas.push_back({titulo, texto, detalles});
-        });
-    MensajeError("Fecha de vuelo inválida");
-    InstalarPresentadorErrores(anterior);
-
-    ASSERT_EQ(cajas.size(), 1u);
-    EXPECT_EQ(cajas[0].titulo, QStringLiteral("Error"));
-    EXPECT_EQ(cajas[0].texto, QString::fromUtf8("Fecha de vuelo inválida"));
 }
 
 }  // namespace

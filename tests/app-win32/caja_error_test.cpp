@@ -5,9 +5,7 @@
 #include <thread>
 
 #include "app-win32/caja_error.h"
-#include "app-win32/presentador_errores.h"
 #include "base/texto_ancho.h"
-#include "config/mensaje_error.h"
 #include "entorno_ventana.h"
 
 namespace manifiesto::prueba {
@@ -126,20 +124,6 @@ TEST(CajaErrorWin32, LasCajasLlevanElIconoDelProgramaEnElTitulo) {
         EXPECT_EQ(pequeno, IconoDelPrograma(ICON_SMALL));
         EXPECT_EQ(grande, IconoDelPrograma(ICON_BIG));
     }
-}
-
-TEST(CajaErrorWin32, MensajeErrorVaALaCajaConElTituloError) {
-    std::vector<CajaMostrada> cajas;
-    win32::InstalarPresentadorWin32([&](HWND dueno, const std::string& titulo,
-                                        const std::string& texto, const std::string& detalles) {
-        cajas.push_back({dueno, titulo, texto, detalles});
-    });
-    MensajeError("No hay cliente de correo");
-    InstalarPresentadorErrores({});
-    ASSERT_EQ(cajas.size(), 1u);
-    EXPECT_EQ(cajas[0].titulo, "Error");
-    EXPECT_EQ(cajas[0].texto, "No hay cliente de correo");
-    EXPECT_EQ(cajas[0].detalles, "");
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <QComboBox>
 #include <QTest>
 #include <memory>
+#include <vector>
 
 #include "apoyo/registro_memoria.h"
 #include "app-qt/combo_programas_qt.h"
+#include "base/error.h"
 #include "mail/dobles_correo.h"
 #include "mail/mail_client.h"
 
@@ -27,16 +29,29 @@ class ComboProgramasTest : public ::testing::Test {
     }
     void TearDown() override { aplicacion_.reset(); }
 
-    std::unique_ptr<TMailClient> Cliente(std::initializer_list<const char*> programas) {
+    std::unique_ptr<TMailClient> Cliente(std::initializer_list<const char*> programas,
+                                         std::shared_ptr<Registry> otroRegistro = nullptr) {
         for (const char* p : programas) {
             registro->PonerTexto(RaizRegistro::MaquinaLocal,
                                  std::string("SOFTWARE\\Clients\\Mail\\") + p, "DLLPath", "x.dll");
         }
-        return std::make_unique<TMailClient>(registro, "manifiesto",
-                                             std::make_unique<prueba::SimpleMapiGrabador>(),
-                                             std::make_unique<prueba::OutlookGrabador>());
+        return std::make_unique<TMailClient>(otroRegistro ? otroRegistro : registro, "manifiesto",
+                                             std::make_unique<prueba::ProgramaCorreoGrabador>());
     }
+    // The error box, recorded.
+    decltype(Modales::cajaError) Caja() {
+        return
+            [this](QWidget*, const QString& titulo, const QString& texto, const QString& detalles) {
+                cajas.push_back({titulo, texto, detalles});
+            };
+    }
+    struct CajaMostrada {
+        QString titulo;
+        QString texto;
+        QString detalles;
+    };
     std::shared_ptr<RegistroEnMemoria> registro = std::make_shared<RegistroEnMemoria>();
+    std::vector<CajaMostrada> cajas;
 
   private:
     int argc_ = 1;
@@ -50,7 +65,7 @@ TEST_F(ComboProgramasTest, SinProgramasElComboQuedaVacioYSinSeleccion) {
     QComboBox combo;
     combo.addItem("de antes");
     combo.setCurrentIndex(0);
-    ComboProgramasQt envoltura(combo);
+    ComboProgramasQt envoltura(combo, Caja());
     cliente->Cargo_Combo_Programas(envoltura);
     EXPECT_EQ(combo.count(), 0);
     EXPECT_EQ(combo.currentIndex(), -1);
@@ -61,7 +76,7 @@ TEST_F(ComboProgramasTest, ElComboMuestraLosProgramasYLaEleccionSinGuardarNada) 
     registro->PonerTexto(RaizRegistro::UsuarioActual, kModulo, "MailClient", "hotmail");
     auto cliente = Cliente({"Mozilla Thunderbird", "Hotmail", "Microsoft Outlook"});
     QComboBox combo;
-    ComboProgramasQt envoltura(combo);
+    ComboProgramasQt envoltura(combo, Caja());
     cliente->Cargo_Combo_Programas(envoltura);
     ASSERT_EQ(combo.count(), 3);
     EXPECT_EQ(combo.itemText(0), "Mozilla Thunderbird");
@@ -73,7 +88,7 @@ TEST_F(ComboProgramasTest, ElComboMuestraLosProgramasYLaEleccionSinGuardarNada) 
 TEST_F(ComboProgramasTest, ElegirEnElComboGuardaElNombreYCambiaLaVia) {
     auto cliente = Cliente({"Mozilla Thunderbird", "Microsoft Outlook"});
     QComboBox combo;
-    ComboProgramasQt envoltura(combo);
+    ComboProgramasQt envoltura(combo, Caja());
     cliente->Cargo_Combo_Programas(envoltura);
     ASSERT_EQ(combo.currentIndex(), 0);
     EXPECT_FALSE(registro->Existe(RaizRegistro::UsuarioActual, kModulo));
@@ -89,13 +104,41 @@ TEST_F(ComboProgramasTest, ElManejadorAnteriorDelComboSeReemplaza) {
     QComboBox combo;
     bool anteriorLlamado = false;
     QObject::connect(&combo, &QComboBox::activated, [&] { anteriorLlamado = true; });
-    ComboProgramasQt envoltura(combo);
+    ComboProgramasQt envoltura(combo, Caja());
     cliente->Cargo_Combo_Programas(envoltura);
     cliente->Cargo_Combo_Programas(envoltura);  // filled twice: still one handler, no write
     EXPECT_FALSE(registro->Existe(RaizRegistro::UsuarioActual, kModulo));
     QTest::keyClick(&combo, Qt::Key_Down);
     EXPECT_FALSE(anteriorLlamado);
     EXPECT_EQ(cliente->ClientIndex(), 1);
+}
+
+// The user's key cannot be written, as with a damaged store file.
+class RegistroSinEscritura : public Registry {
+  public:
+    explicit RegistroSinEscritura(std::shared_ptr<Registry> base) : base_(std::move(base)) {}
+    std::unique_ptr<RegistryKey> Abrir(RaizRegistro raiz, std::string_view ruta,
+                                       Modo modo) override {
+        if (modo == Modo::Crear)
+            throw Error("No se puede escribir en el registro");
+        return base_->Abrir(raiz, ruta, modo);
+    }
+
+  private:
+    std::shared_ptr<Registry> base_;
+};
+
+TEST_F(ComboProgramasTest, UnaEleccionQueNoSePuedeGuardarSeMuestraEnLaCajaDeError) {
+    auto cliente = Cliente({"Mozilla Thunderbird", "Hotmail"},
+                           std::make_shared<RegistroSinEscritura>(registro));
+    QComboBox combo;
+    ComboProgramasQt envoltura(combo, Caja());
+    cliente->Cargo_Combo_Programas(envoltura);
+    QTest::keyClick(&combo, Qt::Key_Down);
+    ASSERT_EQ(cajas.size(), 1u);
+    EXPECT_EQ(cajas[0].titulo, QStringLiteral("Error"));
+    EXPECT_EQ(cajas[0].texto, QStringLiteral("No se puede escribir en el registro"));
+    EXPECT_TRUE(cajas[0].detalles.isEmpty());
 }
 
 }  // namespace

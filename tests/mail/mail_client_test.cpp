@@ -8,27 +8,19 @@
 
 #include "apoyo/registro_memoria.h"
 #include "base/error.h"
-#include "config/mensaje_error.h"
 #include "mail/dobles_correo.h"
 
 namespace manifiesto {
 namespace {
 
-using prueba::OutlookGrabador;
-using prueba::SimpleMapiGrabador;
+using prueba::ProgramaCorreoGrabador;
 
 constexpr std::string_view kProgramas = "SOFTWARE\\Clients\\Mail";
 constexpr std::string_view kModulo = "Software\\Talvenor\\manifiesto";
 
-// A client over an in-memory registry with recording ways, the error box recorded too.
+// A client over an in-memory registry with a recording mail program.
 class ClienteCorreoTest : public ::testing::Test {
   protected:
-    ClienteCorreoTest() {
-        anterior_ =
-            InstalarPresentadorErrores([this](const std::string& m) { mensajes.push_back(m); });
-    }
-    ~ClienteCorreoTest() override { InstalarPresentadorErrores(std::move(anterior_)); }
-
     void Instalar(const std::vector<std::string>& programas) {
         for (const auto& p : programas) {
             registro->PonerTexto(RaizRegistro::MaquinaLocal, std::string(kProgramas) + "\\" + p,
@@ -36,34 +28,35 @@ class ClienteCorreoTest : public ::testing::Test {
         }
     }
     TMailClient& Cliente(std::string ejecutable = "manifiesto") {
-        auto viaMapi = std::make_unique<SimpleMapiGrabador>();
-        auto viaOutlook = std::make_unique<OutlookGrabador>();
-        mapi = viaMapi.get();
-        outlook = viaOutlook.get();
-        cliente = std::make_unique<TMailClient>(registro, std::move(ejecutable), std::move(viaMapi),
-                                                std::move(viaOutlook));
+        auto grabador = std::make_unique<ProgramaCorreoGrabador>();
+        programa = grabador.get();
+        cliente =
+            std::make_unique<TMailClient>(registro, std::move(ejecutable), std::move(grabador));
         return *cliente;
     }
 
     std::shared_ptr<RegistroEnMemoria> registro = std::make_shared<RegistroEnMemoria>();
     std::unique_ptr<TMailClient> cliente;
-    SimpleMapiGrabador* mapi = nullptr;
-    OutlookGrabador* outlook = nullptr;
-    std::vector<std::string> mensajes;
-
-  private:
-    PresentadorErrores anterior_;
+    ProgramaCorreoGrabador* programa = nullptr;
 };
 
-TEST_F(ClienteCorreoTest, SinProgramasNoHayEleccionYSendAvisaYDevuelveFalse) {
+// No program chosen: Send says so in the error it throws, for the caller to show.
+void EsperarFaltaDePrograma(TMailClient& c) {
+    try {
+        c.Send();
+        ADD_FAILURE() << "sin error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), kFaltaClienteCorreo);
+    }
+}
+
+TEST_F(ClienteCorreoTest, SinProgramasNoHayEleccionYSendDiceQueFalta) {
     TMailClient& c = Cliente();
     EXPECT_EQ(c.ClientIndex(), -1);
     EXPECT_TRUE(c.MailClients().empty());
     c.MailTo().AddMail("a@b.uy");
-    EXPECT_FALSE(c.Send());
-    EXPECT_EQ(mensajes, std::vector<std::string>{std::string(kFaltaClienteCorreo)});
-    EXPECT_TRUE(mapi->envios.empty());
-    EXPECT_TRUE(outlook->llamadas.empty());
+    EsperarFaltaDePrograma(c);
+    EXPECT_TRUE(programa->pasados.empty());
 }
 
 TEST_F(ClienteCorreoTest, LosProgramasSiguenElOrdenDelRegistro) {
@@ -93,7 +86,7 @@ TEST_F(ClienteCorreoTest, UnaEleccionQueYaNoEstaInstaladaUsaElPrimeroYQuedaGuard
     EXPECT_EQ(c.ClientIndex(), 0);
     EXPECT_EQ(registro->Valor(RaizRegistro::UsuarioActual, kModulo, "MailClient").texto, "Eudora");
     ASSERT_TRUE(c.Send());
-    EXPECT_EQ(mapi->envios.at(0).programa, "Mozilla Thunderbird");
+    EXPECT_EQ(programa->pasados.at(0).programa, "Mozilla Thunderbird");
 }
 
 TEST_F(ClienteCorreoTest, UnValorQueNoEsTextoCuentaComoSinEleccion) {
@@ -142,11 +135,17 @@ TEST_F(ClienteCorreoTest, UnRegistroIlegibleNoImpideArrancar) {
          {Caso{RaizRegistro::UsuarioActual, 0}, Caso{RaizRegistro::MaquinaLocal, -1}}) {
         auto ilegible = std::make_shared<RegistroIlegible>(registro, caso.ilegible);
         std::unique_ptr<TMailClient> c;
-        ASSERT_NO_THROW(c = std::make_unique<TMailClient>(ilegible, "manifiesto",
-                                                          std::make_unique<SimpleMapiGrabador>(),
-                                                          std::make_unique<OutlookGrabador>()));
+        ASSERT_NO_THROW(c = std::make_unique<TMailClient>(
+                            ilegible, "manifiesto", std::make_unique<ProgramaCorreoGrabador>()));
         EXPECT_EQ(c->ClientIndex(), caso.indice);
     }
+}
+
+TEST_F(ClienteCorreoTest, UnRegistroQueNoSePuedeEscribirLlegaAlQueElige) {
+    Instalar({"Mozilla Thunderbird", "Hotmail"});
+    TMailClient c(std::make_shared<RegistroIlegible>(registro, RaizRegistro::UsuarioActual),
+                  "manifiesto", std::make_unique<ProgramaCorreoGrabador>());
+    EXPECT_THROW(c.ElegirPrograma(1), Error);
 }
 
 TEST_F(ClienteCorreoTest, ElegirUnProgramaLoGuardaConSuNombre) {
@@ -167,8 +166,7 @@ TEST_F(ClienteCorreoTest, UnaEntradaAjenaDelComboNoNombraNingunPrograma) {
     c.ElegirPrograma(1);
     EXPECT_EQ(c.ClientIndex(), -1);
     EXPECT_FALSE(registro->Existe(RaizRegistro::UsuarioActual, kModulo));
-    EXPECT_FALSE(c.Send());
-    EXPECT_EQ(mensajes.size(), 1U);
+    EsperarFaltaDePrograma(c);
 }
 
 struct CasoModulo {
@@ -195,27 +193,6 @@ INSTANTIATE_TEST_SUITE_P(Ejecutables, ModuloCorreoTest,
                                            CasoModulo{"TeLmIr", "DOMIRA"},
                                            CasoModulo{"Manifiesto", "Manifiesto"},
                                            CasoModulo{"telmir2", "telmir2"}));
-
-struct CasoRuta {
-    std::string programa;
-    bool outlook;
-};
-
-class RutaEnvioTest : public ClienteCorreoTest, public ::testing::WithParamInterface<CasoRuta> {};
-
-TEST_P(RutaEnvioTest, ElNombreDelProgramaEligeLaVia) {
-    Instalar({GetParam().programa});
-    TMailClient& c = Cliente();
-    EXPECT_TRUE(c.Send());
-    EXPECT_EQ(!outlook->llamadas.empty(), GetParam().outlook);
-    EXPECT_EQ(mapi->envios.size(), GetParam().outlook ? 0U : 1U);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Programas, RutaEnvioTest,
-    ::testing::Values(CasoRuta{"Microsoft Outlook", true}, CasoRuta{"outlook", true},
-                      CasoRuta{"Mi oUtLoOkExpress", true}, CasoRuta{"Mozilla Thunderbird", false},
-                      CasoRuta{"Out look", false}, CasoRuta{"Hotmail", false}));
 
 struct CasoDestinatario {
     std::string email;
@@ -280,14 +257,14 @@ void LlenarMensaje(TMailClient& c) {
     c.AttachmentFiles().AddAttachment("/tmp/BLLine.txt");
 }
 
-TEST_F(ClienteCorreoTest, LaViaSimpleMapiRecibeElMensajeEntero) {
+TEST_F(ClienteCorreoTest, ElProgramaElegidoRecibeElMensajeEntero) {
     Instalar({"Mozilla Thunderbird"});
     TMailClient& c = Cliente();
     LlenarMensaje(c);
     ASSERT_TRUE(c.Send());
-    ASSERT_EQ(mapi->envios.size(), 1U);
-    const MensajeCorreo& m = mapi->envios[0].mensaje;
-    EXPECT_EQ(mapi->envios[0].programa, "Mozilla Thunderbird");
+    ASSERT_EQ(programa->pasados.size(), 1U);
+    const MensajeCorreo& m = programa->pasados[0].mensaje;
+    EXPECT_EQ(programa->pasados[0].programa, "Mozilla Thunderbird");
     ASSERT_EQ(m.destinatarios.size(), 4U);
     const std::vector<std::tuple<TipoDestinatario, std::string, std::string>> esperados = {
         {TipoDestinatario::Para, "ana@b.uy", "Ana"},
@@ -307,14 +284,18 @@ TEST_F(ClienteCorreoTest, LaViaSimpleMapiRecibeElMensajeEntero) {
     EXPECT_EQ(m.cuerpo, "Hola,\r\n\r\nadjunto el manifiesto.\r\n");
 }
 
-TEST_F(ClienteCorreoTest, LaViaSimpleMapiDevuelveLaCancelacionYDejaPasarSusErrores) {
+TEST_F(ClienteCorreoTest, ElProgramaDevuelveLaCancelacionYDejaPasarSusErrores) {
     Instalar({"Hotmail"});
     TMailClient& c = Cliente();
-    mapi->respuesta = false;
+    programa->respuesta = false;
     EXPECT_FALSE(c.Send());
-    mapi->error = "No se encuentra un archivo adjunto (código MAPI 11)";
-    EXPECT_THROW(c.Send(), Error);
-    EXPECT_TRUE(mensajes.empty());
+    programa->error = "No se encuentra un archivo adjunto (código MAPI 11)";
+    try {
+        c.Send();
+        ADD_FAILURE() << "sin error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), *programa->error);
+    }
 }
 
 TEST_F(ClienteCorreoTest, DosEnviosEntreganElMismoMensaje) {
@@ -323,9 +304,9 @@ TEST_F(ClienteCorreoTest, DosEnviosEntreganElMismoMensaje) {
     LlenarMensaje(c);
     ASSERT_TRUE(c.Send());
     ASSERT_TRUE(c.Send());
-    ASSERT_EQ(mapi->envios.size(), 2U);
-    const MensajeCorreo& a = mapi->envios[0].mensaje;
-    const MensajeCorreo& b = mapi->envios[1].mensaje;
+    ASSERT_EQ(programa->pasados.size(), 2U);
+    const MensajeCorreo& a = programa->pasados[0].mensaje;
+    const MensajeCorreo& b = programa->pasados[1].mensaje;
     EXPECT_EQ(a.destinatarios.size(), b.destinatarios.size());
     EXPECT_EQ(a.adjuntos.size(), b.adjuntos.size());
     EXPECT_EQ(a.asunto, b.asunto);
@@ -343,8 +324,8 @@ TEST_F(ClienteCorreoTest, ClearVaciaTodoMenosElAsunto) {
     EXPECT_EQ(c.AttachmentFiles().Count(), 0U);
     // A message without recipients is still handed over: the user adds them there.
     ASSERT_TRUE(c.Send());
-    EXPECT_TRUE(mapi->envios[0].mensaje.destinatarios.empty());
-    EXPECT_EQ(mapi->envios[0].mensaje.cuerpo, "");
+    EXPECT_TRUE(programa->pasados[0].mensaje.destinatarios.empty());
+    EXPECT_EQ(programa->pasados[0].mensaje.cuerpo, "");
 }
 
 TEST_F(ClienteCorreoTest, UnCuerpoAsignadoPasaAlCliente) {
@@ -355,42 +336,7 @@ TEST_F(ClienteCorreoTest, UnCuerpoAsignadoPasaAlCliente) {
     c.SetBody(std::move(lineas));
     EXPECT_EQ(c.Body(), (TStringList{"uno", "dos"}));
     ASSERT_TRUE(c.Send());
-    EXPECT_EQ(mapi->envios[0].mensaje.cuerpo, "uno\r\ndos\r\n");
-}
-
-TEST_F(ClienteCorreoTest, LaViaOutlookHaceSusLlamadasEnOrdenYDevuelveTrueAlMostrar) {
-    Instalar({"Microsoft Outlook"});
-    TMailClient& c = Cliente();
-    LlenarMensaje(c);
-    EXPECT_TRUE(c.Send());
-    EXPECT_EQ(outlook->llamadas,
-              (std::vector<std::string>{
-                  "CreateItem(0)", "Subject=Manifiesto UX123", "Recipients.Add(ana@b.uy).Type=1",
-                  "Recipients.Add(luis@b.uy).Type=1", "Recipients.Add(jefe@b.uy).Type=2",
-                  "Recipients.Add(archivo@b.uy).Type=3", "Attachments.Add(/tmp/BL.txt)",
-                  "Attachments.Add(/tmp/BLLine.txt)",
-                  "Body=Hola,\r\n\r\nadjunto el manifiesto.\r\n", "Display"}));
-    EXPECT_EQ(outlook->aplicacionesVivas, 0);  // the application reference is released
-    EXPECT_TRUE(mapi->envios.empty());
-}
-
-TEST_F(ClienteCorreoTest, UnAdjuntoRechazadoPorOutlookTerminaSinVentanaNiMensaje) {
-    Instalar({"Microsoft Outlook"});
-    TMailClient& c = Cliente();
-    LlenarMensaje(c);
-    outlook->fallarEn = "Attachments.Add(/tmp/BL.txt)";
-    EXPECT_FALSE(c.Send());
-    EXPECT_EQ(outlook->llamadas.back(), "Attachments.Add(/tmp/BL.txt)");
-    EXPECT_TRUE(mensajes.empty());
-    EXPECT_EQ(outlook->aplicacionesVivas, 0);
-}
-
-TEST_F(ClienteCorreoTest, SinOutlookElErrorDeAutomatizacionLlegaAlLlamador) {
-    Instalar({"Microsoft Outlook"});
-    TMailClient& c = Cliente();
-    outlook->ausente = true;
-    EXPECT_THROW(c.Send(), Error);
-    EXPECT_TRUE(mensajes.empty());
+    EXPECT_EQ(programa->pasados[0].mensaje.cuerpo, "uno\r\ndos\r\n");
 }
 
 }  // namespace

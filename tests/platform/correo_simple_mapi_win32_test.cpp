@@ -9,7 +9,8 @@
 #include "base/error.h"
 #include "base/mensaje_correo.h"
 #include "base/texto_ancho.h"
-#include "platform/correo_sistema.h"
+#include "platform/correo/programa_correo_sistema.h"
+#include "platform/correo/windows/envio_simple_mapi.h"
 
 namespace manifiesto {
 namespace {
@@ -116,6 +117,16 @@ TEST_F(CorreoSimpleMapiWin32, ProgramaSinBibliotecaQueSePuedaCargar) {
             "No se puede cargar la biblioteca de correo \"C:\\no-existe\\mapi-falta.dll\": "))
             << e.what();
     }
+}
+
+TEST_F(CorreoSimpleMapiWin32, ElProgramaDelSistemaPasaPorSimpleMapi) {
+    MensajeCorreo m = Mensaje();
+    m.asunto = "Por el programa del sistema";
+    responder_(MAPI_USER_ABORT);
+    EXPECT_FALSE(ProgramaCorreoDelSistema()->PasarMensaje("Manifiesto Prueba", m));
+    EXPECT_NE(std::string(registro_()).find("\nasunto=Por el programa del sistema\n"),
+              std::string::npos)
+        << registro_();
 }
 
 }  // namespace

@@ -34,4 +34,7 @@ class AutomatizacionOutlook {
     virtual std::unique_ptr<AplicacionOutlook> Conectar() = 0;
 };
 
+// Outlook's automation interface, late bound (IDispatch).
+std::unique_ptr<AutomatizacionOutlook> AutomatizacionOutlookDelSistema();
+
 }  // namespace manifiesto

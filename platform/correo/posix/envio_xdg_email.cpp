@@ -1,15 +1,13 @@
-#include "platform/correo_xdg_email.h"
+#include "platform/correo/posix/envio_xdg_email.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <utility>
 
 #include "base/error.h"
-#include "platform/correo_sistema.h"
 
 extern char** environ;
 
@@ -103,18 +101,12 @@ std::vector<std::string> EnvioXdgEmail::Argumentos(const MensajeCorreo& mensaje)
     return args;
 }
 
-bool EnvioXdgEmail::Enviar(const std::string& /*programa*/, const MensajeCorreo& mensaje) {
-    // The desktop decides which composer opens; the program chosen in the registry is a
-    // Windows notion.
+bool EnvioXdgEmail::Enviar(const MensajeCorreo& mensaje) {
     const int codigo = ejecutor_(Argumentos(mensaje));
     if (codigo != 0) {
         throw Error("No se pudo pasar el mensaje al programa de correo: " + MotivoSalida(codigo));
     }
     return true;
-}
-
-std::unique_ptr<EnvioSimpleMapi> EnvioSimpleMapiDelSistema() {
-    return std::make_unique<EnvioXdgEmail>();
 }
 
 }  // namespace manifiesto

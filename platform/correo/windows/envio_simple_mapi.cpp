@@ -13,8 +13,8 @@
 
 #include "base/error.h"
 #include "base/pagina_codigos.h"
-#include "platform/correo_sistema.h"
-#include "platform/correo_win32_texto.h"
+#include "platform/correo/windows/envio_simple_mapi.h"
+#include "platform/correo/windows/texto_sistema.h"
 
 namespace manifiesto {
 

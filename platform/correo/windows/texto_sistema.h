@@ -1,5 +1,5 @@
 #pragma once
-// Text and error helpers shared by the Windows mail ways.
+// The system's words for an error, shared by the Windows ways to the mail program.
 
 #include <windows.h>
 

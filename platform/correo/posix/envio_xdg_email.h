@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/envio_simple_mapi.h"
+#include "base/mensaje_correo.h"
 
 namespace manifiesto {
 
@@ -15,14 +15,14 @@ using EjecutorPrograma = std::function<int(const std::vector<std::string>& argum
 // posix_spawnp: the program is looked for in PATH when it has no "/".
 int EjecutarSinShell(const std::vector<std::string>& argumentos);
 
-// The Linux Simple MAPI way: the desktop's mail composer, reached through xdg-email
-// (xdg-utils). The composer shows the message and the user sends it; a cancel there is not
-// seen here, so a hand-over that worked answers True.
-class EnvioXdgEmail : public EnvioSimpleMapi {
+// The desktop's mail composer, reached through xdg-email (xdg-utils). The composer shows the
+// message and the user sends it; a cancel there is not seen here, so a hand-over that worked
+// answers True. Throws Error with a message for the user when xdg-email fails.
+class EnvioXdgEmail {
   public:
     explicit EnvioXdgEmail(std::string programa = "xdg-email",
                            EjecutorPrograma ejecutor = EjecutarSinShell);
-    bool Enviar(const std::string& programa, const MensajeCorreo& mensaje) override;
+    bool Enviar(const MensajeCorreo& mensaje);
 
     // The whole argument vector for a message, argv[0] first.
     std::vector<std::string> Argumentos(const MensajeCorreo& mensaje) const;

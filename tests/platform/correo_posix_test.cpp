@@ -1,6 +1,3 @@
-#include "platform/correo_sistema.h"
-#include "platform/correo_xdg_email.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +9,8 @@
 #include <vector>
 
 #include "base/error.h"
+#include "platform/correo/posix/envio_xdg_email.h"
+#include "platform/correo/programa_correo_sistema.h"
 
 namespace manifiesto {
 namespace {
@@ -47,7 +46,7 @@ TEST(XdgEmailTest, CadaParteDelMensajeVaEnSuPropioArgumento) {
         corridas.push_back(args);
         return 0;
     });
-    EXPECT_TRUE(via.Enviar("Mozilla Thunderbird", MensajeCompleto()));
+    EXPECT_TRUE(via.Enviar(MensajeCompleto()));
     ASSERT_EQ(corridas.size(), 1U);
     EXPECT_EQ(corridas[0], kArgumentosCompletos);
 }
@@ -69,7 +68,7 @@ TEST(XdgEmailTest, UnaSalidaDistintaDeCeroEsUnError) {
           Caso{4, "el programa de correo no pudo abrir el mensaje"}, Caso{77, "código 77"}}) {
         EnvioXdgEmail via("xdg-email", [&](const auto&) { return caso.codigo; });
         try {
-            via.Enviar("Hotmail", MensajeCompleto());
+            via.Enviar(MensajeCompleto());
             ADD_FAILURE() << caso.codigo;
         } catch (const Error& e) {
             EXPECT_NE(std::string(e.what()).find(caso.motivo), std::string::npos) << e.what();
@@ -133,8 +132,7 @@ class XdgEmailRealTest : public ::testing::Test {
 
 TEST_F(XdgEmailRealTest, ElProgramaRecibeLosArgumentosTalCual) {
     Guion(0);
-    EnvioXdgEmail via;
-    EXPECT_TRUE(via.Enviar("Mozilla Thunderbird", MensajeCompleto()));
+    EXPECT_TRUE(ProgramaCorreoDelSistema()->PasarMensaje("Mozilla Thunderbird", MensajeCompleto()));
     const std::vector<std::string> esperados(kArgumentosCompletos.begin() + 1,
                                              kArgumentosCompletos.end());
     EXPECT_EQ(Recibidos(), esperados);
@@ -142,13 +140,23 @@ TEST_F(XdgEmailRealTest, ElProgramaRecibeLosArgumentosTalCual) {
 
 TEST_F(XdgEmailRealTest, ElCodigoDeSalidaLlegaComoError) {
     Guion(4);
-    EnvioXdgEmail via;
-    EXPECT_THROW(via.Enviar("Mozilla Thunderbird", MensajeCompleto()), Error);
+    EXPECT_THROW(ProgramaCorreoDelSistema()->PasarMensaje("Hotmail", MensajeCompleto()), Error);
     EXPECT_EQ(EjecutarSinShell({"xdg-email"}), 4);
 }
 
-TEST(OutlookLinuxTest, SinServidorDeAutomatizacionConectarFalla) {
-    EXPECT_THROW(AutomatizacionOutlookDelSistema()->Conectar(), Error);
+TEST_F(XdgEmailRealTest, OutlookNoTieneServidorDeAutomatizacionNiLlegaAXdgEmail) {
+    Guion(0);
+    for (const char* outlook : {"Microsoft Outlook", "mi oUtLoOkExpress"}) {
+        try {
+            ProgramaCorreoDelSistema()->PasarMensaje(outlook, MensajeCompleto());
+            ADD_FAILURE() << outlook;
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(),
+                         "Cadena de clase no válida: \"Outlook.Application\" no está registrada "
+                         "en este sistema");
+        }
+    }
+    EXPECT_FALSE(fs::exists(salida_));
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "platform/correo_sistema.h"
-#include "platform/correo_win32_texto.h"
+#include "platform/correo/windows/automatizacion_outlook.h"
+#include "platform/correo/windows/texto_sistema.h"
 
 namespace manifiesto {
 
