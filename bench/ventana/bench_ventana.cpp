@@ -82,7 +82,9 @@ int main(int argc, char** argv) {
     ventana->btnExcelClick();
     double primeras = -1;
     while (ventana->Logica().Leyendo()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Waits for the worker's posts as the event loop does: polling would take a core from
+        // the read.
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (primeras < 0 && ventana->Modelo().rowCount() > 0) {
             ventana->lista->viewport()->repaint();
             primeras = Milisegundos(inicio);
