@@ -159,13 +159,15 @@ void RevisionGuias::Crecer(std::size_t lugares) {
             grupos_[Lugar(filas_[static_cast<std::size_t>(FilaDe(entrada))].clave)] = entrada;
 }
 
-void RevisionGuias::Entrar(int fila) {
+void RevisionGuias::Entrar(int fila, std::optional<std::size_t> hallado) {
     EstadoFila& estado = filas_[static_cast<std::size_t>(fila)];
     if (!estado.marcada || estado.clave.empty())
         return;
-    if ((cantidadGrupos_ + 1) * 2 > grupos_.size())
+    if ((cantidadGrupos_ + 1) * 2 > grupos_.size()) {
         Crecer(grupos_.size() * 2);
-    const std::size_t lugar = Lugar(estado.clave);
+        hallado.reset();
+    }
+    const std::size_t lugar = hallado ? *hallado : Lugar(estado.clave);
     if (grupos_[lugar] == 0) {
         const std::uint64_t alto = std::hash<std::string_view>{}(estado.clave) >> 32;
         grupos_[lugar] = alto << 32 | static_cast<std::uint64_t>(fila + 1);
@@ -233,11 +235,14 @@ FilasCambiadas RevisionGuias::Cambiar(int fila, RevisionFila* nueva, bool marcad
     // The only other rows whose warnings can change: the one left alone in the old group and
     // the one that was alone in the new group.
     FilasCambiadas otras;
+    // One search of the table for the new number serves both here and when the row enters it.
+    std::optional<std::size_t> lugarNuevo;
     if (!mismoGrupo) {
         if (estado.enGrupo && estado.siguiente != fila && estado.siguiente == estado.anterior)
             otras.Agregar(estado.siguiente);
         if (contadaDespues && !grupos_.empty()) {
-            const int primera = FilaDe(grupos_[Lugar(claveNueva)]);
+            lugarNuevo = Lugar(claveNueva);
+            const int primera = FilaDe(grupos_[*lugarNuevo]);
             if (primera >= 0 && filas_[static_cast<std::size_t>(primera)].siguiente == primera)
                 otras.Agregar(primera);
         }
@@ -250,8 +255,10 @@ FilasCambiadas RevisionGuias::Cambiar(int fila, RevisionFila* nueva, bool marcad
 
     contarAvisos(-1);
     Sumar(estado, -1);
-    if (!mismoGrupo)
+    if (!mismoGrupo && estado.enGrupo) {
         Salir(fila);
+        lugarNuevo.reset();
+    }
     if (nueva) {
         estado.clave = std::move(nueva->clave);
         estado.bultos = nueva->bultos;
@@ -266,7 +273,7 @@ FilasCambiadas RevisionGuias::Cambiar(int fila, RevisionFila* nueva, bool marcad
     }
     estado.marcada = marcada;
     if (!mismoGrupo)
-        Entrar(fila);
+        Entrar(fila, lugarNuevo);
     Sumar(estado, +1);
     contarAvisos(+1);
     return otras;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -138,7 +139,8 @@ class RevisionGuias {
     // The group's place in the table, or the empty place where it would go.
     std::size_t Lugar(std::string_view clave) const;
     static int FilaDe(std::uint64_t entrada) { return static_cast<int>(entrada & 0xffffffffu) - 1; }
-    void Entrar(int fila);
+    // `lugar`: where Lugar put the row's number, if the table has not changed since.
+    void Entrar(int fila, std::optional<std::size_t> lugar);
     void Salir(int fila);
     void Crecer(std::size_t lugares);
     void Sumar(const EstadoFila& estado, int signo);

@@ -165,7 +165,10 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
             }
             leidas_ += filas.size();
             lectura_.Prever(leidas_);
+            const std::size_t lote = filas.size();
             lectura_.Depositar(Entregar(), &logica_);
+            // The next batch is about as long: room for it spares growing it row by row.
+            filas.reserve(lote);
             ++lotes_;
             ultima_ = ahora;
             siguiente_ = kPaso;
