@@ -11,7 +11,7 @@
 # BUILD_DIR holds manifiesto-cli, bench/lector's generar_manifiesto and medir_proceso and
 # bench/ventana's bench_ventana (default build/release); FILAS the manifest's size (default
 # 1000000); VECES the runs of each (default 3). The Win32 window is measured as well when
-# build/windows holds bench_ventana_win32.exe (under Wine, with xvfb-run).
+# build/windows holds bench_ventana_win32.exe (under Wine, on a display of its own).
 set -euo pipefail
 
 RAIZ=$(cd "$(dirname "$0")/../.." && pwd)
@@ -95,7 +95,8 @@ for ((i = 0; i < VECES; i++)); do
     ((k > cli_pico)) && cli_pico=$k
     ventana qt env QT_QPA_PLATFORM=offscreen "$VENTANA" "$LIBRO"
     if [[ -f $WIN32 ]]; then
-        ventana w32 xvfb-run -a "$RAIZ/build/windows/wine.sh" "$WIN32" "$LIBRO"
+        ventana w32 "$RAIZ/tests/app-win32/bajo_wine.sh" "$RAIZ/build/windows/wine-ventanas" \
+            "$WIN32" "$(winepath -w "$LIBRO" 2>/dev/null)"
     fi
 done
 cli_ms=$(printf '%s\n' "${cli_pared[@]}" | mediana | awk '{printf "%.1f", $1 * 1000}')
