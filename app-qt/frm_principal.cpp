@@ -246,6 +246,16 @@ void TfrmPrincipal::ListaReiniciada() {
         modelo_->ListaReiniciada();
 }
 
+void TfrmPrincipal::AntesDeAgregar(int desde, int cantidad) {
+    if (modelo_)
+        modelo_->AntesDeAgregar(desde, cantidad);
+}
+
+void TfrmPrincipal::FilasAgregadas(int desde, int cantidad) {
+    if (modelo_)
+        modelo_->FilasAgregadas(desde, cantidad);
+}
+
 void TfrmPrincipal::FilaCambiada(int fila) {
     if (modelo_)
         modelo_->FilaCambiada(fila);

@@ -38,6 +38,14 @@ void ModeloGuias::ListaReiniciada() {
     endResetModel();
 }
 
+void ModeloGuias::AntesDeAgregar(int desde, int cantidad) {
+    beginInsertRows(QModelIndex(), desde, desde + cantidad - 1);
+}
+
+void ModeloGuias::FilasAgregadas(int, int) {
+    endInsertRows();
+}
+
 void ModeloGuias::FilaCambiada(int fila) {
     emit dataChanged(index(fila, 0), index(fila, kColumnas - 1));
 }

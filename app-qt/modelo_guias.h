@@ -36,6 +36,8 @@ class ModeloGuias : public QAbstractTableModel, public ObservadorLista {
     // ObservadorLista
     void AntesDeReiniciar() override;
     void ListaReiniciada() override;
+    void AntesDeAgregar(int desde, int cantidad) override;
+    void FilasAgregadas(int desde, int cantidad) override;
     void FilaCambiada(int fila) override;
     void MarcasCambiadas() override;
 

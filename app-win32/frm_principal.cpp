@@ -371,6 +371,16 @@ void TfrmPrincipal::ListaReiniciada() {
         guias_->ListaReiniciada();
 }
 
+void TfrmPrincipal::AntesDeAgregar(int desde, int cantidad) {
+    if (guias_)
+        guias_->AntesDeAgregar(desde, cantidad);
+}
+
+void TfrmPrincipal::FilasAgregadas(int desde, int cantidad) {
+    if (guias_)
+        guias_->FilasAgregadas(desde, cantidad);
+}
+
 void TfrmPrincipal::FilaCambiada(int fila) {
     if (guias_)
         guias_->FilaCambiada(fila);

@@ -107,6 +107,8 @@ class TfrmPrincipal : public VistaPrincipal {
     // ObservadorLista: the list's changes, as the logic passes them on.
     void AntesDeReiniciar() override;
     void ListaReiniciada() override;
+    void AntesDeAgregar(int desde, int cantidad) override;
+    void FilasAgregadas(int desde, int cantidad) override;
     void FilaCambiada(int fila) override;
     void MarcasCambiadas() override;
 

@@ -203,6 +203,15 @@ void VistaGuias::ListaReiniciada() {
     InvalidateRect(lista_view_, nullptr, TRUE);
 }
 
+void VistaGuias::AntesDeAgregar(int, int) {}
+
+void VistaGuias::FilasAgregadas(int, int) {
+    // Rows after the last change nothing above them: neither the scroll position nor the
+    // selection moves, and only what the new rows show is drawn.
+    SendMessageW(lista_view_, LVM_SETITEMCOUNT, static_cast<WPARAM>(lista_.Cantidad()),
+                 LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+}
+
 void VistaGuias::FilaCambiada(int fila) {
     if (fila == filaConsejo_)
         ConsejoDeFila(fila);

@@ -61,6 +61,8 @@ class VistaGuias : public ObservadorLista {
     // ObservadorLista
     void AntesDeReiniciar() override;
     void ListaReiniciada() override;
+    void AntesDeAgregar(int desde, int cantidad) override;
+    void FilasAgregadas(int desde, int cantidad) override;
     void FilaCambiada(int fila) override;
     void MarcasCambiadas() override;
 

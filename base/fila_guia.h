@@ -20,6 +20,12 @@ class FilaGuia {
     FilaGuia() = default;
     // A new row as the reader adds it: the caption, no sub-items, no tick.
     explicit FilaGuia(std::string_view titulo) { PonerTitulo(titulo); }
+    // The same, with room for `reserva` bytes of text in all: a reader that foresees the row's
+    // size spares it the growing and the unused room that appending leaves.
+    FilaGuia(std::string_view titulo, std::size_t reserva) {
+        textos_.reserve(reserva);
+        PonerTitulo(titulo);
+    }
 
     std::string_view Titulo() const { return std::string_view(textos_).substr(0, fines_[0]); }
     void PonerTitulo(std::string_view texto) { Reemplazar(0, texto); }
@@ -70,7 +76,7 @@ class FilaGuia {
     }
 
   private:
-    static constexpr std::size_t kHolgura = 4096;
+    static constexpr std::size_t kHolgura = 64;
 
     [[noreturn]] static void FaltaSubItem(int indice);
     void Reemplazar(int numero, std::string_view texto);

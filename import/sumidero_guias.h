@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -46,20 +48,29 @@ class FilasEnMemoria : public SumideroGuias {
         : textoMaximo_(textoMaximo) {}
 
     void NuevaFila(std::string_view titulo, std::uint32_t filaHoja) override {
-        Contar(titulo, filas.size() + 1);
-        filas.emplace_back(titulo).PonerFilaHoja(filaHoja);
+        Contar(titulo, entregadas_ + filas.size() + 1);
+        filas.emplace_back(titulo, std::max(previsto_, titulo.size())).PonerFilaHoja(filaHoja);
     }
     void AgregarSubItem(std::string_view texto) override {
-        Contar(texto, filas.size());
+        Contar(texto, entregadas_ + filas.size());
         filas.back().AgregarSubItem(texto);
     }
     void MarcarUltima() override {
+        // The rows of a manifest are alike: the next is taken to be about the size of this one.
+        previsto_ = filas.back().Textos().size() + kMargen;
         filas.back().Compactar();
         filas.back().Marcar(true);
     }
 
     // The bytes of text the rows hold.
     std::uint64_t Texto() const { return texto_; }
+
+    // Hands the rows so far over to whoever shows them while the read goes on. The limit and
+    // the numbering of its message still count them.
+    std::vector<FilaGuia> Entregar() {
+        entregadas_ += filas.size();
+        return std::exchange(filas, {});
+    }
 
     std::vector<FilaGuia> filas;
 
@@ -74,6 +85,9 @@ class FilasEnMemoria : public SumideroGuias {
 
     std::uint64_t textoMaximo_;
     std::uint64_t texto_ = 0;
+    std::size_t entregadas_ = 0;
+    static constexpr std::size_t kMargen = 24;
+    std::size_t previsto_ = 0;
 };
 
 }  // namespace manifiesto

@@ -2,10 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "revision/aviso.h"
@@ -65,8 +66,8 @@ class FilasCambiadas {
 };
 
 // The warnings and totals of a whole waybill list, kept current as single rows change. Loading
-// n rows costs O(n); each later change of one row costs O(1) amortised (a hash of its number,
-// a few small allocations), whatever the list's length. Rows are numbered from 0 in list order,
+// n rows costs O(n); each later change of one row costs O(1) amortised (a hash of its number),
+// whatever the list's length. Rows are numbered from 0 in list order,
 // as in the list; rows are only appended, never removed one by one (a new import starts with
 // Limpiar). Not thread-safe: use it from the thread that owns the list.
 //
@@ -82,11 +83,20 @@ class FilasCambiadas {
 //   other rows that have it, and that text also changes when a third row takes the number,
 //   which FilasCambiadas does not report.
 // Row indices out of range throw ErrorIndiceLista.
+//
+// A row costs some eighty bytes and no allocation of its own, however many rows share a number.
+// Given the rows themselves (FuenteFilas), it keeps no reasons either, only their kinds, and
+// writes the reasons again from the row when they are asked for: a window's list of a million
+// rows, a third of them with a wrong check digit, would otherwise hold tens of megabytes of them.
 class RevisionGuias {
   public:
+    // A row as it stands now, for its reasons; the views last until the list next changes.
+    using FuenteFilas = std::function<FilaRevision(int fila)>;
+
     // The user's regional decimal separator, as the export is given it: Bultos and Kilos are
-    // read with it. A change of regional settings needs a new object, loaded again.
-    explicit RevisionGuias(std::string separadorDecimal = ".");
+    // read with it. A change of regional settings needs a new object, loaded again. Without a
+    // source of rows, the reasons are kept.
+    explicit RevisionGuias(std::string separadorDecimal = ".", FuenteFilas fuente = {});
 
     void Limpiar();
     void Reservar(int filas);
@@ -108,25 +118,44 @@ class RevisionGuias {
 
   private:
     struct EstadoFila {
-        RevisionFila propia;
-        bool marcada = false;
+        std::string clave;  // the normalised caption, to find repeated numbers
+        std::int64_t bultos = 0;
+        std::int64_t kilos = 0;
         // The ticked rows with the same non-empty number, while this one is ticked and counted
-        // among them; nodes of an unordered_map keep their address until erased.
-        std::vector<int>* grupo = nullptr;
-        std::size_t posicion = 0;  // its place in *grupo
+        // among them, make a ring through these; a row in no group points at itself.
+        int siguiente = 0;
+        int anterior = 0;
+        std::uint16_t tipos = 0;  // its own warnings, ticked or not: a bit per TipoAviso
+        bool marcada = false;
+        bool enGrupo = false;
+        bool bultosSumable = false;
+        bool kilosSumable = false;
     };
 
     FilasCambiadas Cambiar(int fila, RevisionFila* nueva, bool marcada);
     const EstadoFila& Fila(int fila) const;
     bool Repetida(const EstadoFila& estado) const;
-    void Entrar(int fila);
+    bool Mostrado(const EstadoFila& estado, TipoAviso tipo) const;
+    // The group's place in the table, or the empty place where it would go.
+    std::size_t Lugar(std::string_view clave) const;
+    static int FilaDe(std::uint64_t entrada) { return static_cast<int>(entrada & 0xffffffffu) - 1; }
+    // `lugar`: where Lugar put the row's number, if the table has not changed since.
+    void Entrar(int fila, std::optional<std::size_t> lugar);
     void Salir(int fila);
+    void Crecer(std::size_t lugares);
     void Sumar(const EstadoFila& estado, int signo);
     Aviso AvisoRepetida(int fila) const;
 
     std::string separadorDecimal_;
+    FuenteFilas fuente_;
     std::vector<EstadoFila> filas_;
-    std::unordered_map<std::string, std::vector<int>> grupos_;
+    // Without a source: each row's own reasons.
+    std::vector<std::vector<Aviso>> avisos_;
+    // An open-addressing table of the groups by number, kept at most half full: per place, a
+    // row of the group (plus one; 0 for an empty place) and, in the high half, the high half of
+    // its number's hash, which settles most comparisons without reading the row.
+    std::vector<std::uint64_t> grupos_;
+    std::size_t cantidadGrupos_ = 0;
     TotalesRevision totales_;
 };
 

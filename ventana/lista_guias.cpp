@@ -1,5 +1,7 @@
 #include "ventana/lista_guias.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -32,6 +34,25 @@ void ListaGuias::Reemplazar(std::vector<FilaGuia> filas) {
     filas_ = std::move(filas);
     if (observador_)
         observador_->ListaReiniciada();
+}
+
+void ListaGuias::Agregar(std::vector<std::vector<FilaGuia>>& lotes) {
+    std::size_t cantidad = 0;
+    for (const std::vector<FilaGuia>& lote : lotes)
+        cantidad += lote.size();
+    if (cantidad == 0)
+        return;
+    const int desde = Cantidad();
+    // Room first: running out of memory then leaves the list as it was, its observer unaware.
+    if (filas_.capacity() - filas_.size() < cantidad)
+        filas_.reserve(std::max(filas_.size() + cantidad, filas_.size() * 3 / 2));
+    if (observador_)
+        observador_->AntesDeAgregar(desde, static_cast<int>(cantidad));
+    for (std::vector<FilaGuia>& lote : lotes)
+        std::move(lote.begin(), lote.end(), std::back_inserter(filas_));
+    lotes.clear();
+    if (observador_)
+        observador_->FilasAgregadas(desde, static_cast<int>(cantidad));
 }
 
 void ListaGuias::PonerTitulo(int fila, std::string_view texto) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,10 @@ class ObservadorLista {
     // been.
     virtual void AntesDeReiniciar() = 0;
     virtual void ListaReiniciada() = 0;
+    // Rows are about to be appended at the end, `cantidad` of them from row `desde`, and have
+    // been: a read passes its rows on as they come.
+    virtual void AntesDeAgregar(int desde, int cantidad) = 0;
+    virtual void FilasAgregadas(int desde, int cantidad) = 0;
     // One row's caption, sub-items or tick changed.
     virtual void FilaCambiada(int fila) = 0;
     // Every row's tick may have changed.
@@ -36,6 +41,11 @@ class ListaGuias {
     void Limpiar();
     // The rows of a read, put in at once.
     void Reemplazar(std::vector<FilaGuia> filas);
+    // More rows of a read under way, batch after batch, moved in after the last; `lotes` is
+    // left empty.
+    void Agregar(std::vector<std::vector<FilaGuia>>& lotes);
+    // Room for this many rows in all, for a read that can tell how many will come.
+    void Reservar(int filas) { filas_.reserve(static_cast<std::size_t>(std::max(filas, 0))); }
 
     // The edits of the dialog and of the list itself. A missing sub-item throws
     // ErrorIndiceLista and changes nothing.

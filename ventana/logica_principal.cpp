@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <iterator>
+#include <limits>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -73,8 +77,10 @@ class AvisosVentana : public AvisosExportacion {
 
 }  // namespace
 
-// One read of a workbook on its own thread. The worker owns the rows and their checks until it
-// posts the end to the window's thread; the window then takes them.
+// One read of a workbook on its own thread. The worker passes its rows on in batches through a
+// box the window's thread empties: the first batch as soon as it fills a screen, then one every
+// so often, so that the list grows while the read goes on without the window being woken for
+// every row, nor asked to lay its list out again more than a few times a second.
 class LogicaPrincipal::Lectura : public ProgresoLectura {
   public:
     explicit Lectura(VistaPrincipal& vista) : vista_(vista) {}
@@ -88,19 +94,16 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
                  ConfiguracionRegional regional) {
         hilo_ = std::thread([this, &logica, importar = servicios.importar, ruta = std::move(ruta),
                              regional = std::move(regional)] {
+            FilasPorLotes filas(*this, logica);
             try {
-                importar(ruta, filas_, regional, this);
+                importar(ruta, filas, regional, this);
             } catch (...) {
                 error_ = std::current_exception();
             }
-            // The checks of 100,000 rows cost a tenth of a second: here, not on the window.
+            // The rest, a row a failure cut short too, goes with the end.
             try {
-                revision_.emplace(regional.separadorDecimal);
-                revision_->Reservar(static_cast<int>(filas_.filas.size()));
-                for (const FilaGuia& fila : filas_.filas)
-                    revision_->Agregar(FilaRevision(fila));
+                Depositar(filas.Entregar(), nullptr);
             } catch (...) {
-                revision_.reset();
                 if (!error_)
                     error_ = std::current_exception();
             }
@@ -111,6 +114,8 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
     void Avance(std::uint64_t hecho, std::uint64_t total) override {
         if (total == 0)
             return;
+        hecho_ = hecho;
+        total_ = total;
         const int porcentaje =
             static_cast<int>(std::min<std::uint64_t>(hecho, total) * 100 / total);
         if (porcentaje != porcentaje_.exchange(porcentaje))
@@ -124,14 +129,102 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
             hilo_.join();
     }
 
-    FilasEnMemoria filas_;
-    std::optional<RevisionGuias> revision_;
+    // The batches passed on and not yet taken, in order.
+    std::vector<std::vector<FilaGuia>> Tomar() {
+        const std::lock_guard<std::mutex> cerrojo(mutex_);
+        despierta_ = false;
+        return std::exchange(buzon_, {});
+    }
+
+    // How many rows the whole read will have, judged from the part of the workbook read so far;
+    // 0 until that part says enough.
+    int Previstas() const { return previstas_; }
+
+    // The window could not take the rows: the read stops and what it still passes on goes.
+    bool descartada_ = false;
+    // The rows the list and the checks have room for.
+    int reservadas_ = 0;
     std::exception_ptr error_;
 
   private:
+    // The reader's sink on the worker: the rows as FilasEnMemoria builds them, handed over
+    // whole, never one a reader is still filling.
+    class FilasPorLotes : public FilasEnMemoria {
+      public:
+        FilasPorLotes(Lectura& lectura, LogicaPrincipal& logica)
+            : lectura_(lectura), logica_(logica), ultima_(std::chrono::steady_clock::now()) {}
+
+        void MarcarUltima() override {
+            FilasEnMemoria::MarcarUltima();
+            if (filas.size() < siguiente_)
+                return;
+            const auto ahora = std::chrono::steady_clock::now();
+            if (lotes_ > 0 && ahora - ultima_ < kIntervalo) {
+                siguiente_ = filas.size() + kPaso;
+                return;
+            }
+            leidas_ += filas.size();
+            lectura_.Prever(leidas_);
+            const std::size_t lote = filas.size();
+            lectura_.Depositar(Entregar(), &logica_);
+            // The next batch is about as long: room for it spares growing it row by row.
+            filas.reserve(lote);
+            ++lotes_;
+            ultima_ = ahora;
+            siguiente_ = kPaso;
+        }
+
+      private:
+        // More than a screenful of the list; then the clock is looked at every kPaso rows.
+        static constexpr std::size_t kPrimeras = 64;
+        static constexpr std::size_t kPaso = 512;
+        static constexpr auto kIntervalo = std::chrono::milliseconds(100);
+
+        Lectura& lectura_;
+        LogicaPrincipal& logica_;
+        std::size_t siguiente_ = kPrimeras;
+        std::size_t lotes_ = 0;
+        std::size_t leidas_ = 0;
+        std::chrono::steady_clock::time_point ultima_;
+    };
+
+    // The rows of a manifest take about the same bytes each: once a twentieth of the workbook
+    // has been read, the rows so far tell how many the whole holds.
+    void Prever(std::size_t leidas) {
+        const std::uint64_t hecho = hecho_;
+        const std::uint64_t total = total_;
+        if (hecho == 0 || hecho < total / 20)
+            return;
+        const std::uint64_t previstas = leidas * total / hecho;
+        previstas_ =
+            static_cast<int>(std::min<std::uint64_t>(previstas, std::numeric_limits<int>::max()));
+    }
+
+    // Into the box; the window is woken (through `logica`) unless it already has been and has
+    // not yet emptied it.
+    void Depositar(std::vector<FilaGuia> filas, LogicaPrincipal* logica) {
+        if (filas.empty())
+            return;
+        bool despertar = false;
+        {
+            const std::lock_guard<std::mutex> cerrojo(mutex_);
+            buzon_.push_back(std::move(filas));
+            despertar = logica != nullptr && !despierta_;
+            despierta_ = despierta_ || despertar;
+        }
+        if (despertar)
+            vista_.EnHiloDeVentana([logica] { logica->TomarFilas(); });
+    }
+
     VistaPrincipal& vista_;
     std::atomic<bool> cancelada_ = false;
     std::atomic<int> porcentaje_ = -1;
+    std::atomic<std::uint64_t> hecho_ = 0;
+    std::atomic<std::uint64_t> total_ = 0;
+    std::atomic<int> previstas_ = 0;
+    std::mutex mutex_;
+    std::vector<std::vector<FilaGuia>> buzon_;
+    bool despierta_ = false;
     std::thread hilo_;
 };
 
@@ -178,7 +271,7 @@ void LogicaPrincipal::FormCreate() {
     Protegido([this] {
         ConfiguracionRegional regional = servicios_.regional();
         separadorDecimal_ = regional.separadorDecimal;
-        revision_ = RevisionGuias(separadorDecimal_);
+        revision_ = NuevaRevision();
         regional.patronFechaCorta = PatronConAnioCompleto(regional.patronFechaCorta);
         const FechaVuelo hoy = servicios_.hoy();
         vista_.PonerTextoFecha(FechaCorta(regional, hoy.anio, hoy.mes, hoy.dia));
@@ -206,13 +299,14 @@ void LogicaPrincipal::btnExcelClick() {
 }
 
 void LogicaPrincipal::IniciarLectura(const std::string& ruta) {
-    // The earlier rows go once a workbook is chosen; the read's rows come in at once at its end,
-    // also the ones read before a failure.
+    // The earlier rows go once a workbook is chosen; the read's come in as it goes on, also the
+    // ones read before a failure.
     lista_.Limpiar();
     resultado_.clear();
     resultadoFallido_ = false;
     ConfiguracionRegional regional = servicios_.regional();
     separadorDecimal_ = regional.separadorDecimal;
+    revision_ = NuevaRevision();
     ActualizarEstado();
     lectura_ = std::make_unique<Lectura>(vista_);
     vista_.HabilitarProcesar(false);
@@ -221,24 +315,52 @@ void LogicaPrincipal::IniciarLectura(const std::string& ruta) {
     lectura_->Iniciar(*this, servicios_, ruta, std::move(regional));
 }
 
+void LogicaPrincipal::TomarFilas() {
+    if (lectura_)
+        AgregarLeidas(*lectura_);
+}
+
+void LogicaPrincipal::AgregarLeidas(Lectura& lectura) {
+    std::vector<std::vector<FilaGuia>> lotes = lectura.Tomar();
+    if (lectura.descartada_ || lotes.empty())
+        return;
+    // Runs from the window's event loop, where nothing may escape. The rows' checks are made
+    // as they come in, which may run out of memory as well as the rows themselves: the list is
+    // then left empty rather than with rows its checks do not cover, and the read stops.
+    try {
+        // Room for the whole read at once spares moving every row each time the list grows. A
+        // forecast from a workbook whose rows are not alike is taken no further than four times
+        // the rows there are.
+        std::size_t llegadas = 0;
+        for (const std::vector<FilaGuia>& lote : lotes)
+            llegadas += lote.size();
+        const auto habra = static_cast<std::int64_t>(lista_.Cantidad() + llegadas);
+        const std::int64_t previstas = std::min<std::int64_t>(lectura.Previstas(), habra * 4);
+        if (previstas > lectura.reservadas_ && previstas > habra) {
+            lectura.reservadas_ = static_cast<int>(std::min<std::int64_t>(
+                previstas + previstas / 32, std::numeric_limits<int>::max()));
+            lista_.Reservar(lectura.reservadas_);
+            revision_.Reservar(lectura.reservadas_);
+        }
+        lista_.Agregar(lotes);
+    } catch (const std::exception& error) {
+        lectura.descartada_ = true;
+        lectura.Detener();
+        Protegido([this] { lista_.Limpiar(); });
+        InformarError(TextoDeError(error));
+    }
+}
+
 void LogicaPrincipal::TerminarLectura() {
     if (!lectura_)
         return;
     lectura_->Esperar();
     const std::unique_ptr<Lectura> lectura = std::move(lectura_);
-    // Runs from the window's event loop, where nothing may escape. Putting the rows in rebuilds
-    // their checks when the worker could not, which may run out of memory as well: the list is
-    // then left empty rather than with rows its checks do not cover.
-    try {
-        ColocarLectura(std::move(lectura->filas_.filas), std::move(lectura->revision_));
-    } catch (const std::exception& error) {
-        Protegido([this] { lista_.Limpiar(); });
-        InformarError(TextoDeError(error));
-    }
+    AgregarLeidas(*lectura);
     vista_.Leyendo(false);
     vista_.PonerBarra(0);
     vista_.HabilitarProcesar(true);
-    if (lectura->error_) {
+    if (lectura->error_ && !lectura->descartada_) {
         try {
             std::rethrow_exception(lectura->error_);
         } catch (const LecturaCancelada&) {
@@ -415,12 +537,23 @@ void LogicaPrincipal::ListaReiniciada() {
         revision_ = std::move(*revisionLeida_);
         revisionLeida_.reset();
     } else {
-        revision_ = RevisionGuias(separadorDecimal_);
-        revision_.Reservar(lista_.Cantidad());
+        revision_ = NuevaRevision();
         for (const FilaGuia& fila : lista_.Filas())
             revision_.Agregar(FilaRevision(fila));
     }
     vista_.ListaReiniciada();
+    ActualizarEstado();
+}
+
+void LogicaPrincipal::AntesDeAgregar(int desde, int cantidad) {
+    vista_.AntesDeAgregar(desde, cantidad);
+}
+
+void LogicaPrincipal::FilasAgregadas(int desde, int cantidad) {
+    // The view first: it has been told rows are coming and must hear that they came.
+    vista_.FilasAgregadas(desde, cantidad);
+    for (int fila = desde; fila < desde + cantidad; ++fila)
+        revision_.Agregar(FilaRevision(lista_.Fila(fila)));
     ActualizarEstado();
 }
 
@@ -441,6 +574,11 @@ void LogicaPrincipal::MarcasCambiadas() {
         revision_.Marcar(fila, lista_.Fila(fila).Marcada());
     vista_.MarcasCambiadas();
     ActualizarEstado();
+}
+
+RevisionGuias LogicaPrincipal::NuevaRevision() const {
+    return RevisionGuias(separadorDecimal_,
+                         [this](int fila) { return FilaRevision(lista_.Fila(fila)); });
 }
 
 void LogicaPrincipal::ActualizarEstado() {

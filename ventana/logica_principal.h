@@ -23,8 +23,9 @@ namespace manifiesto {
 // tells the view what changed.
 //
 // "Excel" reads on a worker thread: the window stays alive, shows the progress on the bar and
-// can stop the read; the rows come into the list at once when it ends, however it ends. Every
-// other call runs on the window's thread.
+// can stop the read; the rows come into the list in batches while it goes on, so the first of a
+// large manifest show at once, and the last when it ends, however it ends. Every other call runs
+// on the window's thread.
 class LogicaPrincipal : public ObservadorLista, public AnotacionesFilas {
   public:
     // Both must outlive the logic.
@@ -53,8 +54,7 @@ class LogicaPrincipal : public ObservadorLista, public AnotacionesFilas {
     // The date box refused to be left: the box has taken the focus back.
     void FechaInvalida();
 
-    // The rows of a read and their checks, both made on the reading thread, into the list at
-    // once: the end of every "Excel".
+    // Rows and their checks, both made elsewhere, into the list at once, in place of its rows.
     void ColocarLectura(std::vector<FilaGuia> filas, std::optional<RevisionGuias> revision);
 
     bool Leyendo() const { return lectura_ != nullptr; }
@@ -85,6 +85,8 @@ class LogicaPrincipal : public ObservadorLista, public AnotacionesFilas {
     // ObservadorLista: every change of the list passes here, and on to the view.
     void AntesDeReiniciar() override;
     void ListaReiniciada() override;
+    void AntesDeAgregar(int desde, int cantidad) override;
+    void FilasAgregadas(int desde, int cantidad) override;
     void FilaCambiada(int fila) override;
     void MarcasCambiadas() override;
 
@@ -103,8 +105,13 @@ class LogicaPrincipal : public ObservadorLista, public AnotacionesFilas {
   private:
     class Lectura;
     void IniciarLectura(const std::string& ruta);
+    // The rows the worker has passed on so far, into the list.
+    void TomarFilas();
+    void AgregarLeidas(Lectura& lectura);
     void TerminarLectura();
     void ActualizarEstado();
+    // Checks of the list's rows that ask the list for a row's reasons rather than keep them.
+    RevisionGuias NuevaRevision() const;
     void QuitarRechazos();
     // The last export's result on the status line; a failure stays until the next command or
     // the next change of the rows.

@@ -53,6 +53,27 @@ TEST(ModeloGuiasTest, MuestraLosTextosYLasMarcasDeLaListaYSigueSusCambios) {
     EXPECT_EQ(modelo.rowCount(), 0);
 }
 
+// Rows a read passes on while it goes are inserted after the last, without a reset: the
+// selection and what the view shows stay where they were.
+TEST(ModeloGuiasTest, LasFilasAgregadasSeInsertanAlFinalSinReiniciar) {
+    ListaGuias lista;
+    ModeloGuias modelo(lista);
+    lista.Observar(&modelo);
+    lista.Reemplazar({prueba::Fila("045-1", kCompleta)});
+    QSignalSpy reinicios(&modelo, &QAbstractItemModel::modelReset);
+    QSignalSpy insertadas(&modelo, &QAbstractItemModel::rowsInserted);
+    std::vector<std::vector<FilaGuia>> lotes;
+    lotes.push_back({prueba::Fila("045-2", kCompleta), prueba::Fila("045-3", {"AR"}, false)});
+    lista.Agregar(lotes);
+    EXPECT_EQ(reinicios.count(), 0);
+    ASSERT_EQ(insertadas.count(), 1);
+    EXPECT_EQ(insertadas[0][1].toInt(), 1);
+    EXPECT_EQ(insertadas[0][2].toInt(), 2);
+    EXPECT_EQ(modelo.rowCount(), 3);
+    EXPECT_EQ(modelo.data(modelo.index(2, 1)).toString(), QStringLiteral("AR"));
+    EXPECT_EQ(modelo.data(modelo.index(2, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+}
+
 TEST(ModeloGuiasTest, UnaFilaCortaMuestraLoQueTieneYCeldasVacias) {
     ListaGuias lista;
     ModeloGuias modelo(lista);

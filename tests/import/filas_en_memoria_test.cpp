@@ -92,5 +92,31 @@ TEST(FilasEnMemoria, UnTextoLargoSeguidoDeCortosQuedaIntacto) {
     EXPECT_EQ(lista.Texto(), 11 + (std::size_t{1} << 20) + 7 * 5);
 }
 
+// Rows handed over while the read goes on still count towards the limit, and the message numbers
+// the row where the read stopped among all of them.
+TEST(FilasEnMemoria, LasFilasEntregadasSiguenContando) {
+    FilasEnMemoria lista(10 * 9 * 3 - 1);
+    const std::string texto(10, 'x');
+    std::vector<FilaGuia> entregadas;
+    std::string error;
+    try {
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            lista.NuevaFila(texto, 5 + i);
+            for (int s = 0; s < FilaGuia::kSubItems; ++s)
+                lista.AgregarSubItem(texto);
+            lista.MarcarUltima();
+            for (FilaGuia& fila : lista.Entregar())
+                entregadas.push_back(std::move(fila));
+        }
+    } catch (const ErrorTextoFilas& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, Mensaje("269 bytes", 3));
+    ASSERT_EQ(entregadas.size(), 2u);
+    EXPECT_EQ(entregadas[1].FilaHoja(), 6u);
+    ASSERT_EQ(lista.filas.size(), 1u);  // the third, cut short
+    EXPECT_EQ(lista.filas[0].CantidadSubItems(), 7);
+}
+
 }  // namespace
 }  // namespace manifiesto

@@ -190,8 +190,11 @@ TEST(RevisarGuias, UnaPasadaPorLaLista) {
 }
 
 // Any sequence of single-row changes leaves the same warnings and totals as checking the final
-// list from scratch, and names every other row that gained or lost a kind of warning.
-TEST(RevisionGuias, CambiosSueltosComoRevisarDeNuevo) {
+// list from scratch, and names every other row that gained or lost a kind of warning; whether
+// the reasons are kept or written again from the rows when asked for.
+class CambiosSueltos : public testing::TestWithParam<bool> {};
+
+TEST_P(CambiosSueltos, ComoRevisarDeNuevo) {
     std::mt19937 azar(20240115);
     const std::vector<std::string> numeros = {
         "04512345675", "045-1234 5675", "04512345674", "SCL000871", "", "04512345686"};
@@ -212,7 +215,10 @@ TEST(RevisionGuias, CambiosSueltosComoRevisarDeNuevo) {
     };
 
     std::vector<FilaPrueba> filas;
-    RevisionGuias revision{","};
+    RevisionGuias revision{",", GetParam() ? RevisionGuias::FuenteFilas([&filas](int fila) {
+                               return filas[static_cast<std::size_t>(fila)].Vista();
+                           })
+                                           : RevisionGuias::FuenteFilas()};
     for (int i = 0; i < 30; ++i) {
         filas.push_back(filaAlAzar());
         revision.Agregar(filas.back().Vista());
@@ -264,6 +270,11 @@ TEST(RevisionGuias, CambiosSueltosComoRevisarDeNuevo) {
         ASSERT_EQ(todosLosAvisos(), esperados) << "paso " << paso;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(RevisionGuias, CambiosSueltos, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& parametro) {
+                             return parametro.param ? "ConFuente" : "GuardandoLosTextos";
+                         });
 
 }  // namespace
 }  // namespace manifiesto

@@ -16,6 +16,12 @@ class Registro : public ObservadorLista {
     std::vector<std::string> hechos;
     void AntesDeReiniciar() override { hechos.push_back("antes"); }
     void ListaReiniciada() override { hechos.push_back("reiniciada"); }
+    void AntesDeAgregar(int desde, int cantidad) override {
+        hechos.push_back("antes de " + std::to_string(cantidad) + " en " + std::to_string(desde));
+    }
+    void FilasAgregadas(int desde, int cantidad) override {
+        hechos.push_back(std::to_string(cantidad) + " en " + std::to_string(desde));
+    }
     void FilaCambiada(int fila) override { hechos.push_back("fila " + std::to_string(fila)); }
     void MarcasCambiadas() override { hechos.push_back("marcas"); }
 };
@@ -35,6 +41,25 @@ TEST(ListaGuias, AvisaCadaCambioASuObservadorUnaVezPorOperacion) {
     EXPECT_EQ(registro.hechos,
               (std::vector<std::string>{"antes", "reiniciada", "fila 1", "fila 0", "fila 1",
                                         "marcas", "antes", "reiniciada"}));
+}
+
+TEST(ListaGuias, AgregarPoneLosLotesAlFinalEnOrdenYAvisaUnaVez) {
+    ListaGuias lista;
+    Registro registro;
+    lista.Reemplazar({prueba::Fila("1", {"CL"})});
+    lista.Observar(&registro);
+    std::vector<std::vector<FilaGuia>> lotes;
+    lotes.push_back({prueba::Fila("2", {"AR"}), prueba::Fila("3", {"UY"}, false)});
+    lotes.emplace_back();
+    lotes.push_back({prueba::Fila("4", {})});
+    lista.Agregar(lotes);
+    EXPECT_TRUE(lotes.empty());
+    lista.Agregar(lotes);  // nothing to add: nothing to tell
+    EXPECT_EQ(registro.hechos, (std::vector<std::string>{"antes de 3 en 1", "3 en 1"}));
+    ASSERT_EQ(lista.Cantidad(), 4);
+    EXPECT_EQ(lista.Fila(0), prueba::Fila("1", {"CL"}));
+    EXPECT_EQ(lista.Fila(2), prueba::Fila("3", {"UY"}, false));
+    EXPECT_EQ(lista.Fila(3), prueba::Fila("4", {}));
 }
 
 TEST(ListaGuias, UnaEdicionQueFallaNoCambiaNadaNiAvisa) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <new>
 #include <set>
@@ -187,7 +188,7 @@ TEST_F(LogicaPrincipalTest, LaLecturaVaEnOtroHiloMuestraElAvanceYSePuedeDetener)
 
     logica->btnExcelClick();  // "Detener"
     logica->EsperarLectura();
-    ASSERT_EQ(vista.pendientes.size(), 2u);  // the bar at 25, then the end
+    ASSERT_EQ(vista.CantidadPendientes(), 2u);  // the bar at 25, then the end
     vista.EjecutarPendientes();
 
     EXPECT_FALSE(logica->Leyendo());
@@ -198,6 +199,69 @@ TEST_F(LogicaPrincipalTest, LaLecturaVaEnOtroHiloMuestraElAvanceYSePuedeDetener)
     EXPECT_EQ(logica->Lista().Fila(0).Titulo(), "045-1");
     EXPECT_TRUE(vista.cajas.empty());  // a stop asked for is no error
     EXPECT_EQ(vista.estado, "1 guía, 1 marcada: 3 bultos, 12.5 kg · lectura detenida");
+}
+
+// A large manifest shows its first rows at once: they come in batches while the worker reads,
+// each with its checks, in the order read, and the rest once the read ends.
+TEST_F(LogicaPrincipalTest, LasFilasLleganPorLotesMientrasSigueLaLectura) {
+    vista.libro = "/datos/grande.xlsx";
+    constexpr int kFilas = 300;
+    std::atomic<bool> empezada = false;
+    servicios.importar = [&](const std::string&, SumideroGuias& filas, const ConfiguracionRegional&,
+                             ProgresoLectura* progreso) {
+        for (int i = 0; i < kFilas; ++i) {
+            // Row 1's number has a wrong check digit (045-1234567-5 is the right one).
+            filas.NuevaFila(i == 1 ? "04512345674" : "F" + std::to_string(i),
+                            static_cast<std::uint32_t>(5 + i));
+            for (const std::string& texto : kCompleta)
+                filas.AgregarSubItem(texto);
+            filas.MarcarUltima();
+        }
+        filas.NuevaFila("corta", 5 + kFilas);
+        empezada = true;
+        while (!progreso->Cancelado())
+            std::this_thread::yield();
+        throw LecturaCancelada();
+    };
+    Crear();
+    Llenar({prueba::Fila("viejo", kCompleta)});
+    vista.cambios.clear();
+
+    logica->btnExcelClick();
+    while (!empezada)
+        std::this_thread::yield();
+    vista.EjecutarPendientes();
+    const int durante = logica->Lista().Cantidad();
+    EXPECT_GT(durante, 0);
+    EXPECT_LT(durante, kFilas);
+    EXPECT_TRUE(logica->Leyendo());
+    EXPECT_FALSE(vista.procesar);
+    EXPECT_EQ(logica->Lista().Fila(0).Titulo(), "F0");
+    EXPECT_EQ(logica->MarcaDeFila(1), AnotacionesFilas::Marca::Aviso);
+    EXPECT_EQ(vista.estado.substr(0, vista.estado.find(' ')), std::to_string(durante));
+
+    logica->DetenerLectura();
+    logica->EsperarLectura();
+    vista.EjecutarPendientes();
+    EXPECT_FALSE(logica->Leyendo());
+    ASSERT_EQ(logica->Lista().Cantidad(), kFilas + 1);
+    for (int i = 0; i < kFilas; ++i)
+        ASSERT_EQ(logica->Lista().Fila(i).FilaHoja(), static_cast<std::uint32_t>(5 + i)) << i;
+    EXPECT_EQ(logica->Lista().Fila(kFilas).CantidadSubItems(), 0);
+    EXPECT_EQ(logica->MarcaDeFila(kFilas), AnotacionesFilas::Marca::Ninguna);  // unticked
+    EXPECT_EQ(logica->MarcaDeFila(1), AnotacionesFilas::Marca::Aviso);
+    // The list was cleared once, then only grew, each batch after the one before.
+    ASSERT_GE(vista.cambios.size(), 3u);
+    EXPECT_EQ(vista.cambios[0], "reiniciada");
+    int siguiente = 0;
+    for (std::size_t i = 1; i < vista.cambios.size(); ++i) {
+        const std::string prefijo = "agregadas " + std::to_string(siguiente) + " ";
+        ASSERT_EQ(vista.cambios[i].rfind(prefijo, 0), 0u) << vista.cambios[i];
+        siguiente += std::stoi(vista.cambios[i].substr(prefijo.size()));
+    }
+    EXPECT_EQ(siguiente, kFilas + 1);
+    EXPECT_EQ(vista.estado,
+              "301 guías, 300 marcadas: 900 bultos, 3,750 kg; 1 con avisos · lectura detenida");
 }
 
 TEST_F(LogicaPrincipalTest, LasFilasDudosasSeMarcanYLaLineaDeEstadoSigueLasMarcas) {

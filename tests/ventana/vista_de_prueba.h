@@ -46,13 +46,24 @@ class VistaDePrueba : public VistaPrincipal {
     // Work posted to the window's thread, run when the test says.
     std::vector<std::function<void()>> pendientes;
 
-    // Runs what was posted, in order, also what those tasks post.
+    // Runs what was posted, in order, also what those tasks post; a worker may go on posting
+    // meanwhile.
     void EjecutarPendientes() {
-        for (std::size_t i = 0; i < pendientes.size(); ++i) {
-            auto tarea = std::move(pendientes[i]);
-            tarea();
+        for (;;) {
+            std::vector<std::function<void()>> tareas;
+            {
+                const std::lock_guard<std::mutex> cerrojo(mutex_);
+                tareas.swap(pendientes);
+            }
+            if (tareas.empty())
+                return;
+            for (auto& tarea : tareas)
+                tarea();
         }
-        pendientes.clear();
+    }
+    std::size_t CantidadPendientes() {
+        const std::lock_guard<std::mutex> cerrojo(mutex_);
+        return pendientes.size();
     }
 
     std::string TextoVuelo() const override { return vuelo; }
@@ -86,6 +97,10 @@ class VistaDePrueba : public VistaPrincipal {
     }
     void AntesDeReiniciar() override {}
     void ListaReiniciada() override { cambios.push_back("reiniciada"); }
+    void AntesDeAgregar(int, int) override {}
+    void FilasAgregadas(int desde, int cantidad) override {
+        cambios.push_back("agregadas " + std::to_string(desde) + " " + std::to_string(cantidad));
+    }
     void FilaCambiada(int fila) override { cambios.push_back("fila " + std::to_string(fila)); }
     void MarcasCambiadas() override { cambios.push_back("marcas"); }
 
