@@ -537,6 +537,26 @@ TEST(LectorXlsBiff2a4, LoQueEscribeSheetJsDaLoMismoQueSuXlsx) {
     }
 }
 
+// An Excel 2.x worksheet names no sheet: an error value names the one the spreadsheet program
+// shows, the file's name without its extension.
+TEST(LectorXlsBiff2a4, LaHojaSeLlamaComoElArchivo) {
+    const std::string celda = U16(4) + U16(D - 1) + std::string(3, '\0');
+    prueba::DirectorioTemporal carpeta;
+    const std::string ruta = carpeta
+                                 .Escribir("manifiesto viejo.xls",
+                                           Registro(0x0009, U16(2) + U16(0x10)) +
+                                               Registro(0x0005, celda + U8(0x2A) + U8(1)) + Eof())
+                                 .string();
+    FilasEnMemoria lista;
+    try {
+        LeerManifiesto(*AbrirLibro(ruta, ConfiguracionRegional{}), lista);
+        ADD_FAILURE() << "se leyó un valor de error";
+    } catch (const ErrorValorCelda& e) {
+        EXPECT_EQ(e.Hoja(), "manifiesto viejo");
+        EXPECT_EQ(NombreCelda(e.Fila(), e.Columna()), "D5");
+    }
+}
+
 // What opening the workbook and reading its first cell the walk reads stops on.
 std::string MotivoDe(const std::string& ruta) {
     try {
