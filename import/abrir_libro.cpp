@@ -10,6 +10,7 @@
 #include "import/xls/lector_xls.h"
 #include "import/xlsx/lector_xlsx.h"
 #include "import/xlsx/zip_lectura.h"
+#include "import/xml2003/lector_xml2003.h"
 
 namespace manifiesto {
 
@@ -70,6 +71,8 @@ std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
             throw Error(MensajeLibro(ruta, "el archivo está vacío"));
         case ClaseArchivo::Tipo::Texto:
             return AbrirLibroCsv(ruta, regional, progreso);
+        case ClaseArchivo::Tipo::Xml2003:
+            return AbrirLibroXml2003(ruta, regional, progreso);
         case ClaseArchivo::Tipo::NoSeLee:
             break;
     }

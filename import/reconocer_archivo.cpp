@@ -59,9 +59,7 @@ bool EmpiezaSinMayusculas(std::string_view texto, std::string_view prefijo) {
 ClaseArchivo DeMarcas(std::string_view texto) {
     if (Contiene(texto, "urn:schemas-microsoft-com:office:spreadsheet") ||
         Contiene(texto, "<workbook"))
-        return NoSeLee(
-            "es un libro XML de Excel 2003 (SpreadsheetML), que este programa no lee; ábralo en "
-            "Excel y guárdelo como libro de Excel (.xlsx)");
+        return {ClaseArchivo::Tipo::Xml2003, {}};
     if (Contiene(texto, "<html") || Contiene(texto, "<table") || Contiene(texto, "<!doctype html"))
         return NoSeLee(
             "es una página web (HTML), no un libro de Excel; ábrala en Excel y guárdela como "

@@ -14,6 +14,7 @@ struct ClaseArchivo {
         Zip,        // Office Open XML, or another zip the .xlsx reader then tells apart
         Compuesto,  // an OLE compound file: .xls, or an .xlsx protected with a password
         Texto,      // text for the CSV reader
+        Xml2003,    // an Excel 2003 XML workbook (SpreadsheetML)
         NoSeLee     // a known kind the program does not read; `motivo` names it
     };
     Tipo tipo = Tipo::NoSeLee;

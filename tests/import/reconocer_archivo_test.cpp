@@ -47,9 +47,9 @@ TEST(ReconocerArchivo, PorLosPrimerosBytes) {
         {"SpreadsheetML",
          "<?xml version=\"1.0\"?>\r\n<?mso-application progid=\"Excel.Sheet\"?>\r\n<Workbook "
          "xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">",
-         Tipo::NoSeLee, "es un libro XML de Excel 2003 (SpreadsheetML)"},
-        {"SpreadsheetML con BOM", "\xEF\xBB\xBF<?xml version=\"1.0\"?><Workbook>", Tipo::NoSeLee,
-         "(SpreadsheetML)"},
+         Tipo::Xml2003, ""},
+        {"SpreadsheetML con BOM", "\xEF\xBB\xBF<?xml version=\"1.0\"?><Workbook>", Tipo::Xml2003,
+         ""},
         {"HTML", "<html xmlns:x=\"urn:schemas-microsoft-com:office:excel\"><body><table>",
          Tipo::NoSeLee, "es una página web (HTML)"},
         {"tabla HTML suelta", "  \r\n<TABLE><TR><TD>1</TD></TR></TABLE>", Tipo::NoSeLee,
