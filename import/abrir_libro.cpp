@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "import/archivo_libro.h"
+#include "import/html/lector_html.h"
 #include "import/lector_csv.h"
 #include "import/mensaje_libro.h"
 #include "import/reconocer_archivo.h"
@@ -73,6 +74,8 @@ std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
             return AbrirLibroCsv(ruta, regional, progreso);
         case ClaseArchivo::Tipo::Xml2003:
             return AbrirLibroXml2003(ruta, regional, progreso);
+        case ClaseArchivo::Tipo::Html:
+            return AbrirLibroHtml(ruta, regional, progreso);
         case ClaseArchivo::Tipo::NoSeLee:
             break;
     }

@@ -54,16 +54,14 @@ bool EmpiezaSinMayusculas(std::string_view texto, std::string_view prefijo) {
                       [](char b, char a) { return Minuscula(a) == b; });
 }
 
-// Markup, named by what it is. Excel saves "XML Spreadsheet 2003" and web pages with names
-// ending in .xls, which is how they reach the user as workbooks.
+// Markup, named by what it is. Excel and web systems save "XML Spreadsheet 2003" and web pages
+// with names ending in .xls, which is how they reach the user as workbooks.
 ClaseArchivo DeMarcas(std::string_view texto) {
     if (Contiene(texto, "urn:schemas-microsoft-com:office:spreadsheet") ||
         Contiene(texto, "<workbook"))
         return {ClaseArchivo::Tipo::Xml2003, {}};
     if (Contiene(texto, "<html") || Contiene(texto, "<table") || Contiene(texto, "<!doctype html"))
-        return NoSeLee(
-            "es una página web (HTML), no un libro de Excel; ábrala en Excel y guárdela como "
-            "libro de Excel (.xlsx)");
+        return {ClaseArchivo::Tipo::Html, {}};
     if (Contiene(texto, "urn:oasis:names:tc:opendocument") || Contiene(texto, "<office:document"))
         return NoSeLee(
             "es una hoja de cálculo OpenDocument plana (.fods), que este programa no lee; ábrala "

@@ -15,6 +15,7 @@ struct ClaseArchivo {
         Compuesto,  // an OLE compound file: .xls, or an .xlsx protected with a password
         Texto,      // text for the CSV reader
         Xml2003,    // an Excel 2003 XML workbook (SpreadsheetML)
+        Html,       // a web page, HTML or XHTML, whose first table is the sheet
         NoSeLee     // a known kind the program does not read; `motivo` names it
     };
     Tipo tipo = Tipo::NoSeLee;
