@@ -201,9 +201,7 @@ void EscanerHtml::Etiqueta(bool cierre) {
         if (EsBlanco(c) || c == '/' || c == '>')
             break;
         ++pos_;
-        if (c == ':')
-            nombre_.clear();  // the prefix of "o:p" or "html:td"
-        else if (nombre_.size() < kNombreMaximo)
+        if (nombre_.size() < kNombreMaximo)
             nombre_ += Minuscula(c);
     }
     std::string nombre;
@@ -236,9 +234,20 @@ void EscanerHtml::Etiqueta(bool cierre) {
                 const char comilla = bloque_[pos_];
                 if (comilla == '"' || comilla == '\'') {
                     ++pos_;
-                    while ((c = Tomar()) >= 0 && c != comilla) {
-                        if (valor.size() < kValorMaximo)
-                            valor += static_cast<char>(c);
+                    // In runs up to the closing quote: a value may be an image's data, long.
+                    while (Asegurar(1)) {
+                        const char* const desde = bloque_.get() + pos_;
+                        const auto* hasta =
+                            static_cast<const char*>(std::memchr(desde, comilla, fin_ - pos_));
+                        const std::size_t largo = hasta == nullptr
+                                                      ? fin_ - pos_
+                                                      : static_cast<std::size_t>(hasta - desde);
+                        valor.append(desde, std::min(largo, kValorMaximo - valor.size()));
+                        pos_ += largo;
+                        if (hasta != nullptr) {
+                            ++pos_;
+                            break;
+                        }
                     }
                 } else {
                     while (Asegurar(1) && !EsBlanco(bloque_[pos_]) && bloque_[pos_] != '>') {

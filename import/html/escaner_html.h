@@ -30,9 +30,10 @@ std::optional<JuegoCaracteres> JuegoDeNombre(std::string_view nombre);
 // Reads an HTML or XHTML page one tag or text at a time, as tolerantly as a browser and in one
 // pass: tags with attributes quoted or not, comments, declarations and processing
 // instructions passed over, the contents of <script>, <style> and the like skipped whole. It
-// does not check nesting: end tags come as written. Tag and attribute names come in lower case,
-// without a namespace prefix. It holds a block of the file, a tag's name and its first
-// attributes, each cut short, and the text asked for; nothing grows with the page.
+// does not check nesting: end tags come as written. Tag and attribute names come in lower case
+// (a prefix, as Word's "o:p", stays: such tags are none of HTML's). It holds a block of the file, a
+// tag's name and its first attributes, each cut short, and the text asked for; nothing grows with
+// the page.
 class EscanerHtml {
   public:
     enum class Evento : std::uint8_t { Inicio, Fin, Texto, FinDocumento };
