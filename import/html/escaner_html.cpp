@@ -175,6 +175,16 @@ EscanerHtml::Evento EscanerHtml::Siguiente() {
                 if (Asegurar(2) && bloque_[pos_] == '-' && bloque_[pos_ + 1] == '-') {
                     pos_ += 2;
                     Comentario();
+                } else if (constexpr std::string_view kDesalineadas =
+                               "[if supportMisalignedColumns]>";
+                           Asegurar(kDesalineadas.size()) &&
+                           std::string_view(bloque_.get() + pos_, kDesalineadas.size()) ==
+                               kDesalineadas) {
+                    // Excel writes for browsers, between these, a row of empty cells that it
+                    // leaves out itself when it opens the page: so does this reader, or the
+                    // rows would be one off.
+                    pos_ += kDesalineadas.size();
+                    SaltarHasta("<![endif]>");
                 } else {
                     HastaMayor();  // <!DOCTYPE ...>, <![CDATA[...]]> and the like
                 }
@@ -289,6 +299,23 @@ void EscanerHtml::HastaMayor() {
             return;
         }
         pos_ = fin_;
+    }
+}
+
+// Past the first `fin`, or to the end.
+void EscanerHtml::SaltarHasta(std::string_view fin) {
+    while (Asegurar(1)) {
+        const void* primero = std::memchr(bloque_.get() + pos_, fin[0], fin_ - pos_);
+        if (primero == nullptr) {
+            pos_ = fin_;
+            continue;
+        }
+        pos_ = static_cast<std::size_t>(static_cast<const char*>(primero) - bloque_.get());
+        if (Asegurar(fin.size()) && std::string_view(bloque_.get() + pos_, fin.size()) == fin) {
+            pos_ += fin.size();
+            return;
+        }
+        ++pos_;
     }
 }
 

@@ -71,6 +71,7 @@ class EscanerHtml {
     void Comentario();
     void HastaMayor();
     void SaltarCrudo();
+    void SaltarHasta(std::string_view fin);
     bool LeerTexto();
     void Volcar();
     void Decodificar(std::string_view crudo);

@@ -106,6 +106,15 @@ TEST(LectorHtml, CasosDeTablas) {
          {"3: A=a"}},
         {"celda sin fila", "<table><td>a</td></table>", {"1: A=a"}},
         {"un < suelto es texto", "<table><tr><td>a < b <3</td></tr></table>", {"1: A=a < b <3"}},
+        {"página como la guarda Excel",
+         "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+         "xmlns:x=\"urn:schemas-microsoft-com:office:excel\"><head><!--[if gte mso 9]><xml>"
+         "<x:ExcelWorkbook><x:ExcelWorksheets><x:ExcelWorksheet><x:Name>Hoja1</x:Name>"
+         "</x:ExcelWorksheet></x:ExcelWorksheets></x:ExcelWorkbook></xml><![endif]--></head>"
+         "<body><table x:str border=0><![if supportMisalignedColumns]><tr height=0><td "
+         "width=64></td></tr><![endif]><tr><td class=xl65 x:num=\"12.5\">12,50<o:p></o:p></td>"
+         "<td>b</td><td>c</td><td x:str=\"'045\">045<o:p></o:p></td></tr></table>",
+         {"1: A=12,50 D=045"}},
         {"sin tabla", "<html><body><p>nada</p></body></html>", {}},
         {"tabla sin cerrar al final del archivo",
          "<table><tr><td>a<td>b<td>c<td>d",
