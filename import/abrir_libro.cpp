@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "import/archivo_libro.h"
+#include "import/html/lector_html.h"
 #include "import/lector_csv.h"
 #include "import/lector_dif.h"
 #include "import/lector_sylk.h"
@@ -14,6 +15,7 @@
 #include "import/xlsb/lector_xlsb.h"
 #include "import/xlsx/lector_xlsx.h"
 #include "import/xlsx/zip_lectura.h"
+#include "import/xml2003/lector_xml2003.h"
 
 namespace manifiesto {
 
@@ -77,11 +79,14 @@ std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
             return AbrirLibroCsv(ruta, regional, progreso);
         case ClaseArchivo::Tipo::OpenDocument:
             return AbrirLibroOds(ruta, regional, progreso);
-
         case ClaseArchivo::Tipo::Sylk:
             return AbrirLibroSylk(ruta, regional, progreso);
         case ClaseArchivo::Tipo::Dif:
             return AbrirLibroDif(ruta, regional, progreso);
+        case ClaseArchivo::Tipo::Xml2003:
+            return AbrirLibroXml2003(ruta, regional, progreso);
+        case ClaseArchivo::Tipo::Html:
+            return AbrirLibroHtml(ruta, regional, progreso);
         case ClaseArchivo::Tipo::NoSeLee:
             break;
     }

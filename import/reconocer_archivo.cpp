@@ -54,21 +54,17 @@ bool EmpiezaSinMayusculas(std::string_view texto, std::string_view prefijo) {
                       [](char b, char a) { return Minuscula(a) == b; });
 }
 
-// Markup, named by what it is. Excel saves "XML Spreadsheet 2003" and web pages with names
-// ending in .xls, which is how they reach the user as workbooks.
+// Markup, named by what it is. Excel and web systems save "XML Spreadsheet 2003" and web pages
+// with names ending in .xls, which is how they reach the user as workbooks.
 ClaseArchivo DeMarcas(std::string_view texto) {
     // First: a flat OpenDocument's "<table:table" would pass for HTML's "<table".
     if (Contiene(texto, "urn:oasis:names:tc:opendocument") || Contiene(texto, "<office:document"))
         return {ClaseArchivo::Tipo::OpenDocument, {}};
     if (Contiene(texto, "urn:schemas-microsoft-com:office:spreadsheet") ||
         Contiene(texto, "<workbook"))
-        return NoSeLee(
-            "es un libro XML de Excel 2003 (SpreadsheetML), que este programa no lee; ábralo en "
-            "Excel y guárdelo como libro de Excel (.xlsx)");
+        return {ClaseArchivo::Tipo::Xml2003, {}};
     if (Contiene(texto, "<html") || Contiene(texto, "<table") || Contiene(texto, "<!doctype html"))
-        return NoSeLee(
-            "es una página web (HTML), no un libro de Excel; ábrala en Excel y guárdela como "
-            "libro de Excel (.xlsx)");
+        return {ClaseArchivo::Tipo::Html, {}};
     return NoSeLee("es un documento XML, no un libro de Excel (.xlsx, .xlsm o .xls)");
 }
 

@@ -18,6 +18,8 @@ struct ClaseArchivo {
         Biff,          // Excel 2.x to 4.0: BIFF2, BIFF3 or BIFF4 records alone, for the .xls reader
         Sylk,          // a SYLK file (.slk)
         Dif,           // a DIF file (.dif)
+        Xml2003,       // an Excel 2003 XML workbook (SpreadsheetML)
+        Html,          // a web page, HTML or XHTML, whose first table is the sheet
         NoSeLee        // a known kind the program does not read; `motivo` names it
     };
     Tipo tipo = Tipo::NoSeLee;

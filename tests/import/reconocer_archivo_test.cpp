@@ -44,13 +44,17 @@ TEST(ReconocerArchivo, PorLosPrimerosBytes) {
         {"SpreadsheetML",
          "<?xml version=\"1.0\"?>\r\n<?mso-application progid=\"Excel.Sheet\"?>\r\n<Workbook "
          "xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">",
-         Tipo::NoSeLee, "es un libro XML de Excel 2003 (SpreadsheetML)"},
-        {"SpreadsheetML con BOM", "\xEF\xBB\xBF<?xml version=\"1.0\"?><Workbook>", Tipo::NoSeLee,
-         "(SpreadsheetML)"},
+         Tipo::Xml2003, ""},
+        {"SpreadsheetML con BOM", "\xEF\xBB\xBF<?xml version=\"1.0\"?><Workbook>", Tipo::Xml2003,
+         ""},
         {"HTML", "<html xmlns:x=\"urn:schemas-microsoft-com:office:excel\"><body><table>",
-         Tipo::NoSeLee, "es una página web (HTML)"},
-        {"tabla HTML suelta", "  \r\n<TABLE><TR><TD>1</TD></TR></TABLE>", Tipo::NoSeLee,
-         "es una página web (HTML)"},
+         Tipo::Html, ""},
+        {"tabla HTML suelta", "  \r\n<TABLE><TR><TD>1</TD></TR></TABLE>", Tipo::Html, ""},
+        {"XHTML",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML "
+         "1.0 Transitional//EN\" \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
+         "<html xmlns=\"http://www.w3.org/1999/xhtml\">",
+         Tipo::Html, ""},
         {"OpenDocument plano",
          "<?xml version=\"1.0\"?>\n<office:document xmlns:office=\"urn:oasis:names:tc:"
          "opendocument:xmlns:office:1.0\" office:mimetype=\"application/"
