@@ -43,6 +43,14 @@ std::string ComoAscii(std::string_view json) {
     return ascii;
 }
 
+// SheetJS leaves the quotes out of SYLK texts.
+std::string SinComillas(std::string_view json) {
+    std::string sin(json);
+    for (std::size_t i; (i = sin.find("\\\"")) != std::string::npos;)
+        sin.erase(i, 2);
+    return sin;
+}
+
 prueba::ResultadoHijo Leer(const DirectorioTemporal& dir, const std::string& libro) {
     return prueba::EjecutarPrograma(MANIFIESTO_CLI, {"leer", libro},
                                     {"LC_ALL=C.UTF-8", "LANG=C.UTF-8"}, dir.Ruta());
@@ -54,32 +62,45 @@ TEST(ComandoLeer, UnManifiestoDaLasMismasFilasEnCadaFormato) {
     if (!prueba::HayEscritorNpm())
         GTEST_SKIP() << prueba::kSinEscritorNpm;
     const DirectorioTemporal dir;
+    enum class Escrito { Tal, Ascii, SinComillas };
     const std::string ascii = ComoAscii(kManifiesto);
+    const std::string sinComillas = SinComillas(kManifiesto);
     ASSERT_TRUE(prueba::EscribirConNpm("xlsx", dir.Archivo("manifiesto.xlsx"), kManifiesto));
     ASSERT_TRUE(prueba::EscribirConNpm("xlsx", dir.Archivo("ascii.xlsx"), ascii));
+    ASSERT_TRUE(prueba::EscribirConNpm("xlsx", dir.Archivo("sin-comillas.xlsx"), sinComillas));
     const auto esperado = Leer(dir, "manifiesto.xlsx");
     ASSERT_EQ(esperado.codigo, 0) << esperado.errores;
     ASSERT_NE(esperado.salida.find("PEÑA Y CÍA"), std::string::npos) << esperado.salida;
     const auto esperadoAscii = Leer(dir, "ascii.xlsx");
     ASSERT_EQ(esperadoAscii.codigo, 0) << esperadoAscii.errores;
+    const auto esperadoSinComillas = Leer(dir, "sin-comillas.xlsx");
+    ASSERT_EQ(esperadoSinComillas.codigo, 0) << esperadoSinComillas.errores;
 
     const struct {
         const char* formato;
-        bool soloAscii;
+        Escrito escrito;
     } casos[] = {
-        {"biff8", false},
-        {"biff5", true},
-        {"csv", false},
+        {"xlsb", Escrito::Tal},         {"biff8", Escrito::Tal},   {"biff5", Escrito::Ascii},
+        {"biff4", Escrito::Ascii},      {"biff3", Escrito::Ascii}, {"biff2", Escrito::Ascii},
+        {"ods", Escrito::Tal},          {"fods", Escrito::Tal},    {"xlml", Escrito::Tal},
+        {"html", Escrito::Tal},         {"csv", Escrito::Tal},     {"dif", Escrito::Tal},
+        {"sylk", Escrito::SinComillas},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.formato);
         const std::string nombre = std::string("manifiesto-") + c.formato + ".dat";
+        const bool enAscii = c.escrito == Escrito::Ascii;
+        const bool enSylk = c.escrito == Escrito::SinComillas;
         ASSERT_TRUE(prueba::EscribirConNpm(c.formato, dir.Archivo(nombre),
-                                           c.soloAscii ? std::string_view(ascii) : kManifiesto));
+                                           enAscii  ? std::string_view(ascii)
+                                           : enSylk ? std::string_view(sinComillas)
+                                                    : kManifiesto));
         const auto leido = Leer(dir, nombre);
         EXPECT_EQ(leido.codigo, 0) << leido.errores;
         EXPECT_EQ(leido.errores, "");
-        EXPECT_EQ(leido.salida, c.soloAscii ? esperadoAscii.salida : esperado.salida);
+        EXPECT_EQ(leido.salida, enAscii  ? esperadoAscii.salida
+                                : enSylk ? esperadoSinComillas.salida
+                                         : esperado.salida);
     }
 }
 
