@@ -183,7 +183,7 @@ TEST_F(LectorXlsb, LibrosQueNoSeLeen) {
         {"sin tabla de cadenas", "xl/sharedStrings.bin", "",
          "falta la tabla de cadenas compartidas"},
         {"cadena cortada", "xl/sharedStrings.bin",
-         Registro(0x9F, U32(1) + U32(1)) + Registro(0x13, "\x00" + U32(9) + "ab"),
+         Registro(0x9F, U32(1) + U32(1)) + Registro(0x13, std::string(1, '\0') + U32(9) + "ab"),
          "la parte «xl/sharedStrings.bin» tiene un registro incompleto"},
     };
     for (const auto& c : casos) {
