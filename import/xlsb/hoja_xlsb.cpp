@@ -85,7 +85,10 @@ void LectorHojaXlsb::Avanzar() {
             Celda(tipo);
         } else if (tipo == kFinDatos) {
             // What follows the cells (merged ranges, print settings...) says nothing the walk
-            // reads.
+            // reads, but is read through: the part's checksum is checked at its end.
+            while (registros_.Siguiente()) {
+            }
+            enDatos_ = false;
             terminado_ = true;
             return;
         }

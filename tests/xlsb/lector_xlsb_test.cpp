@@ -9,7 +9,9 @@
 #include "base/error.h"
 #include "import/abrir_libro.h"
 #include "import/celdas_leidas.h"
+#include "import/importar_manifiesto.h"
 #include "import/leer_manifiesto.h"
+#include "import/progreso_lectura.h"
 #include "import/sumidero_guias.h"
 #include "import/xlsb/lector_xlsb.h"
 #include "registros_prueba.h"
@@ -160,6 +162,49 @@ TEST_F(LectorXlsb, FilasFueraDeOrden) {
     EXPECT_EQ(celdas.Texto(6, 4), "6");
 }
 
+// Counts what the reader tells; asks it to stop once it has told of half the bytes, if told to.
+class Observador : public ProgresoLectura {
+  public:
+    explicit Observador(bool pararAMitad = false) : pararAMitad_(pararAMitad) {}
+    void Avance(std::uint64_t hecho, std::uint64_t total) override {
+        EXPECT_LE(hecho, total);
+        mitad_ = hecho >= total / 2;
+        ++avisos;
+    }
+    bool Cancelado() const override { return pararAMitad_ && mitad_; }
+    int avisos = 0;
+
+  private:
+    bool pararAMitad_;
+    bool mitad_ = false;
+};
+
+// The reader tells how far it is in the sheet, and stops when asked to, keeping the rows read.
+TEST_F(LectorXlsb, ProgresoYCancelacion) {
+    constexpr std::uint32_t kGuias = 40000;
+    std::string celdas;
+    for (std::uint32_t fila = 5; fila < 5 + kGuias; ++fila) {
+        celdas += Fila(fila) + Registro(0x06, Celda(1, 0, Ancho("045"))) +
+                  Registro(0x02, Celda(4, 0, U32(fila << 2 | 2))) +
+                  Registro(0x06, Celda(9, 0, Ancho("FARMACIA CENTRAL MONTEVIDEO"))) +
+                  Registro(0x05, Celda(12, 0, Doble(345.5)));
+    }
+    const auto ruta = Escribir("xlsb", "grande.xlsb", LibroJson(R"([["x"]])", false));
+    ReemplazarParte(ruta, "xl/worksheets/sheet1.bin", Hoja(celdas));
+
+    Observador observador;
+    FilasEnMemoria lista;
+    ImportarManifiesto(ruta.string(), lista, kRegional, &observador);
+    EXPECT_EQ(lista.filas.size(), std::size_t{kGuias});
+    EXPECT_GE(observador.avisos, 3);  // some megabytes of sheet, told every one
+
+    Observador cancela(true);
+    FilasEnMemoria parcial;
+    EXPECT_THROW(ImportarManifiesto(ruta.string(), parcial, kRegional, &cancela), LecturaCancelada);
+    EXPECT_GT(parcial.filas.size(), 0u);
+    EXPECT_LT(parcial.filas.size(), std::size_t{kGuias});
+}
+
 // Workbooks that cannot be read say why, naming the file.
 TEST_F(LectorXlsb, LibrosQueNoSeLeen) {
     const std::string filas = R"([[], [], [], [], ["045", null, null, "1234-5675"]])";
@@ -183,7 +228,7 @@ TEST_F(LectorXlsb, LibrosQueNoSeLeen) {
         {"sin tabla de cadenas", "xl/sharedStrings.bin", "",
          "falta la tabla de cadenas compartidas"},
         {"cadena cortada", "xl/sharedStrings.bin",
-         Registro(0x9F, U32(1) + U32(1)) + Registro(0x13, "\x00" + U32(9) + "ab"),
+         Registro(0x9F, U32(1) + U32(1)) + Registro(0x13, std::string(1, '\0') + U32(9) + "ab"),
          "la parte «xl/sharedStrings.bin» tiene un registro incompleto"},
     };
     for (const auto& c : casos) {
