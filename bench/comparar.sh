@@ -57,15 +57,15 @@ done
 cuartiles() {
     sort -g | awk '{v[NR] = $1}
         function q(p,  x, i) { x = 1 + (NR - 1) * p; i = int(x); return v[i] + (x - i) * (v[i + 1] - v[i]) }
-        END {printf "%.4f %.4f %.4f\n", q(0.5), q(0.25), q(0.75)}'
+        END {printf "%.6f %.6f %.6f\n", q(0.5), q(0.25), q(0.75)}'
 }
 
 echo "$MODO, $FILAS filas, $VECES corridas en turnos; $(nproc) núcleos; carga $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-40s %10s %10s %10s %8s\n' "build" "CPU s" "p25" "p75" "x 1.o"
+printf '%-30s %10s %10s %10s %8s\n' "build" "CPU s" "p25" "p75" "x 1.o"
 base=
 for b in "${BUILDS[@]}"; do
     read -r m q1 q3 < <(tr ' ' '\n' <<<"${tiempos[$b]}" | grep . | cuartiles)
     [[ -n $base ]] || base=$m
-    printf '%-40s %10s %10s %10s %8s\n' "$b" "$m" "$q1" "$q3" \
+    printf '%-30s %10s %10s %10s %8s\n' "$b" "$m" "$q1" "$q3" \
         "$(awk -v a="$m" -v b="$base" 'BEGIN {printf "%.3f", a / b}')"
 done

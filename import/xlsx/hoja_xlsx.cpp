@@ -295,6 +295,10 @@ const char* AtributosComunes(const char* s, const char* fin, bool& vacio, F&& to
     }
 }
 
+// Eight bytes loaded as one word hold the first in the lowest byte on the processors this is
+// built for; the packed constants, the digit counts and the row's digits rely on it.
+static_assert(std::endian::native == std::endian::little);
+
 // Up to eight bytes as one number, the first in the lowest byte, as Ocho reads them.
 constexpr std::uint64_t Empacado(std::string_view bytes) {
     std::uint64_t x = 0;
