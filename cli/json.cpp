@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace manifiesto::cli {
 namespace {
 
@@ -109,6 +113,19 @@ char* EscaparCorto(char* destino, const char* p, std::size_t n) {
     return EscaparResto(destino, p, p + n);
 }
 
+#if defined(__SSE2__)
+// Whether any of sixteen bytes needs escaping.
+bool DieciseisNecesitan(__m128i v) {
+    const __m128i control =
+        _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
+    const __m128i marcas =
+        _mm_or_si128(_mm_or_si128(control, _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F))));
+    return _mm_movemask_epi8(marcas) != 0;
+}
+#endif
+
 }  // namespace
 
 // Texts are copied a word at a time while nothing in them needs escaping, which is nearly
@@ -118,7 +135,39 @@ char* EscaparJson(char* destino, std::string_view texto) {
     const std::size_t n = texto.size();
     if (n < 8)
         return EscaparCorto(destino, p, n);
+#if defined(__SSE2__)
+    const auto cargar = [](const char* q) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    };
+    const auto guardar = [](char* q, __m128i v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q), v);
+    };
+    if (n < 16) {
+        const __m128i primeros = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        const __m128i ultimos = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n - 8));
+        if (DieciseisNecesitan(_mm_unpacklo_epi64(primeros, ultimos)))
+            return EscaparResto(destino, p, p + n);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(destino), primeros);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(destino + n - 8), ultimos);
+        return destino + n;
+    }
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = cargar(p + i);
+        if (DieciseisNecesitan(v))
+            return EscaparResto(destino + i, p + i, p + n);
+        guardar(destino + i, v);
+    }
+    if (i < n) {
+        const __m128i v = cargar(p + n - 16);
+        if (DieciseisNecesitan(v))
+            return EscaparResto(destino + i, p + i, p + n);
+        guardar(destino + n - 16, v);
+    }
+    return destino + n;
+#else
     return EscaparResto(destino, p, p + n);
+#endif
 }
 
 void AgregarJson(std::string& salida, std::string_view texto) {

@@ -2,16 +2,21 @@
 
 // The scanner's classes of byte, and the searches over its buffer: each gives the first byte in
 // [p, fin) of a kind, or fin. Runs are short in workbook XML (a name, a number, a cell
-// reference): a table lookup a byte ends them as fast as sixteen bytes compared at once, within
-// the noise of the reader's benchmark (bench/RESULTS.md), on any processor. Names and cell
-// references are also read eight bytes at once, which may look past `fin`: the buffer keeps
-// kHolguraXml bytes more than it ever fills.
+// reference): sixteen bytes compared at once end them without a mispredicted branch per byte
+// (together some 3 % of `leer`, bench/RESULTS.md); elsewhere a table lookup a byte. The vector
+// loads, and the eight-byte reads of names and cell references, may look up to 15 bytes past
+// `fin`: the buffer keeps kHolguraXml bytes more than it ever fills.
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace manifiesto::xlsx {
 
@@ -67,22 +72,74 @@ inline const char* PrimeroDeClase(const char* p, const char* fin, std::uint8_t c
     return p;
 }
 
+#if defined(__SSE2__)
+inline __m128i Cargar(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline __m128i Igual(__m128i v, char c) {
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8(c));
+}
+inline __m128i EnRango(__m128i v, char desde, char hasta) {
+    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(desde));
+    return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(hasta - desde))), d);
+}
+// Sixteen bytes compared at once; the loads may look up to 15 bytes past `fin`.
+template <typename F>
+inline const char* PrimeroQue(const char* p, const char* fin, F marca) {
+    for (; p < fin; p += 16) {
+        const auto m = static_cast<unsigned>(_mm_movemask_epi8(marca(Cargar(p))));
+        if (m != 0)
+            return std::min(p + std::countr_zero(m), fin);
+    }
+    return fin;
+}
+#endif
+
 }  // namespace busqueda
 
 // The end of a run of ASCII name characters (kNombre).
 inline const char* FinNombreAscii(const char* p, const char* fin) {
+#if defined(__SSE2__)
+    using namespace busqueda;
+    return PrimeroQue(p, fin, [](__m128i v) {
+        const __m128i letra = EnRango(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+        const __m128i otro = _mm_or_si128(_mm_or_si128(Igual(v, '_'), Igual(v, ':')),
+                                          _mm_or_si128(Igual(v, '.'), Igual(v, '-')));
+        const __m128i nombre = _mm_or_si128(_mm_or_si128(letra, EnRango(v, '0', '9')), otro);
+        return _mm_xor_si128(nombre, _mm_set1_epi8(-1));
+    });
+#else
     return busqueda::PrimeroDeClase(p, fin, kNombre, true);
+#endif
 }
 
 // The end of a run of plain text (kCorteTexto).
 inline const char* FinTexto(const char* p, const char* fin) {
+#if defined(__SSE2__)
+    using namespace busqueda;
+    return PrimeroQue(p, fin, [](__m128i v) {
+        return _mm_or_si128(_mm_or_si128(Igual(v, '<'), Igual(v, '&')),
+                            _mm_or_si128(Igual(v, '\r'), Igual(v, ']')));
+    });
+#else
     return busqueda::PrimeroDeClase(p, fin, kCorteTexto);
+#endif
 }
 
 // The end of a run of an attribute value that needs no change (kCorteValorDoble or
 // kCorteValorSimple, after its quote).
 inline const char* FinValor(const char* p, const char* fin, char comilla) {
+#if defined(__SSE2__)
+    using namespace busqueda;
+    return PrimeroQue(p, fin, [comilla](__m128i v) {
+        const __m128i control =
+            _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
+        return _mm_or_si128(_mm_or_si128(Igual(v, comilla), Igual(v, '<')),
+                            _mm_or_si128(Igual(v, '&'), control));
+    });
+#else
     return busqueda::PrimeroDeClase(p, fin, comilla == '"' ? kCorteValorDoble : kCorteValorSimple);
+#endif
 }
 
 // A name's bytes packed, for comparing names of up to eight bytes at once; the buffer's slack

@@ -1,7 +1,12 @@
 #include "import/xlsx/utf8_xml.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace manifiesto::xlsx {
 
@@ -14,6 +19,33 @@ const char* ValidarUtf8(const char* p, const char* fin, bool& invalido, std::uin
     constexpr std::uint64_t k20 = 0x2020202020202020ull;
     constexpr std::uint64_t k80 = 0x8080808080808080ull;
     while (p < fin) {
+#if defined(__SSE2__)
+        // 64 bytes at a time while all are printable ASCII or line feeds: a signed compare
+        // finds both the bytes below 0x20 and those from 0x80; line feeds are let through and
+        // counted.
+        const __m128i espacio = _mm_set1_epi8(0x20);
+        const __m128i avance = _mm_set1_epi8('\n');
+        while (fin - p >= 64) {
+            __m128i avances[4];
+            __m128i malos = _mm_setzero_si128();
+            __m128i alguno = _mm_setzero_si128();
+            for (int i = 0; i < 4; ++i) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+                avances[i] = _mm_cmpeq_epi8(v, avance);
+                malos =
+                    _mm_or_si128(malos, _mm_andnot_si128(avances[i], _mm_cmplt_epi8(v, espacio)));
+                alguno = _mm_or_si128(alguno, avances[i]);
+            }
+            if (_mm_movemask_epi8(malos) != 0)
+                break;
+            if (_mm_movemask_epi8(alguno) != 0) {
+                for (const __m128i& a : avances)
+                    lineas += static_cast<unsigned>(
+                        std::popcount(static_cast<unsigned>(_mm_movemask_epi8(a))));
+            }
+            p += 64;
+        }
+#endif
         // Eight bytes at a time while all are printable ASCII: a byte >= 0x80 or < 0x20 sets a
         // high bit here. Line ends take the byte-wise way below without leaving the loop.
         while (fin - p >= 8) {
