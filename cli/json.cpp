@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -172,47 +171,13 @@ char* EscaparJson(char* destino, std::string_view texto) {
 }
 
 void AgregarJson(std::string& salida, std::string_view texto) {
-    salida += '"';
-    const char* p = texto.data();
-    const char* const fin = p + texto.size();
-    for (;;) {
-        // Most texts have nothing to escape: they go in one piece.
-        const char* desde = p;
-        for (std::uint64_t ocho = 0; fin - p >= 8; p += 8) {
-            std::memcpy(&ocho, p, 8);
-            if (OchoNecesitan(ocho))
-                break;
-        }
-        while (p < fin && !NecesitaEscape(*p))
-            ++p;
-        salida.append(desde, static_cast<std::size_t>(p - desde));
-        if (p == fin)
-            break;
-        const char c = *p++;
-        switch (c) {
-            case '"':
-                salida += "\\\"";
-                break;
-            case '\\':
-                salida += "\\\\";
-                break;
-            case '\n':
-                salida += "\\n";
-                break;
-            case '\r':
-                salida += "\\r";
-                break;
-            case '\t':
-                salida += "\\t";
-                break;
-            default: {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(c));
-                salida += escape;
-            }
-        }
-    }
-    salida += '"';
+    const std::size_t inicio = salida.size();
+    salida.resize(inicio + EspacioJson(texto.size()) + 2);
+    char* p = salida.data() + inicio;
+    *p++ = '"';
+    p = EscaparJson(p, texto);
+    *p++ = '"';
+    salida.resize(static_cast<std::size_t>(p - salida.data()));
 }
 
 }  // namespace manifiesto::cli

@@ -19,14 +19,18 @@ enum Sub { kPais, kCiudad, kMaster, kConsignatario, kBultos, kKilos, kDescripcio
 constexpr std::uint64_t kUnos = 0x0101010101010101ULL;
 constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
 
-// Whether any of the eight bytes is a double quote or a control character (CR and LF among
-// them). Flipping bit 1 of every byte leaves the control characters below 0x20 and makes the
-// quote 0x20, while no other byte falls to 0x20 or below; and a word holds a byte below n
-// (n up to 0x80) exactly when (y - n * ones) & ~y has a high bit set. Bytes beyond ASCII
-// pass: they go as they are, and only tell that the line needs converting.
-constexpr bool HayEspecial(std::uint64_t ocho) {
+// Not zero when any of the eight bytes is a double quote or a control character (CR and LF
+// among them): high bits set, not always on the bytes that set them. Flipping bit 1 of every byte
+// leaves the control characters below 0x20 and makes the quote 0x20, while no other byte falls to
+// 0x20 or below; and a word holds a byte below n (n up to 0x80) exactly when (y - n * ones) & ~y
+// has a high bit set. Bytes beyond ASCII pass: they go as they are, and only tell that the line
+// needs converting.
+constexpr std::uint64_t Especiales(std::uint64_t ocho) {
     const std::uint64_t y = ocho ^ (kUnos * 0x02);
-    return ((y - kUnos * 0x21) & ~y & kAltos) != 0;
+    return (y - kUnos * 0x21) & ~y & kAltos;
+}
+constexpr bool HayEspecial(std::uint64_t ocho) {
+    return Especiales(ocho) != 0;
 }
 
 std::uint64_t Cargar8(const char* origen) {
@@ -47,30 +51,6 @@ std::uint32_t Cargar4(const char* origen) {
 __m128i EsEspecial(__m128i dieciseis) {
     const __m128i y = _mm_xor_si128(dieciseis, _mm_set1_epi8(0x02));
     return _mm_cmpeq_epi8(_mm_min_epu8(y, _mm_set1_epi8(0x20)), y);
-}
-
-// Names and descriptions, sixteen bytes at a time where the processor has the instructions for
-// it (every x86-64 one): copies a value of at least sixteen bytes that holds no quote nor
-// control byte, and tells whether it holds a byte beyond ASCII (1) or not (0); -1, with the
-// copy unfinished, for a value that holds one of them.
-int CopiarDeADieciseis(char* destino, const char* origen, std::size_t n) {
-    const auto especiales = [](__m128i dieciseis) {
-        return _mm_movemask_epi8(EsEspecial(dieciseis));
-    };
-    int altos = 0;
-    for (std::size_t i = 0; i + 16 < n; i += 16) {
-        const __m128i dieciseis = _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + i));
-        if (especiales(dieciseis) != 0)
-            return -1;
-        altos |= _mm_movemask_epi8(dieciseis);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(destino + i), dieciseis);
-    }
-    const __m128i ultimos = _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + n - 16));
-    if (especiales(ultimos) != 0)
-        return -1;
-    altos |= _mm_movemask_epi8(ultimos);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(destino + n - 16), ultimos);
-    return altos != 0 ? 1 : 0;
 }
 #endif
 
@@ -108,14 +88,6 @@ Copiado PorBytes(char* p, std::string_view valor) {
 Copiado CopiarValor(char* p, std::string_view valor) {
     const char* origen = valor.data();
     const std::size_t n = valor.size();
-#if defined(__SSE2__)
-    if (n >= 16) {
-        const int altos = CopiarDeADieciseis(p, origen, n);
-        if (altos < 0)
-            return PorBytes(p, valor);
-        return {p + n, altos != 0 ? kAltos : 0};
-    }
-#endif
     if (n >= 8) {
         std::uint64_t todos = 0;
         for (std::size_t i = 0; i + 8 < n; i += 8) {
@@ -184,20 +156,15 @@ class Escritor {
         const char* origen = texto.data();
         const std::size_t n = texto.size();
         char* const p = p_;
-#if defined(__SSE2__)
-        if (n >= 16) {
-            for (std::size_t i = 0; i + 16 < n; i += 16)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + i)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 16),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + n - 16)));
-        } else
-#else
         if (n > 16) {
-            std::memcpy(p, origen, n);
-        } else
-#endif
+            // Sixteen bytes at a time, the last sixteen overlapping those before: a copy of a
+            // constant size is one load and one store of a vector register where there is one.
+            for (std::size_t i = 0; i + 16 < n; i += 16)
+                std::memcpy(p + i, origen + i, 16);
+            std::memcpy(p + n - 16, origen + n - 16, 16);
+        } else {
             CopiarCorto(p, origen, n);
+        }
         p_ = p + n;
     }
     // A value between its quotes (CopiarValor).
@@ -326,13 +293,17 @@ std::string LineaEnTexto(std::size_t espacio, Escribir&& escribir) {
 }  // namespace
 
 void MirarDeUnaVez(GuiaExportada& guia, std::string_view juntos) {
-    bool especial = false;
-    bool altos = false;
-#if defined(__SSE2__)
     const char* origen = juntos.data();
     const std::size_t n = juntos.size();
+    using Textos = GuiaExportada::Textos;
+    // What was found is gathered over the whole row and asked for once.
+    const auto anotar = [&guia](bool especial, bool altos) {
+        guia.textos = especial ? Textos::SinMirar : altos ? Textos::LlanosNoAscii : Textos::Llanos;
+    };
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: what the export spends most on after the files themselves, a row
+    // being some two hundred bytes (bench/RESULTS.md).
     if (n >= 16) {
-        // What was found is gathered over the whole row and asked for once.
         __m128i especiales = _mm_setzero_si128();
         __m128i todos = _mm_setzero_si128();
         const auto mirar = [&](std::size_t desde) {
@@ -349,19 +320,33 @@ void MirarDeUnaVez(GuiaExportada& guia, std::string_view juntos) {
         if (i + 16 < n)
             mirar(i);
         mirar(n - 16);
-        especial = _mm_movemask_epi8(especiales) != 0;
-        altos = _mm_movemask_epi8(todos) != 0;
-    } else
-#endif
-    {
-        for (const char c : juntos) {
-            const auto byte = static_cast<unsigned char>(c);
-            especial = especial || byte < 0x20 || byte == '"';
-            altos = altos || byte >= 0x80;
-        }
+        anotar(_mm_movemask_epi8(especiales) != 0, _mm_movemask_epi8(todos) != 0);
+        return;
     }
-    using Textos = GuiaExportada::Textos;
-    guia.textos = especial ? Textos::SinMirar : altos ? Textos::LlanosNoAscii : Textos::Llanos;
+#endif
+    if (n >= 8) {
+        // A word at a time, the last overlapping the one before.
+        std::uint64_t especiales = 0;
+        std::uint64_t todos = 0;
+        const auto mirar = [&](std::size_t desde) {
+            const std::uint64_t ocho = Cargar8(origen + desde);
+            especiales |= Especiales(ocho);
+            todos |= ocho;
+        };
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            mirar(i);
+        mirar(n - 8);
+        anotar(especiales != 0, (todos & kAltos) != 0);
+        return;
+    }
+    bool especial = false;
+    bool altos = false;
+    for (const char c : juntos) {
+        const auto byte = static_cast<unsigned char>(c);
+        especial = especial || byte < 0x20 || byte == '"';
+        altos = altos || byte >= 0x80;
+    }
+    anotar(especial, altos);
 }
 
 void AgregarLineaManifiesto(std::string& destino, std::string_view vuelo, Direccion direccion,

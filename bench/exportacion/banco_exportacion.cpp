@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
     std::printf("medianas de %d repeticiones:     CPU        reloj     sistema\n", repeticiones);
     const auto fila = [](const char* nombre, const std::vector<Tiempo>& tiempos) {
         std::printf(
-            "%-30s %7.1f ms %9.1f ms %8.1f ms\n", nombre, MedianaDe(tiempos, &Tiempo::cpu) * 1000,
+            "%-30s %8.3f ms %9.3f ms %8.3f ms\n", nombre, MedianaDe(tiempos, &Tiempo::cpu) * 1000,
             MedianaDe(tiempos, &Tiempo::reloj) * 1000, MedianaDe(tiempos, &Tiempo::sistema) * 1000);
     };
     fila("construir y guardar:", exportar);

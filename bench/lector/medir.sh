@@ -12,6 +12,7 @@
 # BUILD_DIR holds manifiesto-cli and, from bench/lector, generar_manifiesto, piso_inflate and
 # medir_proceso (default build/release);
 # FILAS the manifest sizes (default 10000 100000 1000000); VECES the runs per reader (default 5).
+# With SOLO_PISO=1 in the environment only the floor and `leer` are run: no peers, no .xls.
 # Workbooks are generated once into bench/.cache/ (the million-row one takes libxlsxwriter some
 # 30 s and 1.2 GB). The peers (Debian's xlsx2csv and python3-openpyxl, the npm package xlsx) are
 # installed when missing and run on the 100,000-row manifest only.
@@ -36,16 +37,19 @@ CLI=$BUILD/cli/manifiesto-cli
 PISO=$BUILD/bench/lector/piso_inflate
 mkdir -p "$CACHE"
 
-paquetes=()
-command -v xlsx2csv >/dev/null || paquetes+=(xlsx2csv)
-/usr/bin/python3 -c 'import openpyxl' 2>/dev/null || paquetes+=(python3-openpyxl)
-command -v ssconvert >/dev/null || paquetes+=(gnumeric)
-if ((${#paquetes[@]})); then
-    apt-get install -y -qq --no-install-recommends "${paquetes[@]}" >/dev/null
-fi
-if [[ ! -d $CACHE/node/node_modules/xlsx ]]; then
-    mkdir -p "$CACHE/node"
-    npm install --prefix "$CACHE/node" --silent --no-audit --no-fund xlsx >/dev/null
+SOLO_PISO=${SOLO_PISO:-0}
+if ((!SOLO_PISO)); then
+    paquetes=()
+    command -v xlsx2csv >/dev/null || paquetes+=(xlsx2csv)
+    /usr/bin/python3 -c 'import openpyxl' 2>/dev/null || paquetes+=(python3-openpyxl)
+    command -v ssconvert >/dev/null || paquetes+=(gnumeric)
+    if ((${#paquetes[@]})); then
+        apt-get install -y -qq --no-install-recommends "${paquetes[@]}" >/dev/null
+    fi
+    if [[ ! -d $CACHE/node/node_modules/xlsx ]]; then
+        mkdir -p "$CACHE/node"
+        npm install --prefix "$CACHE/node" --silent --no-audit --no-fund xlsx >/dev/null
+    fi
 fi
 
 cat >"$CACHE/openpyxl_leer.py" <<'PY'
@@ -136,7 +140,7 @@ for filas in "${TAMANOS[@]}"; do
     fila "manifiesto-cli leer" "$cpu" "$(razon "$cpu" "$piso")" "$pared" "$pico"
     resumir uno
     fila "manifiesto-cli leer, 1 núcleo" "$cpu" "$(razon "$cpu" "$piso")" "$pared" "$pico"
-    if ((filas == 100000)); then
+    if ((filas == 100000 && !SOLO_PISO)); then
         medir xlsx2csv -s 1 "$LIBRO"
         fila "xlsx2csv" "$cpu" "$(razon "$cpu" "$piso")" "$pared" "$pico"
         medir /usr/bin/python3 "$CACHE/openpyxl_leer.py" "$LIBRO"
@@ -145,6 +149,8 @@ for filas in "${TAMANOS[@]}"; do
         fila "SheetJS (xlsx)" "$cpu" "$(razon "$cpu" "$piso")" "$pared" "$pico"
     fi
 done
+
+((SOLO_PISO)) && exit 0
 
 # The legacy format holds 65,536 rows: the four title rows and 65,532 waybills, written once as
 # .xlsx by libxlsxwriter and converted by gnumeric.

@@ -1,11 +1,14 @@
 #pragma once
 
-// Searches over the scanner's buffer. Each gives the first byte in [p, fin) of a kind, or fin.
-// Runs are short in workbook XML (a name, a number, a cell reference): sixteen bytes compared at
-// once end them without a mispredicted branch per byte. The loads may look up to 15 bytes past
+// The scanner's classes of byte, and the searches over its buffer: each gives the first byte in
+// [p, fin) of a kind, or fin. Runs are short in workbook XML (a name, a number, a cell
+// reference): sixteen bytes compared at once end them without a mispredicted branch per byte
+// (together some 3 % of `leer`, bench/RESULTS.md); elsewhere a table lookup a byte. The vector
+// loads, and the eight-byte reads of names and cell references, may look up to 15 bytes past
 // `fin`: the buffer keeps kHolguraXml bytes more than it ever fills.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +22,55 @@ namespace manifiesto::xlsx {
 
 inline constexpr std::size_t kHolguraXml = 16;
 
+// The kinds of byte the scanner tells apart, one bit each, in a table of the 256 byte values.
+enum ClaseXml : std::uint8_t {
+    kInicioNombre = 1 << 0,      // ASCII that may start a name: [A-Za-z_:]
+    kNombre = 1 << 1,            // ASCII that may go on in one: [A-Za-z0-9_:.-]
+    kEspacio = 1 << 2,           // white space: blank, tab, LF, CR
+    kCorteTexto = 1 << 3,        // what ends a run of plain text: '<', '&', CR, ']'
+    kCorteValorDoble = 1 << 4,   // what ends a run of a "value" that needs no change: '"', '<',
+                                 // '&', white space other than the blank (checked text holds no
+                                 // other control bytes, which stop it too)
+    kCorteValorSimple = 1 << 5,  // the same for a 'value'
+};
+
+inline constexpr std::array<std::uint8_t, 256> kClasesXml = [] {
+    std::array<std::uint8_t, 256> t{};
+    const auto marcar = [&t](unsigned char c, std::uint8_t clase) { t[c] |= clase; };
+    for (unsigned c = 0; c < 0x80; ++c) {
+        const auto b = static_cast<unsigned char>(c);
+        const bool letra = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+        if (letra || b == '_' || b == ':')
+            marcar(b, kInicioNombre | kNombre);
+        if ((b >= '0' && b <= '9') || b == '.' || b == '-')
+            marcar(b, kNombre);
+        if (b < 0x20)
+            marcar(b, kCorteValorDoble | kCorteValorSimple);
+    }
+    for (const unsigned char b : {' ', '\t', '\n', '\r'})
+        marcar(b, kEspacio);
+    for (const unsigned char b : {'<', '&', '\r', ']'})
+        marcar(b, kCorteTexto);
+    for (const unsigned char b : {'<', '&'})
+        marcar(b, kCorteValorDoble | kCorteValorSimple);
+    marcar('"', kCorteValorDoble);
+    marcar('\'', kCorteValorSimple);
+    return t;
+}();
+
+inline bool EsClaseXml(char c, std::uint8_t clase) {
+    return (kClasesXml[static_cast<unsigned char>(c)] & clase) != 0;
+}
+
 namespace busqueda {
+
+// The first byte in [p, fin) that is (or, `fuera`, is not) of the class.
+inline const char* PrimeroDeClase(const char* p, const char* fin, std::uint8_t clase,
+                                  bool fuera = false) {
+    while (p < fin && EsClaseXml(*p, clase) == fuera)
+        ++p;
+    return p;
+}
 
 #if defined(__SSE2__)
 inline __m128i Cargar(const char* p) {
@@ -32,6 +83,7 @@ inline __m128i EnRango(__m128i v, char desde, char hasta) {
     const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(desde));
     return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(hasta - desde))), d);
 }
+// Sixteen bytes compared at once; the loads may look up to 15 bytes past `fin`.
 template <typename F>
 inline const char* PrimeroQue(const char* p, const char* fin, F marca) {
     for (; p < fin; p += 16) {
@@ -43,14 +95,9 @@ inline const char* PrimeroQue(const char* p, const char* fin, F marca) {
 }
 #endif
 
-inline bool NombreAscii(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == ':' || c == '.' || c == '-';
-}
-
 }  // namespace busqueda
 
-// The end of a run of ASCII name characters ([A-Za-z0-9_:.-]).
+// The end of a run of ASCII name characters (kNombre).
 inline const char* FinNombreAscii(const char* p, const char* fin) {
 #if defined(__SSE2__)
     using namespace busqueda;
@@ -62,13 +109,11 @@ inline const char* FinNombreAscii(const char* p, const char* fin) {
         return _mm_xor_si128(nombre, _mm_set1_epi8(-1));
     });
 #else
-    while (p < fin && busqueda::NombreAscii(*p))
-        ++p;
-    return p;
+    return busqueda::PrimeroDeClase(p, fin, kNombre, true);
 #endif
 }
 
-// The end of a run of plain text: '<', '&', CR or ']'.
+// The end of a run of plain text (kCorteTexto).
 inline const char* FinTexto(const char* p, const char* fin) {
 #if defined(__SSE2__)
     using namespace busqueda;
@@ -77,14 +122,12 @@ inline const char* FinTexto(const char* p, const char* fin) {
                             _mm_or_si128(Igual(v, '\r'), Igual(v, ']')));
     });
 #else
-    while (p < fin && *p != '<' && *p != '&' && *p != '\r' && *p != ']')
-        ++p;
-    return p;
+    return busqueda::PrimeroDeClase(p, fin, kCorteTexto);
 #endif
 }
 
-// The end of a run of an attribute value that needs no change: its quote, '<', '&', or white
-// space other than the blank. (Checked text holds no other control characters.)
+// The end of a run of an attribute value that needs no change (kCorteValorDoble or
+// kCorteValorSimple, after its quote).
 inline const char* FinValor(const char* p, const char* fin, char comilla) {
 #if defined(__SSE2__)
     using namespace busqueda;
@@ -95,15 +138,14 @@ inline const char* FinValor(const char* p, const char* fin, char comilla) {
                             _mm_or_si128(Igual(v, '&'), control));
     });
 #else
-    while (p < fin && *p != comilla && *p != '<' && *p != '&' &&
-           static_cast<unsigned char>(*p) >= 0x20)
-        ++p;
-    return p;
+    return busqueda::PrimeroDeClase(p, fin, comilla == '"' ? kCorteValorDoble : kCorteValorSimple);
 #endif
 }
 
 // A name's bytes packed, for comparing names of up to eight bytes at once; the buffer's slack
-// makes the load safe.
+// makes the load safe. The mask keeps the name's own bytes, the lowest on the processors this
+// is built for.
+static_assert(std::endian::native == std::endian::little);
 inline std::uint64_t Empacar(const char* p, std::size_t largo) {
     std::uint64_t x;
     std::memcpy(&x, p, 8);

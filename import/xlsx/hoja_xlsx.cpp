@@ -23,31 +23,6 @@ constexpr double kDias1904 = 1462;
 // A capture buffer that grew past this is given back once its cell is done.
 constexpr std::size_t kCapturaRetenida = std::size_t{1} << 20;
 
-// A cell reference as writers put it, "D5" or "AB123": one to three capital letters, then the
-// row's digits. Anything else goes to LeerReferencia, which gives the same for these.
-bool ReferenciaComun(std::string_view r, std::uint32_t& fila, std::uint32_t& columna) {
-    const char* p = r.data();
-    const char* const fin = p + r.size();
-    std::uint32_t c = 0;
-    const char* const letras = p;
-    while (p < fin && p - letras < 3 && *p >= 'A' && *p <= 'Z')
-        c = c * 26 + static_cast<std::uint32_t>(*p++ - 'A' + 1);
-    if (p == letras || c > kUltimaColumna || fin - p < 1 || fin - p > 7)
-        return false;
-    std::uint32_t f = 0;
-    for (; p < fin; ++p) {
-        const auto d = static_cast<std::uint32_t>(*p - '0');
-        if (d > 9)
-            return false;
-        f = f * 10 + d;
-    }
-    if (f == 0 || f > kUltimaFila)
-        return false;
-    fila = f;
-    columna = c;
-    return true;
-}
-
 // A number as writers mostly store it, "12" or "-0.75": up to 15 digits, no exponent. Then the
 // digits as an integer divided by a power of ten is one correctly rounded division, the value
 // from_chars gives; nothing for anything else, which from_chars reads.
@@ -294,6 +269,10 @@ const char* AtributosComunes(const char* s, const char* fin, bool& vacio, F&& to
         ++s;
     }
 }
+
+// Eight bytes loaded as one word hold the first in the lowest byte on the processors this is
+// built for; the packed constants, the digit counts and the row's digits rely on it.
+static_assert(std::endian::native == std::endian::little);
 
 // Up to eight bytes as one number, the first in the lowest byte, as Ocho reads them.
 constexpr std::uint64_t Empacado(std::string_view bytes) {
@@ -637,15 +616,13 @@ void LectorHoja::IniciarCelda(std::optional<std::string_view> r, std::string_vie
                               std::string_view s) {
     std::uint32_t fila = fila_;
     if (r) {
-        if (!ReferenciaComun(*r, fila, columna_)) {
-            const auto ref = LeerReferencia(*r);
-            if (!ref) {
-                throw Error("la hoja tiene una referencia de celda fuera de A1:XFD1048576 («" +
-                            std::string(*r) + "»)");
-            }
-            fila = ref->fila;
-            columna_ = ref->columna;
+        const auto ref = LeerReferencia(*r);
+        if (!ref) {
+            throw Error("la hoja tiene una referencia de celda fuera de A1:XFD1048576 («" +
+                        std::string(*r) + "»)");
         }
+        fila = ref->fila;
+        columna_ = ref->columna;
     } else {
         if (fila == 0 || columna_ >= kUltimaColumna)
             throw Error("la hoja tiene una celda fuera de A1:XFD1048576");

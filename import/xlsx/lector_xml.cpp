@@ -15,24 +15,6 @@ namespace {
 
 constexpr std::size_t kBloque = std::size_t{1} << 18;
 
-enum : std::uint8_t { kInicioNombre = 1, kEspacio = 2 };
-
-constexpr std::array<std::uint8_t, 256> kClases = [] {
-    std::array<std::uint8_t, 256> t{};
-    for (int c = 0; c < 128; ++c) {
-        const bool letra = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (letra || c == '_' || c == ':')
-            t[static_cast<std::size_t>(c)] |= kInicioNombre;
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
-            t[static_cast<std::size_t>(c)] |= kEspacio;
-    }
-    return t;
-}();
-
-inline bool Es(char c, std::uint8_t clase) {
-    return (kClases[static_cast<unsigned char>(c)] & clase) != 0;
-}
-
 // Raised inside the scanner; Siguiente turns it into an Error with the line.
 struct MalFormado {
     const char* razon;
@@ -317,7 +299,7 @@ LectorXml::Paso LectorXml::Dar(const char* p) {
     if (*p != '<') {
         if (profundidad_ == 0) {
             // Before or after the root only white space.
-            while (p < fin && Es(*p, kEspacio))
+            while (p < fin && EsClaseXml(*p, kEspacio))
                 ++p;
             if (p < fin && *p != '<') {
                 Mal(raizCerrada_ ? "texto tras el elemento raíz" : "texto antes del elemento raíz",
@@ -352,7 +334,7 @@ LectorXml::Paso LectorXml::Comienzo(const char* p, const char* fin) {
         if (fin - p < 6 && quedan)
             return Paso::Falta;
     }
-    if (fin - p >= 6 && std::memcmp(p, "<?xml", 5) == 0 && Es(p[5], kEspacio)) {
+    if (fin - p >= 6 && std::memcmp(p, "<?xml", 5) == 0 && EsClaseXml(p[5], kEspacio)) {
         const char* cierre = Buscar(p + 5, fin, "?>");
         if (cierre == nullptr)
             return Paso::Falta;
@@ -393,7 +375,7 @@ const char* LectorXml::FinNombre(const char* p, const char* fin) const {
     };
     const auto c0 = static_cast<unsigned char>(*p);
     if (c0 < 0x80) {
-        if (!Es(*p, kInicioNombre))
+        if (!EsClaseXml(*p, kInicioNombre))
             Mal("nombre no válido", p);
         ++p;
     } else if (c0 == 0xC2 || c0 == 0xC3) {
@@ -513,7 +495,7 @@ inline LectorXml::Paso LectorXml::Apertura(const char* p, const char* fin) {
     bool vacio = false;
     for (;;) {
         const char* antes = s;
-        while (s < fin && Es(*s, kEspacio))
+        while (s < fin && EsClaseXml(*s, kEspacio))
             ++s;
         if (s == fin)
             return Paso::Falta;
@@ -537,14 +519,14 @@ inline LectorXml::Paso LectorXml::Apertura(const char* p, const char* fin) {
         if (s == nullptr)
             return Paso::Falta;
         const std::string_view anombre(a, static_cast<std::size_t>(s - a));
-        while (s < fin && Es(*s, kEspacio))
+        while (s < fin && EsClaseXml(*s, kEspacio))
             ++s;
         if (s == fin)
             return Paso::Falta;
         if (*s != '=')
             Mal("falta «=» tras el atributo", s);
         ++s;
-        while (s < fin && Es(*s, kEspacio))
+        while (s < fin && EsClaseXml(*s, kEspacio))
             ++s;
         if (s == fin)
             return Paso::Falta;
@@ -667,7 +649,7 @@ inline LectorXml::Paso LectorXml::Cierre(const char* p, const char* fin) {
     if (s == nullptr)
         return Paso::Falta;
     const std::string_view qnombre(nombre, static_cast<std::size_t>(s - nombre));
-    while (s < fin && Es(*s, kEspacio))
+    while (s < fin && EsClaseXml(*s, kEspacio))
         ++s;
     if (s == fin)
         return Paso::Falta;
@@ -700,7 +682,7 @@ LectorXml::Paso LectorXml::Instruccion(const char* p, const char* fin) {
         (destino[2] | 0x20) == 'l') {
         Mal("declaración XML fuera del comienzo", p);
     }
-    if (*s != '?' && !Es(*s, kEspacio))
+    if (*s != '?' && !EsClaseXml(*s, kEspacio))
         Mal("instrucción de proceso mal formada", s);
     const char* cierre = Buscar(s, fin, "?>");
     if (cierre == nullptr)
@@ -768,11 +750,11 @@ LectorXml::Paso LectorXml::TipoDeDocumento(const char* p, const char* fin) {
     const char* s = p + 9;
     if (s == fin)
         return Paso::Falta;
-    if (!Es(*s, kEspacio))
+    if (!EsClaseXml(*s, kEspacio))
         Mal("DOCTYPE mal formado", s);
     const auto espacios = [&] {
         const char* antes = s;
-        while (s < fin && Es(*s, kEspacio))
+        while (s < fin && EsClaseXml(*s, kEspacio))
             ++s;
         return s > antes;
     };

@@ -27,23 +27,57 @@ TEST(Json, EscapesDeCadaClase) {
     EXPECT_EQ(Entrecomillado(""), "\"\"");
 }
 
-// The word-at-a-time escaping writes what the byte-at-a-time one does, whatever the length and
-// wherever the bytes to escape fall: at each place of texts of every length up to 40, alone and
-// in pairs, and in random texts of every byte.
-TEST(Json, EscaparJsonComoAgregarJson) {
+// Byte by byte, as the escapes are defined: what the word-at-a-time escaping must write.
+std::string EscapadoByteAByte(std::string_view texto) {
+    std::string salida;
+    for (const char c : texto) {
+        const auto b = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"':
+                salida += "\\\"";
+                break;
+            case '\\':
+                salida += "\\\\";
+                break;
+            case '\n':
+                salida += "\\n";
+                break;
+            case '\r':
+                salida += "\\r";
+                break;
+            case '\t':
+                salida += "\\t";
+                break;
+            default:
+                if (b < 0x20 || b == 0x7F) {
+                    static constexpr char kHex[] = "0123456789abcdef";
+                    salida += "\\u00";
+                    salida += kHex[b >> 4];
+                    salida += kHex[b & 0xF];
+                } else {
+                    salida += c;
+                }
+        }
+    }
+    return salida;
+}
+
+// The escaping writes what the byte-at-a-time one does, whatever the length and wherever the
+// bytes to escape fall: at each place of texts of every length up to 40, alone and in pairs, and
+// in random texts of every byte.
+TEST(Json, EscaparJsonComoByteAByte) {
     const std::string especiales = std::string("\"\\\n\t\x01\x1F\x7F", 7) + std::string(1, '\0');
     for (std::size_t largo = 0; largo <= 40; ++largo) {
         const std::string llano(largo, 'x');
-        ASSERT_EQ("\"" + Escapado(llano) + "\"", Entrecomillado(llano));
+        ASSERT_EQ(Escapado(llano), EscapadoByteAByte(llano));
+        ASSERT_EQ(Entrecomillado(llano), "\"" + llano + "\"");
         for (std::size_t i = 0; i < largo; ++i) {
             for (const char c : especiales) {
                 std::string texto = llano;
                 texto[i] = c;
-                ASSERT_EQ("\"" + Escapado(texto) + "\"", Entrecomillado(texto))
-                    << largo << " " << i;
+                ASSERT_EQ(Escapado(texto), EscapadoByteAByte(texto)) << largo << " " << i;
                 texto[largo - 1 - i / 2] = '"';
-                ASSERT_EQ("\"" + Escapado(texto) + "\"", Entrecomillado(texto))
-                    << largo << " " << i;
+                ASSERT_EQ(Escapado(texto), EscapadoByteAByte(texto)) << largo << " " << i;
             }
         }
     }
@@ -53,7 +87,7 @@ TEST(Json, EscaparJsonComoAgregarJson) {
         const bool raros = vuelta % 4 == 0;
         for (char& c : texto)
             c = static_cast<char>(raros ? generador() % 256 : 0x20 + generador() % 0x60);
-        ASSERT_EQ("\"" + Escapado(texto) + "\"", Entrecomillado(texto));
+        ASSERT_EQ(Escapado(texto), EscapadoByteAByte(texto));
     }
 }
 
