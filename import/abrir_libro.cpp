@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "import/archivo_libro.h"
+#include "import/cifrado/lector_cifrado.h"
 #include "import/lector_csv.h"
 #include "import/mensaje_libro.h"
 #include "import/reconocer_archivo.h"
@@ -38,7 +39,7 @@ void NombrarOtroZip(const std::string& ruta) {
 
 std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
                                         const ConfiguracionRegional& regional,
-                                        ProgresoLectura* progreso) {
+                                        ProgresoLectura* progreso, const ClaveSecreta* clave) {
     try {
         ExigirArchivoComun(ruta);
     } catch (const Error& e) {
@@ -64,7 +65,9 @@ std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
                 throw;
             }
         case ClaseArchivo::Tipo::Compuesto:
-            // A password-protected .xlsx is a compound file too: the .xls reader tells it apart.
+            // An .xlsx saved with a password is a compound file too.
+            if (auto cifrado = AbrirLibroCifrado(ruta, regional, progreso, clave))
+                return cifrado;
             return AbrirLibroXls(ruta, regional, progreso);
         case ClaseArchivo::Tipo::Vacio:
             throw Error(MensajeLibro(ruta, "el archivo está vacío"));

@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Writes a workbook for a test with SheetJS, and encrypts it with officecrypto-tool when asked:
 //
-//   node escribir_libro.js FORMAT OUTPUT [--clave PASSWORD] < book.json
+//   node escribir_libro.js FORMAT OUTPUT [--clave PASSWORD [--cifrado agile|standard]] < book.json
 //
 // FORMAT is a SheetJS bookType (xlsx, xlsb, xlml, ods, fods, html, csv, txt, sylk, dif, biff2,
 // biff3, biff4, biff5, biff8). book.json is either one sheet's rows or
@@ -12,7 +12,8 @@
 //   {"fecha": "2026-03-04", "formato": "dd/mm/yyyy"}   a date (stored as its serial number)
 //   {"error": "#N/A"}   an error value
 //   {"formula": "A1+1", "n": 2}   a formula with its cached result
-// --clave encrypts the .xlsx written (agile encryption) with that password.
+// --clave encrypts the .xlsx written with that password: agile encryption (Excel 2010 and later)
+// unless --cifrado standard asks for Excel 2007's.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -56,9 +57,12 @@ function hoja(filas, fecha1904) {
 }
 
 async function principal() {
-    const [formato, salida, opcion, clave] = process.argv.slice(2);
-    if (!formato || !salida || (opcion && opcion !== "--clave")) {
-        console.error("uso: escribir_libro.js FORMATO SALIDA [--clave CLAVE] < libro.json");
+    const [formato, salida, opcion, clave, opcionCifrado, cifrado] = process.argv.slice(2);
+    if (!formato || !salida || (opcion && opcion !== "--clave") ||
+        (opcionCifrado && (opcionCifrado !== "--cifrado" ||
+                           !["agile", "standard"].includes(cifrado)))) {
+        console.error("uso: escribir_libro.js FORMATO SALIDA [--clave CLAVE " +
+                      "[--cifrado agile|standard]] < libro.json");
         process.exit(2);
     }
     const datos = JSON.parse(fs.readFileSync(0, "utf8"));
@@ -69,7 +73,9 @@ async function principal() {
     let bytes = XLSX.write(wb, { type: "buffer", bookType: formato, cellDates: false });
     if (opcion === "--clave") {
         const officeCrypto = require(path.join(__dirname, "node_modules", "officecrypto-tool"));
-        bytes = await officeCrypto.encrypt(bytes, { password: clave });
+        const opciones = { password: clave };
+        if (cifrado === "standard") opciones.type = "standard";
+        bytes = await officeCrypto.encrypt(bytes, opciones);
     }
     fs.writeFileSync(salida, bytes);
 }
