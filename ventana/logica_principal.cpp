@@ -11,6 +11,7 @@
 #include "config/fecha_regional.h"
 #include "export/corrida_exportacion.h"
 #include "export/guardar_archivos.h"
+#include "import/clave_necesaria.h"
 #include "ventana/informe_errores.h"
 #include "ventana/texto_estado.h"
 
@@ -77,35 +78,36 @@ class AvisosVentana : public AvisosExportacion {
 // posts the end to the window's thread; the window then takes them.
 class LogicaPrincipal::Lectura : public ProgresoLectura {
   public:
-    explicit Lectura(VistaPrincipal& vista) : vista_(vista) {}
+    Lectura(VistaPrincipal& vista, std::string ruta, std::optional<ClaveSecreta> clave)
+        : ruta_(std::move(ruta)), clave_(std::move(clave)), vista_(vista) {}
     ~Lectura() override {
         cancelada_ = true;
         if (hilo_.joinable())
             hilo_.join();
     }
 
-    void Iniciar(LogicaPrincipal& logica, const ServiciosVentana& servicios, std::string ruta,
+    void Iniciar(LogicaPrincipal& logica, const ServiciosVentana& servicios,
                  ConfiguracionRegional regional) {
-        hilo_ = std::thread([this, &logica, importar = servicios.importar, ruta = std::move(ruta),
-                             regional = std::move(regional)] {
-            try {
-                importar(ruta, filas_, regional, this);
-            } catch (...) {
-                error_ = std::current_exception();
-            }
-            // The checks of 100,000 rows cost a tenth of a second: here, not on the window.
-            try {
-                revision_.emplace(regional.separadorDecimal);
-                revision_->Reservar(static_cast<int>(filas_.filas.size()));
-                for (const FilaGuia& fila : filas_.filas)
-                    revision_->Agregar(FilaRevision(fila));
-            } catch (...) {
-                revision_.reset();
-                if (!error_)
+        hilo_ = std::thread(
+            [this, &logica, importar = servicios.importar, regional = std::move(regional)] {
+                try {
+                    importar(ruta_, filas_, regional, this, clave_ ? &*clave_ : nullptr);
+                } catch (...) {
                     error_ = std::current_exception();
-            }
-            vista_.EnHiloDeVentana([&logica] { logica.TerminarLectura(); });
-        });
+                }
+                // The checks of 100,000 rows cost a tenth of a second: here, not on the window.
+                try {
+                    revision_.emplace(regional.separadorDecimal);
+                    revision_->Reservar(static_cast<int>(filas_.filas.size()));
+                    for (const FilaGuia& fila : filas_.filas)
+                        revision_->Agregar(FilaRevision(fila));
+                } catch (...) {
+                    revision_.reset();
+                    if (!error_)
+                        error_ = std::current_exception();
+                }
+                vista_.EnHiloDeVentana([&logica] { logica.TerminarLectura(); });
+            });
     }
 
     void Avance(std::uint64_t hecho, std::uint64_t total) override {
@@ -124,6 +126,9 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
             hilo_.join();
     }
 
+    const std::string ruta_;
+    // The password the user gave, for this read only: wiped when the read goes.
+    const std::optional<ClaveSecreta> clave_;
     FilasEnMemoria filas_;
     std::optional<RevisionGuias> revision_;
     std::exception_ptr error_;
@@ -205,7 +210,7 @@ void LogicaPrincipal::btnExcelClick() {
     });
 }
 
-void LogicaPrincipal::IniciarLectura(const std::string& ruta) {
+void LogicaPrincipal::IniciarLectura(const std::string& ruta, std::optional<ClaveSecreta> clave) {
     // The earlier rows go once a workbook is chosen; the read's rows come in at once at its end,
     // also the ones read before a failure.
     lista_.Limpiar();
@@ -214,11 +219,11 @@ void LogicaPrincipal::IniciarLectura(const std::string& ruta) {
     ConfiguracionRegional regional = servicios_.regional();
     separadorDecimal_ = regional.separadorDecimal;
     ActualizarEstado();
-    lectura_ = std::make_unique<Lectura>(vista_);
+    lectura_ = std::make_unique<Lectura>(vista_, ruta, std::move(clave));
     vista_.HabilitarProcesar(false);
     vista_.PonerBarra(0);
     vista_.Leyendo(true);
-    lectura_->Iniciar(*this, servicios_, ruta, std::move(regional));
+    lectura_->Iniciar(*this, servicios_, std::move(regional));
 }
 
 void LogicaPrincipal::TerminarLectura() {
@@ -244,6 +249,17 @@ void LogicaPrincipal::TerminarLectura() {
         } catch (const LecturaCancelada&) {
             resultado_ = "lectura detenida";
             resultadoFallido_ = false;
+        } catch (const ClaveNecesaria& error) {
+            // Asked again until the right one or a cancel; each try reads afresh.
+            const std::string texto =
+                std::string(error.Incorrecta() ? "La contraseña no es correcta.\n\n" : "") +
+                "El libro «" + lectura->ruta_ +
+                "» está protegido con contraseña. Escriba la contraseña para abrirlo:";
+            if (std::optional<ClaveSecreta> clave = vista_.PedirClave(titulo_, texto)) {
+                ActualizarEstado();
+                Protegido([&] { IniciarLectura(lectura->ruta_, std::move(clave)); });
+                return;
+            }
         } catch (const std::exception& error) {
             InformarError(TextoDeError(error));
         } catch (...) {

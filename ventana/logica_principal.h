@@ -102,7 +102,7 @@ class LogicaPrincipal : public ObservadorLista, public AnotacionesFilas {
 
   private:
     class Lectura;
-    void IniciarLectura(const std::string& ruta);
+    void IniciarLectura(const std::string& ruta, std::optional<ClaveSecreta> clave = {});
     void TerminarLectura();
     void ActualizarEstado();
     void QuitarRechazos();
