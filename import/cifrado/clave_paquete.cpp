@@ -48,14 +48,18 @@ std::string Le32(std::uint32_t n) {
 void Vueltas(AlgoritmoResumen algoritmo, std::string_view sal, const Secreto& contrasena,
              std::uint32_t vueltas, ProgresoLectura* progreso, Secreto& h) {
     Resumen resumen(algoritmo);
-    *h = resumen.Agregar(sal).Agregar(*contrasena).Terminar();
+    // The round's number and the last hash side by side, the next hash written over the last:
+    // a hundred thousand rounds without a copy.
+    Secreto bloque(std::string(4 + resumen.Tamano(), '\0'));
+    resumen.Agregar(sal).Agregar(*contrasena).TerminarEn(bloque->data() + 4);
     for (std::uint32_t i = 0; i < vueltas; ++i) {
         if (progreso != nullptr && i % 65536 == 65535 && progreso->Cancelado())
             throw LecturaCancelada();
-        std::string siguiente = resumen.Agregar(Le32(i)).Agregar(*h).Terminar();
-        std::copy(siguiente.begin(), siguiente.end(), h->begin());
-        BorrarTexto(siguiente);
+        for (int b = 0; b < 4; ++b)
+            (*bloque)[static_cast<std::size_t>(b)] = static_cast<char>((i >> (8 * b)) & 0xFF);
+        resumen.Agregar(*bloque).TerminarEn(bloque->data() + 4);
     }
+    *h = bloque->substr(4);
 }
 
 // Equal bytes, looked at whole: a difference found early says nothing of how early.

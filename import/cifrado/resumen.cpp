@@ -61,6 +61,11 @@ std::string Resumen::Terminar() {
     return digesto;
 }
 
+void Resumen::TerminarEn(char* destino) {
+    estado_->funcion.digest(estado_->contexto.data(), estado_->funcion.digest_size,
+                            reinterpret_cast<std::uint8_t*>(destino));
+}
+
 std::size_t Resumen::Tamano() const {
     return estado_->funcion.digest_size;
 }

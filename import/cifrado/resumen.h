@@ -22,6 +22,8 @@ class Resumen {
     Resumen& Agregar(std::string_view bytes);
     // The digest; the hash starts afresh for the next pieces.
     std::string Terminar();
+    // The same into `destino`, which has room for Tamano() bytes.
+    void TerminarEn(char* destino);
     std::size_t Tamano() const;
 
   private:
