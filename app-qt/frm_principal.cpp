@@ -288,6 +288,11 @@ std::optional<std::string> TfrmPrincipal::ElegirLibro() {
     return QDir::toNativeSeparators(*ruta).toStdString();
 }
 
+std::optional<ClaveSecreta> TfrmPrincipal::PedirClave(const std::string& titulo,
+                                                      const std::string& texto) {
+    return modales_.pedirClave(this, DesdeUtf8(titulo), DesdeUtf8(texto));
+}
+
 bool TfrmPrincipal::EditarGuia(std::array<std::string, 9>& textos) {
     // A fresh dialog each time, released when the handler ends.
     const auto frmDatos = std::make_unique<TfrmDatos>();

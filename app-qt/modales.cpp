@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -32,6 +34,32 @@ std::unique_ptr<QFileDialog> NuevoDialogoAbrir(QWidget* padre) {
     return dialogo;
 }
 
+std::unique_ptr<QInputDialog> NuevaCajaClave(QWidget* padre, const QString& titulo,
+                                             const QString& texto) {
+    auto caja = std::make_unique<QInputDialog>(padre);
+    caja->setWindowTitle(titulo);
+    caja->setLabelText(texto);
+    caja->setInputMode(QInputDialog::TextInput);
+    caja->setTextEchoMode(QLineEdit::Password);
+    caja->setOkButtonText(QStringLiteral("Aceptar"));
+    caja->setCancelButtonText(QStringLiteral("Cancelar"));
+    return caja;
+}
+
+std::optional<ClaveSecreta> PedirClaveEnCaja(QWidget* padre, const QString& titulo,
+                                             const QString& texto) {
+    const auto caja = NuevaCajaClave(padre, titulo, texto);
+    const bool aceptada = caja->exec() == QDialog::Accepted;
+    QString tecleada = caja->textValue();
+    // The box and its edit hold their own copies: emptied before they go.
+    caja->setTextValue(QString());
+    std::optional<ClaveSecreta> clave;
+    if (aceptada)
+        clave.emplace(tecleada.toStdString());
+    tecleada.fill(QChar(u'\0'));
+    return clave;
+}
+
 Modales ModalesReales() {
     Modales modales;
     modales.ejecutarDialogo = [](QDialog& dialogo) { return dialogo.exec(); };
@@ -45,6 +73,7 @@ Modales ModalesReales() {
             return std::nullopt;
         return dialogo->selectedFiles().constFirst();
     };
+    modales.pedirClave = PedirClaveEnCaja;
     return modales;
 }
 

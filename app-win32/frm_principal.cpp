@@ -400,6 +400,11 @@ std::optional<std::string> TfrmPrincipal::ElegirLibro() {
     return modales_.abrir(ventana_);
 }
 
+std::optional<ClaveSecreta> TfrmPrincipal::PedirClave(const std::string& titulo,
+                                                      const std::string& texto) {
+    return modales_.pedirClave(ventana_, titulo, texto);
+}
+
 bool TfrmPrincipal::EditarGuia(std::array<std::string, 9>& textos) {
     // A fresh dialog each time, destroyed when the handler ends.
     TfrmDatos frmDatos(ventana_);

@@ -103,6 +103,8 @@ class TfrmPrincipal : public VistaPrincipal {
                    const std::string& detalles) override;
     std::optional<std::string> ElegirLibro() override;
     bool EditarGuia(std::array<std::string, 9>& textos) override;
+    std::optional<ClaveSecreta> PedirClave(const std::string& titulo,
+                                           const std::string& texto) override;
 
     // ObservadorLista: the list's changes, as the logic passes them on.
     void AntesDeReiniciar() override;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app-win32/caja_clave.h"
 #include "app-win32/caja_error.h"
 #include "app-win32/frm_datos.h"
 #include "base/texto_ancho.h"
@@ -43,6 +44,7 @@ Modales ModalesReales() {
     modales.ejecutarDialogo = [](TfrmDatos& dialogo) { return dialogo.MostrarModal(); };
     modales.cajaError = MostrarCajaError;
     modales.abrir = ElegirArchivo;
+    modales.pedirClave = PedirClaveEnCaja;
     modales.menu = [](HWND dueno, HMENU menu, POINT punto) {
         TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, punto.x, punto.y,
                          dueno, nullptr);

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "base/clave_secreta.h"
+
 namespace manifiesto::win32 {
 
 class TfrmDatos;
@@ -22,6 +24,10 @@ struct Modales {
         cajaError;
     // `abrir`: the file-open dialog; the chosen file's full path, or nothing when cancelled.
     std::function<std::optional<std::string>(HWND dueno)> abrir;
+    // The box that asks for a workbook's password; nothing when cancelled.
+    std::function<std::optional<ClaveSecreta>(HWND dueno, const std::string& titulo,
+                                              const std::string& texto)>
+        pedirClave;
     // A pop-up menu at a point of the screen; the item chosen reaches `dueno` as WM_COMMAND.
     std::function<void(HWND dueno, HMENU menu, POINT punto)> menu;
 };

@@ -13,8 +13,9 @@ ServiciosVentana ServiciosDelSistema() {
     servicios.regional = [] { return LeerConfiguracionRegional(); };
     servicios.hoy = HoyDelSistema;
     servicios.importar = [](const std::string& ruta, SumideroGuias& filas,
-                            const ConfiguracionRegional& regional, ProgresoLectura* progreso) {
-        ImportarManifiesto(ruta, filas, regional, progreso);
+                            const ConfiguracionRegional& regional, ProgresoLectura* progreso,
+                            const ClaveSecreta* clave) {
+        ImportarManifiesto(ruta, filas, regional, progreso, clave);
     };
     servicios.hora = HoraDelSistema;
     servicios.exportar = [](const DatosVuelo& vuelo, std::span<const FilaGuia> filas,

@@ -10,17 +10,17 @@
 #include "base/sistema.h"
 #include "base/texto.h"
 #include "cli/comandos.h"
+#include "cli/importar_con_clave.h"
 #include "config/directorio_importacion.h"
 #include "export/corrida_exportacion.h"
 #include "export/fecha_vuelo.h"
-#include "import/importar_manifiesto.h"
 
 namespace manifiesto::cli {
 namespace {
 
 constexpr std::string_view kUsoExportar =
     "Uso: manifiesto-cli exportar LIBRO --vuelo V --fecha F [--tipo INGRESO|SALIDA]\n"
-    "                             [--lugar L] [--directorio D]\n"
+    "                             [--lugar L] [--directorio D] [--clave C]\n"
     "\n"
     "Lee LIBRO como lo hace \"Excel\", marca todas sus guias y escribe Manifest.txt, BL.txt y\n"
     "BLLine.txt como lo hace \"Procesar\".\n"
@@ -33,6 +33,9 @@ constexpr std::string_view kUsoExportar =
     "  --directorio D   directorio donde se escriben los archivos; sin esta opcion, el\n"
     "                   directorio de importacion configurado (DOMIRA.INI, seccion VAN,\n"
     "                   clave IMPORTAR)\n"
+    "  --clave C        la contraseña de un libro protegido con contraseña; sin esta opción\n"
+    "                   se pregunta en la terminal, sin mostrarla (quien vea la lista de\n"
+    "                   procesos del equipo puede leer la de esta opción)\n"
     "\n"
     "Estado de salida: 0 archivos escritos, 1 el proceso se detuvo con un mensaje,\n"
     "2 linea de comandos incorrecta.\n";
@@ -44,6 +47,7 @@ struct Opciones {
     int tipo = 0;
     std::string lugar = "CL SCL";
     std::optional<std::string> directorio;
+    std::optional<std::string> clave;
 };
 
 // What the run tells the command line: its messages, on standard error.
@@ -94,7 +98,7 @@ std::optional<std::string> Analizar(std::span<const std::string_view> argumentos
             valor = std::string(argumentos[++i]);
         }
         if (nombre != "--vuelo" && nombre != "--fecha" && nombre != "--tipo" &&
-            nombre != "--lugar" && nombre != "--directorio")
+            nombre != "--lugar" && nombre != "--directorio" && nombre != "--clave")
             return "opcion desconocida " + nombre;
         if (!valor)
             return "falta el valor de " + nombre;
@@ -106,6 +110,8 @@ std::optional<std::string> Analizar(std::span<const std::string_view> argumentos
             opciones.lugar = *valor;
         if (nombre == "--directorio")
             opciones.directorio = *valor;
+        if (nombre == "--clave")
+            opciones.clave = *valor;
         if (nombre == "--tipo") {
             const std::string tipo = MayusculasAscii(*valor);
             if (tipo != "INGRESO" && tipo != "SALIDA")
@@ -151,7 +157,7 @@ int ComandoExportar(std::span<const std::string_view> argumentos) {
         const std::string fecha = iso ? TextoFechaRegional(*iso, regional) : *opciones.fecha;
 
         FilasEnMemoria leidas;
-        ImportarManifiesto(opciones.libro, leidas, regional);
+        ImportarConClave(opciones.libro, leidas, regional, opciones.clave);
         for (FilaGuia& fila : leidas.filas)
             fila.Marcar(true);
 

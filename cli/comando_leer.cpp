@@ -2,27 +2,33 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "base/fila_guia.h"
 #include "base/regional.h"
 #include "cli/comandos.h"
+#include "cli/importar_con_clave.h"
 #include "cli/json.h"
-#include "import/importar_manifiesto.h"
 
 namespace manifiesto::cli {
 
 namespace {
 
 constexpr std::string_view kAyuda =
-    "Uso: manifiesto-cli leer LIBRO\n"
+    "Uso: manifiesto-cli leer LIBRO [--clave CONTRASEÑA]\n"
     "\n"
     "Lee la primera hoja del manifiesto LIBRO (.xlsx, .xlsm, .xls o .csv) como lo hace el boton\n"
     "\"Excel\" y muestra las guias que quedarian en la lista, en su orden, una por linea:\n"
     "  {\"awb\": \"...\", \"campos\": [\"Pais\", \"Ciudad\", \"Master\", \"Consignatario\",\n"
     "   \"Bultos\", \"Kilos\", \"Descripcion\", \"Embarcador\"], \"marcada\": true}\n"
     "Numeros y fechas siguen la configuracion regional (la del proceso en Linux).\n"
+    "\n"
+    "  --clave C   la contraseña de un libro protegido con contraseña; sin esta opción se\n"
+    "              pregunta en la terminal, sin mostrarla (quien vea la lista de procesos del\n"
+    "              equipo puede leer la de esta opción)\n"
     "\n"
     "Si el libro no se puede leer, muestra las guias agregadas hasta ese punto y el mensaje\n"
     "en la salida de errores.\n"
@@ -129,19 +135,21 @@ class FilasEnJson : public SumideroGuias {
 
 }  // namespace
 
-int ComandoLeer(std::span<const std::string_view> argumentos) {
-    if (argumentos.size() == 1 && (argumentos[0] == "--help" || argumentos[0] == "-h")) {
+int ComandoLeer(std::span<const std::string_view> todos) {
+    if (todos.size() == 1 && (todos[0] == "--help" || todos[0] == "-h")) {
         std::cout << kAyuda;
         return 0;
     }
-    if (argumentos.size() != 1 || argumentos[0].empty() ||
+    std::vector<std::string_view> argumentos(todos.begin(), todos.end());
+    std::optional<std::string> clave;
+    if (!TomarOpcionClave(argumentos, clave) || argumentos.size() != 1 || argumentos[0].empty() ||
         (argumentos[0].size() > 1 && argumentos[0].front() == '-')) {
         std::cerr << kAyuda;
         return 2;
     }
     FilasEnJson lista;
     try {
-        ImportarManifiesto(std::string(argumentos[0]), lista, LeerConfiguracionRegional());
+        ImportarConClave(std::string(argumentos[0]), lista, LeerConfiguracionRegional(), clave);
     } catch (const std::exception& e) {
         lista.Vaciar();
         std::cerr << TextoDeError(e) << '\n';

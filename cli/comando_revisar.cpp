@@ -1,13 +1,14 @@
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/error.h"
 #include "base/regional.h"
 #include "cli/comandos.h"
+#include "cli/importar_con_clave.h"
 #include "cli/json.h"
-#include "import/importar_manifiesto.h"
 #include "import/sumidero_guias.h"
 #include "revision/revision_guias.h"
 
@@ -15,7 +16,7 @@ namespace manifiesto::cli {
 namespace {
 
 constexpr std::string_view kAyuda =
-    "Uso: manifiesto-cli revisar LIBRO\n"
+    "Uso: manifiesto-cli revisar LIBRO [--clave CONTRASEÑA]\n"
     "\n"
     "Lee la primera hoja del manifiesto LIBRO (.xlsx, .xlsm, .xls o .csv) como lo hace el botón\n"
     "\"Excel\", marca todas sus guías y avisa de las que probablemente están mal, antes de\n"
@@ -29,6 +30,10 @@ constexpr std::string_view kAyuda =
     "   \"kilos_sin_sumar\": 0, \"filas_con_avisos\": 2}\n"
     "Los avisos no impiden nada: \"exportar\" escribe los mismos archivos con ellos o sin ellos.\n"
     "Números y fechas siguen la configuración regional (la del proceso en Linux).\n"
+    "\n"
+    "  --clave C   la contraseña de un libro protegido con contraseña; sin esta opción se\n"
+    "              pregunta en la terminal, sin mostrarla (quien vea la lista de procesos del\n"
+    "              equipo puede leer la de esta opción)\n"
     "\n"
     "Si el libro no se puede leer, no muestra nada y deja el mensaje en la salida de errores.\n"
     "Estado de salida: 0 revisado (con avisos o sin ellos), 1 error de lectura, 2 línea de\n"
@@ -54,12 +59,14 @@ void AgregarTotales(std::string& salida, const TotalesRevision& totales) {
 
 }  // namespace
 
-int ComandoRevisar(std::span<const std::string_view> argumentos) {
-    if (argumentos.size() == 1 && (argumentos[0] == "--help" || argumentos[0] == "-h")) {
+int ComandoRevisar(std::span<const std::string_view> todos) {
+    if (todos.size() == 1 && (todos[0] == "--help" || todos[0] == "-h")) {
         std::cout << kAyuda;
         return 0;
     }
-    if (argumentos.size() != 1 || argumentos[0].empty() ||
+    std::vector<std::string_view> argumentos(todos.begin(), todos.end());
+    std::optional<std::string> clave;
+    if (!TomarOpcionClave(argumentos, clave) || argumentos.size() != 1 || argumentos[0].empty() ||
         (argumentos[0].size() > 1 && argumentos[0].front() == '-')) {
         std::cerr << kAyuda;
         return 2;
@@ -69,7 +76,7 @@ int ComandoRevisar(std::span<const std::string_view> argumentos) {
         FilasEnMemoria lista;
         // Totals of part of a manifest would pass for the manifest's: on any error nothing is
         // shown.
-        ImportarManifiesto(std::string(argumentos[0]), lista, regional);
+        ImportarConClave(std::string(argumentos[0]), lista, regional, clave);
         std::vector<FilaRevision> filas;
         filas.reserve(lista.filas.size());
         for (FilaGuia& fila : lista.filas) {

@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "import/archivo_libro.h"
 #include "import/html/lector_html.h"
+#include "import/cifrado/lector_cifrado.h"
 #include "import/lector_csv.h"
 #include "import/lector_dif.h"
 #include "import/lector_sylk.h"
@@ -39,7 +40,7 @@ bool EsZipOds(const std::string& ruta) {
 
 std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
                                         const ConfiguracionRegional& regional,
-                                        ProgresoLectura* progreso) {
+                                        ProgresoLectura* progreso, const ClaveSecreta* clave) {
     try {
         ExigirArchivoComun(ruta);
     } catch (const Error& e) {
@@ -70,8 +71,11 @@ std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
                 throw;
             }
         case ClaseArchivo::Tipo::Compuesto:
+            // An .xlsx saved with a password is a compound file too.
+            if (auto cifrado = AbrirLibroCifrado(ruta, regional, progreso, clave))
+                return cifrado;
+            return AbrirLibroXls(ruta, regional, progreso);
         case ClaseArchivo::Tipo::Biff:
-            // A password-protected .xlsx is a compound file too: the .xls reader tells it apart.
             return AbrirLibroXls(ruta, regional, progreso);
         case ClaseArchivo::Tipo::Vacio:
             throw Error(MensajeLibro(ruta, "el archivo está vacío"));

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "base/clave_secreta.h"
 #include "base/regional.h"
 #include "import/fuente_filas.h"
 #include "import/progreso_lectura.h"
@@ -15,8 +16,11 @@ namespace manifiesto {
 // pudo leer el libro «NAME»: ..." and the reason for anything it cannot read, there or later from
 // the source; LecturaCancelada when `progreso` asks to stop. `progreso` is called on the thread
 // that opens and reads, and must outlive the source.
+// A workbook saved with a password opens with `clave` (see AbrirLibroCifrado), or throws
+// ClaveNecesaria for the caller to ask for it.
 std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
                                         const ConfiguracionRegional& regional,
-                                        ProgresoLectura* progreso = nullptr);
+                                        ProgresoLectura* progreso = nullptr,
+                                        const ClaveSecreta* clave = nullptr);
 
 }  // namespace manifiesto

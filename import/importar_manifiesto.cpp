@@ -10,10 +10,11 @@
 namespace manifiesto {
 
 void ImportarManifiesto(const std::string& ruta, SumideroGuias& lista,
-                        const ConfiguracionRegional& regional, ProgresoLectura* progreso) {
+                        const ConfiguracionRegional& regional, ProgresoLectura* progreso,
+                        const ClaveSecreta* clave) {
     if (progreso != nullptr && progreso->Cancelado())
         throw LecturaCancelada();
-    auto fuente = AbrirLibro(ruta, regional, progreso);
+    auto fuente = AbrirLibro(ruta, regional, progreso, clave);
     // The readers word their own failures; what the rows cost is found out here, as the sink
     // takes them.
     try {

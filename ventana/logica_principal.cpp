@@ -15,6 +15,7 @@
 #include "config/fecha_regional.h"
 #include "export/corrida_exportacion.h"
 #include "export/guardar_archivos.h"
+#include "import/clave_necesaria.h"
 #include "ventana/informe_errores.h"
 #include "ventana/texto_estado.h"
 
@@ -83,20 +84,21 @@ class AvisosVentana : public AvisosExportacion {
 // every row, nor asked to lay its list out again more than a few times a second.
 class LogicaPrincipal::Lectura : public ProgresoLectura {
   public:
-    explicit Lectura(VistaPrincipal& vista) : vista_(vista) {}
+    Lectura(VistaPrincipal& vista, std::string ruta, std::optional<ClaveSecreta> clave)
+        : ruta_(std::move(ruta)), clave_(std::move(clave)), vista_(vista) {}
     ~Lectura() override {
         cancelada_ = true;
         if (hilo_.joinable())
             hilo_.join();
     }
 
-    void Iniciar(LogicaPrincipal& logica, const ServiciosVentana& servicios, std::string ruta,
+    void Iniciar(LogicaPrincipal& logica, const ServiciosVentana& servicios,
                  ConfiguracionRegional regional) {
-        hilo_ = std::thread([this, &logica, importar = servicios.importar, ruta = std::move(ruta),
+        hilo_ = std::thread([this, &logica, importar = servicios.importar,
                              regional = std::move(regional)] {
             FilasPorLotes filas(*this, logica);
             try {
-                importar(ruta, filas, regional, this);
+                importar(ruta_, filas, regional, this, clave_ ? &*clave_ : nullptr);
             } catch (...) {
                 error_ = std::current_exception();
             }
@@ -144,6 +146,10 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
     bool descartada_ = false;
     // The rows the list and the checks have room for.
     int reservadas_ = 0;
+
+    const std::string ruta_;
+    // The password the user gave, for this read only: wiped when the read goes.
+    const std::optional<ClaveSecreta> clave_;
     std::exception_ptr error_;
 
   private:
@@ -298,7 +304,7 @@ void LogicaPrincipal::btnExcelClick() {
     });
 }
 
-void LogicaPrincipal::IniciarLectura(const std::string& ruta) {
+void LogicaPrincipal::IniciarLectura(const std::string& ruta, std::optional<ClaveSecreta> clave) {
     // The earlier rows go once a workbook is chosen; the read's come in as it goes on, also the
     // ones read before a failure.
     lista_.Limpiar();
@@ -308,11 +314,11 @@ void LogicaPrincipal::IniciarLectura(const std::string& ruta) {
     separadorDecimal_ = regional.separadorDecimal;
     revision_ = NuevaRevision();
     ActualizarEstado();
-    lectura_ = std::make_unique<Lectura>(vista_);
+    lectura_ = std::make_unique<Lectura>(vista_, ruta, std::move(clave));
     vista_.HabilitarProcesar(false);
     vista_.PonerBarra(0);
     vista_.Leyendo(true);
-    lectura_->Iniciar(*this, servicios_, ruta, std::move(regional));
+    lectura_->Iniciar(*this, servicios_, std::move(regional));
 }
 
 void LogicaPrincipal::TomarFilas() {
@@ -366,6 +372,17 @@ void LogicaPrincipal::TerminarLectura() {
         } catch (const LecturaCancelada&) {
             resultado_ = "lectura detenida";
             resultadoFallido_ = false;
+        } catch (const ClaveNecesaria& error) {
+            // Asked again until the right one or a cancel; each try reads afresh.
+            const std::string texto =
+                std::string(error.Incorrecta() ? "La contraseña no es correcta.\n\n" : "") +
+                "El libro «" + lectura->ruta_ +
+                "» está protegido con contraseña. Escriba la contraseña para abrirlo:";
+            if (std::optional<ClaveSecreta> clave = vista_.PedirClave(titulo_, texto)) {
+                ActualizarEstado();
+                Protegido([&] { IniciarLectura(lectura->ruta_, std::move(clave)); });
+                return;
+            }
         } catch (const std::exception& error) {
             InformarError(TextoDeError(error));
         } catch (...) {

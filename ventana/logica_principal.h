@@ -104,7 +104,7 @@ class LogicaPrincipal : public ObservadorLista, public AnotacionesFilas {
 
   private:
     class Lectura;
-    void IniciarLectura(const std::string& ruta);
+    void IniciarLectura(const std::string& ruta, std::optional<ClaveSecreta> clave = {});
     // The rows the worker has passed on so far, into the list.
     void TomarFilas();
     void AgregarLeidas(Lectura& lectura);

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "base/clave_secreta.h"
 #include "base/fila_guia.h"
 #include "base/pagina_codigos.h"
 #include "base/regional.h"
@@ -29,9 +30,11 @@ struct ServiciosVentana {
     // Today's local date.
     std::function<FechaVuelo()> hoy;
     // "Excel" once a workbook is chosen: its first sheet's rows into the sink. Runs on a worker
-    // thread of the window's; `progreso` tells how far it went and asks it to stop.
+    // thread of the window's; `progreso` tells how far it went and asks it to stop. A workbook
+    // saved with a password opens with `clave` (null at first), or throws ClaveNecesaria.
     std::function<void(const std::string& ruta, SumideroGuias& filas,
-                       const ConfiguracionRegional& regional, ProgresoLectura* progreso)>
+                       const ConfiguracionRegional& regional, ProgresoLectura* progreso,
+                       const ClaveSecreta* clave)>
         importar;
     // The local time of day, for the result of the last export: hours and minutes.
     std::function<std::pair<int, int>()> hora;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/clave_secreta.h"
 #include "ventana/lista_guias.h"
 
 namespace manifiesto {
@@ -64,6 +65,11 @@ class VistaPrincipal : public ObservadorLista {
     // its upper-case box. True when closed with "Guardar", with the texts as the boxes give
     // them back.
     virtual bool EditarGuia(std::array<std::string, 9>& textos) = 0;
+    // A box that asks for a workbook's password: this caption and text over one line whose
+    // characters are not shown, "Aceptar" and "Cancelar". The password typed, or nothing when
+    // cancelled. Nothing of it is kept once given.
+    virtual std::optional<ClaveSecreta> PedirClave(const std::string& titulo,
+                                                   const std::string& texto) = 0;
 };
 
 // The open dialog's one filter: its description and its pattern.

@@ -25,7 +25,8 @@ class EnMemoria : public OrigenBytes {
     }
     std::size_t LeerEn(std::uint64_t posicion, char* destino, std::size_t cantidad) override {
         const std::string_view v = Leer(posicion, cantidad);
-        std::memcpy(destino, v.data(), v.size());
+        if (!v.empty())  // past the end the view has no data to copy from
+            std::memcpy(destino, v.data(), v.size());
         return v.size();
     }
 

@@ -151,10 +151,15 @@ class FuenteXlsx final : public FilasLibro {
 };
 
 std::unique_ptr<FuenteFilas> Abrir(const std::string& ruta, const ConfiguracionRegional& regional,
-                                   const xlsx::LimitesLectura& limites, ProgresoLectura* progreso) {
-    ExigirArchivoComun(ruta);
+                                   const xlsx::LimitesLectura& limites, ProgresoLectura* progreso,
+                                   std::shared_ptr<const std::string> enMemoria) {
     Libro libro;
-    libro.archivo = std::make_unique<xlsx::ArchivoZip>(ruta, limites);
+    if (enMemoria) {
+        libro.archivo = std::make_unique<xlsx::ArchivoZip>(std::move(enMemoria), ruta, limites);
+    } else {
+        ExigirArchivoComun(ruta);
+        libro.archivo = std::make_unique<xlsx::ArchivoZip>(ruta, limites);
+    }
     xlsx::ArchivoZip& archivo = *libro.archivo;
     const std::string parteLibro = ParteDelLibro(archivo);
     const xlsx::LibroXlsx datosLibro = xlsx::LeerLibro(archivo, parteLibro);
@@ -205,8 +210,16 @@ std::unique_ptr<FuenteFilas> AbrirLibroXlsx(const std::string& ruta,
                                             const ConfiguracionRegional& regional,
                                             const xlsx::LimitesLectura& limites,
                                             ProgresoLectura* progreso) {
+    return AbrirLibroXlsx(nullptr, ruta, regional, limites, progreso);
+}
+
+std::unique_ptr<FuenteFilas> AbrirLibroXlsx(std::shared_ptr<const std::string> zip,
+                                            const std::string& ruta,
+                                            const ConfiguracionRegional& regional,
+                                            const xlsx::LimitesLectura& limites,
+                                            ProgresoLectura* progreso) {
     try {
-        return Abrir(ruta, regional, limites, progreso);
+        return Abrir(ruta, regional, limites, progreso, std::move(zip));
     } catch (const LecturaCancelada&) {
         throw;
     } catch (const std::bad_alloc&) {

@@ -20,4 +20,12 @@ std::unique_ptr<FuenteFilas> AbrirLibroXlsx(const std::string& ruta,
                                             const xlsx::LimitesLectura& limites = {},
                                             ProgresoLectura* progreso = nullptr);
 
+// The same for an archive held in memory (null: the file at `ruta`), read in place; `ruta` names
+// the workbook in messages.
+std::unique_ptr<FuenteFilas> AbrirLibroXlsx(std::shared_ptr<const std::string> zip,
+                                            const std::string& ruta,
+                                            const ConfiguracionRegional& regional,
+                                            const xlsx::LimitesLectura& limites = {},
+                                            ProgresoLectura* progreso = nullptr);
+
 }  // namespace manifiesto

@@ -6,6 +6,8 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <fstream>
+#include <streambuf>
 
 #include "base/error.h"
 #include "import/archivo_libro.h"
@@ -63,7 +65,7 @@ std::uint64_t U64(const unsigned char* p) {
 }
 
 // Reads `cantidad` bytes at `posicion`, all of them or an error.
-void LeerEn(std::ifstream& archivo, std::uint64_t posicion, char* destino, std::size_t cantidad) {
+void LeerEn(std::istream& archivo, std::uint64_t posicion, char* destino, std::size_t cantidad) {
     archivo.clear();
     archivo.seekg(static_cast<std::streamoff>(posicion));
     archivo.read(destino, static_cast<std::streamsize>(cantidad));
@@ -74,7 +76,7 @@ void LeerEn(std::ifstream& archivo, std::uint64_t posicion, char* destino, std::
 // The directory read in order from the file, a buffer at a time.
 class LectorDirectorio {
   public:
-    LectorDirectorio(std::ifstream& archivo, std::uint64_t desde, std::uint64_t hasta)
+    LectorDirectorio(std::istream& archivo, std::uint64_t desde, std::uint64_t hasta)
         : archivo_(archivo), posicion_(desde), fin_(hasta), buffer_(kEntrada) {}
 
     // The next `cantidad` bytes, contiguous, valid until the next call; nullptr when the
@@ -102,7 +104,7 @@ class LectorDirectorio {
     std::uint64_t Posicion() const { return posicion_ - (cargados_ - usados_); }
 
   private:
-    std::ifstream& archivo_;
+    std::istream& archivo_;
     std::uint64_t posicion_;
     std::uint64_t fin_;
     std::vector<unsigned char> buffer_;
@@ -177,13 +179,73 @@ bool Coincide(std::string_view crudo, std::string_view clave) {
     return true;
 }
 
+// Bytes in memory read as a stream, without a copy: seeking moves over them.
+class BufferMemoria : public std::streambuf {
+  public:
+    explicit BufferMemoria(const std::string& bytes) {
+        // Only ever read: the get area's pointers are not const in std::streambuf's interface.
+        char* inicio = const_cast<char*>(bytes.data());
+        setg(inicio, inicio, inicio + bytes.size());
+    }
+
+  protected:
+    pos_type seekoff(off_type desplazamiento, std::ios_base::seekdir desde,
+                     std::ios_base::openmode) override {
+        const off_type base = desde == std::ios_base::beg   ? 0
+                              : desde == std::ios_base::cur ? gptr() - eback()
+                                                            : egptr() - eback();
+        return Ir(base + desplazamiento);
+    }
+    pos_type seekpos(pos_type posicion, std::ios_base::openmode) override {
+        return Ir(static_cast<off_type>(posicion));
+    }
+
+  private:
+    pos_type Ir(off_type posicion) {
+        if (posicion < 0 || posicion > egptr() - eback())
+            return pos_type(off_type(-1));
+        setg(eback(), eback() + posicion, egptr());
+        return pos_type(posicion);
+    }
+};
+
+class FlujoMemoria : public std::istream {
+  public:
+    explicit FlujoMemoria(std::shared_ptr<const std::string> bytes)
+        : std::istream(nullptr), bytes_(std::move(bytes)), buffer_(*bytes_) {
+        rdbuf(&buffer_);
+    }
+
+  private:
+    std::shared_ptr<const std::string> bytes_;
+    BufferMemoria buffer_;
+};
+
 }  // namespace
+
+std::unique_ptr<std::istream> ArchivoZip::AbrirBytes() const {
+    if (memoria_)
+        return std::make_unique<FlujoMemoria>(memoria_);
+    auto archivo = std::make_unique<std::ifstream>(RutaDeLibro(ruta_), std::ios::binary);
+    if (!*archivo)
+        throw Error(MotivoSinAbrir(ruta_));
+    return archivo;
+}
 
 ArchivoZip::ArchivoZip(const std::string& ruta, LimitesLectura limites)
     : ruta_(ruta), limites_(limites) {
-    std::ifstream archivo(RutaDeLibro(ruta), std::ios::binary);
-    if (!archivo)
-        throw Error(MotivoSinAbrir(ruta));
+    LeerDirectorio();
+}
+
+ArchivoZip::ArchivoZip(std::shared_ptr<const std::string> bytes, const std::string& ruta,
+                       LimitesLectura limites)
+    : ruta_(ruta), memoria_(std::move(bytes)), limites_(limites) {
+    LeerDirectorio();
+}
+
+void ArchivoZip::LeerDirectorio() {
+    const std::unique_ptr<std::istream> flujo = AbrirBytes();
+    std::istream& archivo = *flujo;
     archivo.seekg(0, std::ios::end);
     const std::streamoff tamano = archivo.tellg();
     if (tamano < 0)
@@ -274,10 +336,8 @@ std::optional<ArchivoZip::Entrada> ArchivoZip::BuscarEnElResto(const std::string
         if (nombre == clave)
             return entrada;
     }
-    std::ifstream archivo(RutaDeLibro(ruta_), std::ios::binary);
-    if (!archivo)
-        throw Error(MotivoSinAbrir(ruta_));
-    LectorDirectorio lector(archivo, restoDesde_, finDirectorio_);
+    const std::unique_ptr<std::istream> archivo = AbrirBytes();
+    LectorDirectorio lector(*archivo, restoDesde_, finDirectorio_);
     std::optional<Entrada> hallada;
     for (std::uint64_t i = 0; i < restoCantidad_; ++i) {
         std::optional<EntradaLeida> e = LeerEntrada(lector);
@@ -339,22 +399,20 @@ ParteZip::ParteZip(ArchivoZip& archivo, std::string nombre, DatosParte datos, st
       nombre_(std::move(nombre)),
       datos_(datos),
       tope_(tope),
-      flujoArchivo_(RutaDeLibro(archivo.ruta_), std::ios::binary) {
-    if (!flujoArchivo_)
-        throw Error(MotivoSinAbrir(archivo.ruta_));
+      flujoArchivo_(archivo.AbrirBytes()) {
     // The data follow the local header, whose name and extra field may differ in length from
     // the directory's.
     std::array<unsigned char, kLocal> local{};
     const auto danada = [&] { throw Error("el archivo está dañado (parte «" + nombre_ + "»)"); };
     if (datos_.local > archivo.tamanoArchivo_ || archivo.tamanoArchivo_ - datos_.local < kLocal)
         danada();
-    LeerEn(flujoArchivo_, datos_.local, reinterpret_cast<char*>(local.data()), local.size());
+    LeerEn(*flujoArchivo_, datos_.local, reinterpret_cast<char*>(local.data()), local.size());
     if (U32(local.data()) != kFirmaLocal)
         danada();
     const std::uint64_t inicio = datos_.local + kLocal + U16(&local[26]) + U16(&local[28]);
     if (inicio > archivo.tamanoArchivo_ || datos_.comprimido > archivo.tamanoArchivo_ - inicio)
         danada();
-    flujoArchivo_.seekg(static_cast<std::streamoff>(inicio));
+    flujoArchivo_->seekg(static_cast<std::streamoff>(inicio));
     if (!datos_.desinflar)
         return;
     entrada_ = std::make_unique_for_overwrite<unsigned char[]>(kEntrada);
@@ -372,8 +430,8 @@ std::size_t ParteZip::LeerCrudo(char* destino, std::size_t capacidad) {
         std::min<std::uint64_t>(capacidad, datos_.comprimido - crudoLeido_));
     if (pedido == 0)
         return 0;
-    flujoArchivo_.read(destino, static_cast<std::streamsize>(pedido));
-    if (flujoArchivo_.gcount() != static_cast<std::streamsize>(pedido))
+    flujoArchivo_->read(destino, static_cast<std::streamsize>(pedido));
+    if (flujoArchivo_->gcount() != static_cast<std::streamsize>(pedido))
         Danada();
     crudoLeido_ += pedido;
     return pedido;

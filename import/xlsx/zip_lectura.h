@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
+#include <istream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -71,7 +71,7 @@ class ParteZip : public FuenteBytes {
     std::string nombre_;
     DatosParte datos_;
     std::uint64_t tope_;
-    std::ifstream flujoArchivo_;
+    std::unique_ptr<std::istream> flujoArchivo_;
     std::uint64_t crudoLeido_ = 0;  // of datos_.comprimido
     std::uint64_t leido_ = 0;
     // Inflating: the stream, the compressed bytes in hand.
@@ -87,6 +87,10 @@ class ParteZip : public FuenteBytes {
 class ArchivoZip {
   public:
     ArchivoZip(const std::string& ruta, LimitesLectura limites);
+    // An archive held in memory (a workbook decrypted there, never written to disk), shared
+    // with the parts read from it. `ruta` names it in messages.
+    ArchivoZip(std::shared_ptr<const std::string> bytes, const std::string& ruta,
+               LimitesLectura limites);
     ~ArchivoZip();
     ArchivoZip(const ArchivoZip&) = delete;
     ArchivoZip& operator=(const ArchivoZip&) = delete;
@@ -112,10 +116,14 @@ class ArchivoZip {
 
   private:
     friend class ParteZip;
+    void LeerDirectorio();
+    // A stream of its own over the archive's bytes, for one reader.
+    std::unique_ptr<std::istream> AbrirBytes() const;
     std::optional<Entrada> Buscar(std::string_view nombre) const;
     std::optional<Entrada> BuscarEnElResto(const std::string& clave) const;
 
     std::string ruta_;
+    std::shared_ptr<const std::string> memoria_;  // the bytes, when held in memory
     LimitesLectura limites_;
     std::uint64_t tamanoArchivo_ = 0;
     std::uint64_t totalLeido_ = 0;

@@ -34,15 +34,19 @@ inline constexpr std::string_view kSinEscritorNpm =
     "faltan node o los paquetes de tests/escritores (scripts/preparar los instala)";
 
 // Writes `libro` (the JSON of escribir_libro.js) as `formato` to `salida`; with a `clave`, the
-// .xlsx is encrypted with it. Returns false when the writer fails (its message on stderr).
+// .xlsx is encrypted with it, the `cifrado` escribir_libro.js names ("agile", the default, or
+// "standard"). Returns false when the writer fails (its message on stderr).
 inline bool EscribirConNpm(std::string_view formato, const std::string& salida,
-                           std::string_view libro, std::string_view clave = {}) {
+                           std::string_view libro, std::string_view clave = {},
+                           std::string_view cifrado = {}) {
     const std::string json = salida + ".json";
     std::ofstream(json, std::ios::binary) << libro;
     std::string orden = "node '" + CarpetaEscritoresNpm() + "/escribir_libro.js' '" +
                         std::string(formato) + "' '" + salida + "'";
     if (!clave.empty())
         orden += " --clave '" + std::string(clave) + "'";
+    if (!clave.empty() && !cifrado.empty())
+        orden += " --cifrado '" + std::string(cifrado) + "'";
     orden += " < '" + json + "'";
     const bool bien = std::system(orden.c_str()) == 0;
     std::remove(json.c_str());

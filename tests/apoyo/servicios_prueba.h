@@ -26,7 +26,7 @@ inline ServiciosVentana ServiciosDePrueba(RegistroEnMemoria& registro,
     s.regional = [] { return ConfiguracionRegional{}; };
     s.hoy = [] { return FechaVuelo{2026, 3, 5}; };
     s.importar = [](const std::string&, SumideroGuias&, const ConfiguracionRegional&,
-                    ProgresoLectura*) {};
+                    ProgresoLectura*, const ClaveSecreta*) {};
     s.hora = [] { return std::pair(14, 5); };
     s.exportar = [](const DatosVuelo&, std::span<const FilaGuia>, AvisosExportacion&,
                     const EntornoExportacion&) { return false; };

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -234,8 +235,8 @@ TEST(FrmPrincipalTest, ExcelCanceladoNoTocaLaLista) {
     EntornoVentana entorno;
     int importaciones = 0;
     entorno.dependencias.importar = [&](const std::string&, SumideroGuias&,
-                                        const ConfiguracionRegional&,
-                                        ProgresoLectura*) { ++importaciones; };
+                                        const ConfiguracionRegional&, ProgresoLectura*,
+                                        const ClaveSecreta*) { ++importaciones; };
     TfrmPrincipal& v = entorno.Crear();
     AgregarFilaCompleta(v.Guias(), "X", {"CL", "SCL", "", "", "", "", "", ""}, false);
 
@@ -258,7 +259,8 @@ TEST(FrmPrincipalTest, ExcelImportaElLibroElegidoEnLaListaConLaConfiguracionRegi
     };
     std::string ruta;
     entorno.dependencias.importar = [&](const std::string& elegida, SumideroGuias& filas,
-                                        const ConfiguracionRegional& regional, ProgresoLectura*) {
+                                        const ConfiguracionRegional& regional, ProgresoLectura*,
+                                        const ClaveSecreta*) {
         ruta = elegida;
         filas.NuevaFila("045-1", 5);
         for (const std::string_view texto :
@@ -285,6 +287,20 @@ TEST(FrmPrincipalTest, ElDialogoDeAbrirFiltraLosLibrosExcelYDevuelveUnArchivo) {
     EXPECT_EQ(abrir->nameFilters(), QStringList{QStringLiteral("Archivo Excel (*.xl*)")});
     EXPECT_EQ(abrir->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(abrir->fileMode(), QFileDialog::AnyFile);
+}
+
+// The password box hides what is typed and speaks Spanish.
+TEST(FrmPrincipalTest, LaCajaDeLaClaveNoMuestraLoQueSeEscribe) {
+    const auto caja = NuevaCajaClave(nullptr, QStringLiteral("Manifiesto"),
+                                     QStringLiteral("Escriba la contraseña:"));
+    EXPECT_EQ(caja->windowTitle(), QStringLiteral("Manifiesto"));
+    EXPECT_EQ(caja->labelText(), QStringLiteral("Escriba la contraseña:"));
+    EXPECT_EQ(caja->textEchoMode(), QLineEdit::Password);
+    EXPECT_EQ(caja->okButtonText(), QStringLiteral("Aceptar"));
+    EXPECT_EQ(caja->cancelButtonText(), QStringLiteral("Cancelar"));
+    const auto* edicion = caja->findChild<QLineEdit*>();
+    ASSERT_NE(edicion, nullptr);
+    EXPECT_EQ(edicion->echoMode(), QLineEdit::Password);
 }
 
 TEST(FrmPrincipalTest, ProcesarDaALaCorridaLosCamposLaListaYLosControles) {
@@ -350,7 +366,8 @@ TEST(FrmPrincipalTest, UnaExportacionFallidaNombraLaFilaDeLaHojaYQuedaEnLaLineaD
         return std::optional<QString>(QStringLiteral("/datos/libro.xlsx"));
     };
     entorno.dependencias.importar = [](const std::string&, SumideroGuias& filas,
-                                       const ConfiguracionRegional&, ProgresoLectura*) {
+                                       const ConfiguracionRegional&, ProgresoLectura*,
+                                       const ClaveSecreta*) {
         const std::pair<std::uint32_t, const char*> leidas[] = {{17, "x"}, {18, "1"}, {23, "y"}};
         for (const auto& [fila, kilos] : leidas) {
             filas.NuevaFila("04512345675", fila);
@@ -442,7 +459,8 @@ TEST(FrmPrincipalTest, MientrasLeeElBotonExcelDiceDetenerYEscapeDetieneLaLectura
         return std::optional<QString>(QStringLiteral("/datos/grande.xlsx"));
     };
     entorno.dependencias.importar = [](const std::string&, SumideroGuias& filas,
-                                       const ConfiguracionRegional&, ProgresoLectura* progreso) {
+                                       const ConfiguracionRegional&, ProgresoLectura* progreso,
+                                       const ClaveSecreta*) {
         filas.NuevaFila("045-1", 5);
         progreso->Avance(40, 100);
         while (!progreso->Cancelado())

@@ -19,7 +19,8 @@ namespace {
 TEST(InformeErroresTest, UnErrorEnUnManejadorSeInformaYLaVentanaSigueUsable) {
     prueba::EntornoVentana entorno;
     entorno.dependencias.importar = [](const std::string&, SumideroGuias& filas,
-                                       const ConfiguracionRegional&, ProgresoLectura*) {
+                                       const ConfiguracionRegional&, ProgresoLectura*,
+                                       const ClaveSecreta*) {
         filas.NuevaFila("045-1", 5);
         throw std::runtime_error("No se pudo abrir el libro");
     };

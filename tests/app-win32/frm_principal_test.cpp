@@ -323,7 +323,8 @@ TEST(FrmPrincipalWin32, ExcelPideElLibroYLlenaLaLista) {
         return std::optional<std::string>("C:\\datos\\Manifiesto Año.xlsx");
     };
     entorno.dependencias.importar = [&](const std::string& ruta, SumideroGuias& filas,
-                                        const ConfiguracionRegional&, ProgresoLectura*) {
+                                        const ConfiguracionRegional&, ProgresoLectura*,
+                                        const ClaveSecreta*) {
         elegido = ruta;
         filas.NuevaFila("045-1", 5);
         for (const char* texto : {"CL", "SCL", "", "CONS", "1", "2", "DESC", "EMB"})

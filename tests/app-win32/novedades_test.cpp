@@ -60,7 +60,8 @@ TEST(NovedadesWin32, LaLecturaVaEnOtroHiloYEscapeLaDetieneConLasFilasLeidas) {
         return std::optional<std::string>("C:\\libro.xlsx");
     };
     entorno.dependencias.importar = [&](const std::string&, SumideroGuias& filas,
-                                        const ConfiguracionRegional&, ProgresoLectura* progreso) {
+                                        const ConfiguracionRegional&, ProgresoLectura* progreso,
+                                        const ClaveSecreta*) {
         filas.NuevaFila("045-1", 5);
         for (const std::string& texto : kOcho)
             filas.AgregarSubItem(texto);

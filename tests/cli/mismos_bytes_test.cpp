@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "apoyo/directorio_temporal.h"
+#include "apoyo/escritor_npm.h"
 #include "base/regional.h"
 #include "cli/proceso_hijo.h"
 #include "xls/biff_prueba.h"
@@ -270,6 +271,49 @@ TEST_F(MismosBytesEnWindows, MensajesDeLosLibrosQueNoSePuedenLeer) {
         EXPECT_EQ(windows.codigo, linux.codigo);
         EXPECT_EQ(windows.errores, linux.errores);
         EXPECT_EQ(windows.salida, linux.salida);
+    }
+}
+
+// Workbooks saved with a password (officecrypto-tool) read the same on both systems, with the
+// password that opens without asking, with --clave, and refused the same without it or with a
+// wrong one: the Windows build's Nettle against Debian's.
+TEST_F(MismosBytesEnWindows, LibrosConClave) {
+    if (!prueba::HayEscritorNpm())
+        GTEST_SKIP() << prueba::kSinEscritorNpm;
+    const std::string manifiesto = R"([["MANIFIESTO"], null, null, null,
+      ["123", null, null, "4567-8901", null, "SCL", null, null, "IMPORTADORA ÑANDÚ SA", null, 12,
+       345.5, "REPUESTOS Łódź", "EXPORTADORA", "CL"],
+      ["NIL", null, null, "555", null, null, null, null, "CONSIG", null, 3, 0.0625, "ROPA 日本",
+       "SHIPPER", "AR"]])";
+    struct Caso {
+        const char* nombre;
+        const char* clave;
+        const char* cifrado;
+        std::vector<std::string> opciones;
+        int codigo;
+    };
+    const Caso casos[] = {
+        {"agil.xlsx", "VelvetSweatshop", "agile", {}, 0},
+        {"estandar.xlsx", "VelvetSweatshop", "standard", {}, 0},
+        {"agil-clave.xlsx", "contraseña ñ", "agile", {"--clave", "contraseña ñ"}, 0},
+        {"estandar-clave.xlsx", "contraseña ñ", "standard", {"--clave", "contraseña ñ"}, 0},
+        {"sin-clave.xlsx", "contraseña ñ", "agile", {}, 1},
+        {"clave-mala.xlsx", "contraseña ñ", "standard", {"--clave", "contraseña n"}, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_TRUE(
+            prueba::EscribirConNpm("xlsx", dir_.Archivo(c.nombre), manifiesto, c.clave, c.cifrado));
+        std::vector<std::string> argumentos{"leer", dir_.Archivo(c.nombre)};
+        argumentos.insert(argumentos.end(), c.opciones.begin(), c.opciones.end());
+        const auto [linux, windows] = Ambos(argumentos);
+        EXPECT_EQ(linux.codigo, c.codigo) << linux.errores;
+        EXPECT_EQ(windows.codigo, linux.codigo) << windows.errores;
+        EXPECT_EQ(windows.errores, linux.errores);
+        EXPECT_EQ(windows.salida, linux.salida);
+        if (c.codigo == 0) {
+            EXPECT_GT(linux.salida.size(), 100u);
+        }
     }
 }
 

@@ -117,7 +117,8 @@ inline std::string LeerTodo(const std::filesystem::path& ruta) {
 
 // Runs a program in a directory with some environment variables replaced, as a user would
 // from a shell; its output is collected (through files in that directory on Linux, through
-// pipes on Windows). Texts are UTF-8.
+// pipes on Windows). Texts are UTF-8. Its input is empty and no terminal, so that nothing it
+// might ask the user waits on whoever runs the tests.
 inline ResultadoHijo EjecutarPrograma(const std::string& programa,
                                       const std::vector<std::string>& argumentos,
                                       const std::vector<std::string>& entorno,
@@ -155,7 +156,10 @@ inline ResultadoHijo EjecutarPrograma(const std::string& programa,
     STARTUPINFOW inicio{};
     inicio.cb = sizeof inicio;
     inicio.dwFlags = STARTF_USESTDHANDLES;
-    inicio.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    SECURITY_ATTRIBUTES heredable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE nada = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &heredable, OPEN_EXISTING, 0, nullptr);
+    inicio.hStdInput = nada;
     inicio.hStdOutput = tuboSalida.Escritura();
     inicio.hStdError = tuboErrores.Escritura();
     PROCESS_INFORMATION proceso{};
@@ -165,6 +169,8 @@ inline ResultadoHijo EjecutarPrograma(const std::string& programa,
                                        directorio.c_str(), &inicio, &proceso);
     tuboSalida.Recoger();
     tuboErrores.Recoger();
+    if (nada != INVALID_HANDLE_VALUE)
+        CloseHandle(nada);
     if (creado) {
         WaitForSingleObject(proceso.hProcess, INFINITE);
         DWORD codigo = 0;
@@ -199,6 +205,8 @@ inline ResultadoHijo EjecutarPrograma(const std::string& programa,
             _exit(126);
         const int fdSalida = open(salida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int fdErrores = open(errores.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int fdEntrada = open("/dev/null", O_RDONLY);
+        dup2(fdEntrada, 0);
         dup2(fdSalida, 1);
         dup2(fdErrores, 2);
         execve(programa.c_str(), argv.data(), envp.data());

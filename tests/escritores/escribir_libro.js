@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Writes a workbook for a test with SheetJS, and encrypts it with officecrypto-tool when asked:
 //
-//   node escribir_libro.js FORMAT OUTPUT [--clave PASSWORD] < book.json
+//   node escribir_libro.js FORMAT OUTPUT [--clave PASSWORD [--cifrado agile|standard]] < book.json
 //   node escribir_libro.js FORMAT OUTPUT --desde WORKBOOK
 //
 // --desde converts a workbook another writer made (its values and number formats) instead of
@@ -17,7 +17,8 @@
 //   {"fecha": "2026-03-04", "formato": "dd/mm/yyyy"}   a date (stored as its serial number)
 //   {"error": "#N/A"}   an error value
 //   {"formula": "A1+1", "n": 2}   a formula with its cached result
-// --clave encrypts the .xlsx written (agile encryption) with that password.
+// --clave encrypts the .xlsx written with that password: agile encryption (Excel 2010 and later)
+// unless --cifrado standard asks for Excel 2007's.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -61,9 +62,12 @@ function hoja(filas, fecha1904) {
 }
 
 async function principal() {
-    const [formato, salida, opcion, clave] = process.argv.slice(2);
-    if (!formato || !salida || (opcion && opcion !== "--clave" && opcion !== "--desde")) {
-        console.error("uso: escribir_libro.js FORMATO SALIDA [--clave CLAVE] < libro.json\n" +
+    const [formato, salida, opcion, clave, opcionCifrado, cifrado] = process.argv.slice(2);
+    if (!formato || !salida || (opcion && opcion !== "--clave" && opcion !== "--desde") ||
+        (opcionCifrado && (opcion !== "--clave" || opcionCifrado !== "--cifrado" ||
+                           !["agile", "standard"].includes(cifrado)))) {
+        console.error("uso: escribir_libro.js FORMATO SALIDA [--clave CLAVE " +
+                      "[--cifrado agile|standard]] < libro.json\n" +
                       "     escribir_libro.js FORMATO SALIDA --desde LIBRO");
         process.exit(2);
     }
@@ -81,7 +85,9 @@ async function principal() {
                                  bookSST: !!libro.compartidas });
     if (opcion === "--clave") {
         const officeCrypto = require(path.join(__dirname, "node_modules", "officecrypto-tool"));
-        bytes = await officeCrypto.encrypt(bytes, { password: clave });
+        const opciones = { password: clave };
+        if (cifrado === "standard") opciones.type = "standard";
+        bytes = await officeCrypto.encrypt(bytes, opciones);
     }
     fs.writeFileSync(salida, bytes);
 }

@@ -15,6 +15,7 @@
 #include "apoyo/registro_memoria.h"
 #include "apoyo/servicios_prueba.h"
 #include "base/error.h"
+#include "import/clave_necesaria.h"
 #include "vista_de_prueba.h"
 
 namespace manifiesto {
@@ -83,7 +84,7 @@ TEST_F(LogicaPrincipalTest, SinDirectorioDiceNoDefinidoYUnFalloSeInformaConElTit
 TEST_F(LogicaPrincipalTest, ExcelCanceladoNoTocaLaLista) {
     int lecturas = 0;
     servicios.importar = [&](const std::string&, SumideroGuias&, const ConfiguracionRegional&,
-                             ProgresoLectura*) { ++lecturas; };
+                             ProgresoLectura*, const ClaveSecreta*) { ++lecturas; };
     Crear();
     Llenar({prueba::Fila("viejo", kCompleta, false)});
     logica->btnExcelClick();
@@ -97,7 +98,8 @@ TEST_F(LogicaPrincipalTest, ExcelReemplazaLaListaConLoLeidoAunSiLaLecturaFalla) 
     regional.separadorDecimal = ",";
     std::string leido;
     servicios.importar = [&](const std::string& ruta, SumideroGuias& filas,
-                             const ConfiguracionRegional& r, ProgresoLectura*) {
+                             const ConfiguracionRegional& r, ProgresoLectura*,
+                             const ClaveSecreta*) {
         leido = ruta;
         filas.NuevaFila("045-1", 5);
         for (const std::string& texto : kCompleta)
@@ -123,6 +125,59 @@ TEST_F(LogicaPrincipalTest, ExcelReemplazaLaListaConLoLeidoAunSiLaLecturaFalla) 
               "Could not convert variant of type (Dispatch) into type (OleStr)");
 }
 
+// A workbook that asks for a password: the window asks for it in its password box and reads
+// again with it, asking again after a wrong one, until the right one or a cancel. A cancel
+// leaves the list empty and shows no error.
+TEST_F(LogicaPrincipalTest, ExcelPideLaClaveHastaLaCorrecta) {
+    vista.libro = "/datos/protegido.xlsx";
+    std::vector<std::string> dadas;
+    servicios.importar = [&](const std::string& ruta, SumideroGuias& filas,
+                             const ConfiguracionRegional&, ProgresoLectura*,
+                             const ClaveSecreta* clave) {
+        dadas.emplace_back(clave ? clave->Texto() : "(ninguna)");
+        if (clave == nullptr || clave->Texto() != "buena")
+            throw ClaveNecesaria(ruta, clave != nullptr);
+        filas.NuevaFila("045-1", 5);
+        for (const std::string& texto : kCompleta)
+            filas.AgregarSubItem(texto);
+        filas.MarcarUltima();
+    };
+    const auto leerHastaQueTermine = [&] {
+        logica->btnExcelClick();
+        while (logica->Leyendo()) {
+            logica->EsperarLectura();
+            vista.EjecutarPendientes();
+        }
+    };
+    Crear();
+
+    vista.claves = {"mala", "buena"};
+    leerHastaQueTermine();
+    EXPECT_EQ(dadas, (std::vector<std::string>{"(ninguna)", "mala", "buena"}));
+    ASSERT_EQ(vista.preguntasClave.size(), 2u);
+    const std::string pregunta =
+        "El libro «/datos/protegido.xlsx» está protegido con contraseña. Escriba la contraseña "
+        "para abrirlo:";
+    EXPECT_EQ(vista.preguntasClave[0].titulo, "Manifiesto");
+    EXPECT_EQ(vista.preguntasClave[0].texto, pregunta);
+    EXPECT_EQ(vista.preguntasClave[1].texto, "La contraseña no es correcta.\n\n" + pregunta);
+    ASSERT_EQ(logica->Lista().Cantidad(), 1);
+    EXPECT_EQ(logica->Lista().Fila(0), prueba::Fila("045-1", kCompleta));
+    EXPECT_TRUE(vista.cajas.empty());
+    EXPECT_FALSE(vista.leyendo);
+
+    dadas.clear();
+    vista.claves.clear();
+    vista.preguntasClave.clear();
+    leerHastaQueTermine();
+    EXPECT_EQ(dadas, (std::vector<std::string>{"(ninguna)"}));
+    EXPECT_EQ(vista.preguntasClave.size(), 1u);
+    EXPECT_EQ(logica->Lista().Cantidad(), 0);
+    EXPECT_TRUE(vista.cajas.empty());
+    EXPECT_FALSE(vista.leyendo);
+    EXPECT_TRUE(vista.procesar);
+}
+
 // Memory running out, in the read's worker or in a handler, is told in words, never with the
 // library's own text ("std::bad_alloc").
 TEST_F(LogicaPrincipalTest, LaFaltaDeMemoriaSeInformaConUnMensaje) {
@@ -134,7 +189,8 @@ TEST_F(LogicaPrincipalTest, LaFaltaDeMemoriaSeInformaConUnMensaje) {
     vista.libro = "/datos/manifiesto.xlsx";
     for (std::size_t i = 0; i < fallos.size(); ++i) {
         servicios.importar = [&](const std::string&, SumideroGuias& filas,
-                                 const ConfiguracionRegional&, ProgresoLectura*) {
+                                 const ConfiguracionRegional&, ProgresoLectura*,
+                                 const ClaveSecreta*) {
             filas.NuevaFila("045-1", 5);
             fallos[i]();
         };
@@ -162,7 +218,7 @@ TEST_F(LogicaPrincipalTest, LaLecturaVaEnOtroHiloMuestraElAvanceYSePuedeDetener)
     vista.libro = "/datos/grande.xlsx";
     std::atomic<bool> empezada = false;
     servicios.importar = [&](const std::string&, SumideroGuias& filas, const ConfiguracionRegional&,
-                             ProgresoLectura* progreso) {
+                             ProgresoLectura* progreso, const ClaveSecreta*) {
         filas.NuevaFila("045-1", 5);
         for (const std::string& texto : kCompleta)
             filas.AgregarSubItem(texto);

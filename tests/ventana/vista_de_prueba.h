@@ -38,6 +38,10 @@ class VistaDePrueba : public VistaPrincipal {
     // What the "Datos" dialog does with the texts; nothing closes it without saving.
     std::function<bool(std::array<std::string, 9>&)> alEditar;
     std::vector<std::array<std::string, 9>> editadas;
+    // What the password box answers, one per question, in order; none left is a cancel. The
+    // texts it was shown with.
+    std::vector<std::string> claves;
+    std::vector<CajaMostrada> preguntasClave;
     std::string estado;
     bool leyendo = false;
     std::vector<int> mostradas;
@@ -87,6 +91,14 @@ class VistaDePrueba : public VistaPrincipal {
     bool EditarGuia(std::array<std::string, 9>& textos) override {
         editadas.push_back(textos);
         return alEditar ? alEditar(textos) : false;
+    }
+    std::optional<ClaveSecreta> PedirClave(const std::string& titulo,
+                                           const std::string& texto) override {
+        const std::size_t n = preguntasClave.size();
+        preguntasClave.push_back({titulo, texto, {}});
+        if (n >= claves.size())
+            return std::nullopt;
+        return ClaveSecreta(claves[n]);
     }
     void MostrarFila(int fila) override { mostradas.push_back(fila); }
     void PonerEstado(std::string_view texto) override { estado = texto; }

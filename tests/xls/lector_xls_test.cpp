@@ -607,15 +607,16 @@ TEST(LectorXls, LibrosArmadosAMano) {
     for (const auto& c : casos) {
         EXPECT_EQ(MotivoDe(c.ruta), "No se pudo leer el libro «" + c.ruta + "»: " + c.motivo);
     }
-    // Opened by its content, whatever its name says, the encrypted package is told the same way.
+    // Opened by its content, whatever its name says, the encrypted package goes to the reader of
+    // encrypted workbooks, which finds no encryption it knows in that description.
     try {
         AbrirLibro(cifrado, ConfiguracionRegional{});
         ADD_FAILURE() << "se abrió un libro cifrado";
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()),
                   "No se pudo leer el libro «" + cifrado +
-                      "»: el libro está protegido con contraseña; quítesela en Excel y vuelva a "
-                      "intentarlo");
+                      "»: el libro está cifrado con una versión de cifrado desconocida "
+                      "(26985.26985), que este programa no sabe descifrar");
     }
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace manifiesto {
+
+// Overwrites a text's whole buffer (its spare capacity too) before it is let go: a password
+// should not outlive its use in memory the program hands back to the heap.
+inline void BorrarTexto(std::string& texto) {
+    texto.resize(texto.capacity());
+    volatile char* p = texto.data();
+    for (std::size_t i = 0; i < texto.size(); ++i)
+        p[i] = '\0';
+    texto.clear();
+}
+
+// A password the user typed, in UTF-8, held only while a workbook is opened with it. Never
+// copied; moving leaves nothing behind, and the bytes are overwritten when it goes.
+class ClaveSecreta {
+  public:
+    ClaveSecreta() = default;
+    explicit ClaveSecreta(std::string texto) : texto_(std::move(texto)) { BorrarTexto(texto); }
+    ClaveSecreta(const ClaveSecreta&) = delete;
+    ClaveSecreta& operator=(const ClaveSecreta&) = delete;
+    ClaveSecreta(ClaveSecreta&& otra) noexcept : texto_(std::move(otra.texto_)) {
+        BorrarTexto(otra.texto_);
+    }
+    ClaveSecreta& operator=(ClaveSecreta&& otra) noexcept {
+        if (this != &otra) {
+            BorrarTexto(texto_);
+            texto_ = std::move(otra.texto_);
+            BorrarTexto(otra.texto_);
+        }
+        return *this;
+    }
+    ~ClaveSecreta() { BorrarTexto(texto_); }
+
+    std::string_view Texto() const { return texto_; }
+
+  private:
+    std::string texto_;
+};
+
+}  // namespace manifiesto

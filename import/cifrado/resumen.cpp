@@ -1,0 +1,77 @@
+#include "import/cifrado/resumen.h"
+
+#include <nettle/nettle-meta.h>
+
+#include <vector>
+
+namespace manifiesto::cifrado {
+
+namespace {
+
+const nettle_hash& Funcion(AlgoritmoResumen algoritmo) {
+    switch (algoritmo) {
+        case AlgoritmoResumen::Sha1:
+            return nettle_sha1;
+        case AlgoritmoResumen::Sha256:
+            return nettle_sha256;
+        case AlgoritmoResumen::Sha384:
+            return nettle_sha384;
+        case AlgoritmoResumen::Sha512:
+            break;
+    }
+    return nettle_sha512;
+}
+
+}  // namespace
+
+struct Resumen::Estado {
+    const nettle_hash& funcion;
+    // Nettle's contexts want the alignment of their largest member: max_align_t gives it.
+    std::vector<std::max_align_t> contexto;
+
+    explicit Estado(const nettle_hash& f)
+        : funcion(f),
+          contexto((f.context_size + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)) {
+        funcion.init(contexto.data());
+    }
+    ~Estado() {
+        volatile auto* p = reinterpret_cast<volatile unsigned char*>(contexto.data());
+        for (std::size_t i = 0; i < contexto.size() * sizeof(std::max_align_t); ++i)
+            p[i] = 0;
+    }
+    Estado(const Estado&) = delete;
+    Estado& operator=(const Estado&) = delete;
+};
+
+Resumen::Resumen(AlgoritmoResumen algoritmo)
+    : estado_(std::make_unique<Estado>(Funcion(algoritmo))) {}
+
+Resumen::~Resumen() = default;
+
+Resumen& Resumen::Agregar(std::string_view bytes) {
+    estado_->funcion.update(estado_->contexto.data(), bytes.size(),
+                            reinterpret_cast<const std::uint8_t*>(bytes.data()));
+    return *this;
+}
+
+std::string Resumen::Terminar() {
+    std::string digesto(estado_->funcion.digest_size, '\0');
+    estado_->funcion.digest(estado_->contexto.data(), digesto.size(),
+                            reinterpret_cast<std::uint8_t*>(digesto.data()));
+    return digesto;
+}
+
+void Resumen::TerminarEn(char* destino) {
+    estado_->funcion.digest(estado_->contexto.data(), estado_->funcion.digest_size,
+                            reinterpret_cast<std::uint8_t*>(destino));
+}
+
+std::size_t Resumen::Tamano() const {
+    return estado_->funcion.digest_size;
+}
+
+std::string Resumir(AlgoritmoResumen algoritmo, std::string_view bytes) {
+    return Resumen(algoritmo).Agregar(bytes).Terminar();
+}
+
+}  // namespace manifiesto::cifrado
