@@ -20,7 +20,8 @@ namespace {
 constexpr std::string_view kAyuda =
     "Uso: manifiesto-cli leer LIBRO [--clave CONTRASEÑA]\n"
     "\n"
-    "Lee la primera hoja del manifiesto LIBRO (.xlsx, .xlsm, .xls o .csv) como lo hace el boton\n"
+    "Lee la primera hoja del manifiesto LIBRO (.xlsx, .xlsb, .xls, .ods, .csv u otro de los\n"
+    "formatos que lee) como lo hace el boton\n"
     "\"Excel\" y muestra las guias que quedarian en la lista, en su orden, una por linea:\n"
     "  {\"awb\": \"...\", \"campos\": [\"Pais\", \"Ciudad\", \"Master\", \"Consignatario\",\n"
     "   \"Bultos\", \"Kilos\", \"Descripcion\", \"Embarcador\"], \"marcada\": true}\n"

@@ -18,7 +18,8 @@ namespace {
 constexpr std::string_view kAyuda =
     "Uso: manifiesto-cli revisar LIBRO [--clave CONTRASEÑA]\n"
     "\n"
-    "Lee la primera hoja del manifiesto LIBRO (.xlsx, .xlsm, .xls o .csv) como lo hace el botón\n"
+    "Lee la primera hoja del manifiesto LIBRO (.xlsx, .xlsb, .xls, .ods, .csv u otro de los\n"
+    "formatos que lee) como lo hace el botón\n"
     "\"Excel\", marca todas sus guías y avisa de las que probablemente están mal, antes de\n"
     "enviarlas: dígito de control de la guía o del Master, guías repetidas, consignatario,\n"
     "descripción o embarcador vacíos, y Bultos o Kilos dudosos, leídos y escritos como lo hace\n"

@@ -50,8 +50,9 @@ int main(int argc, char** argv) {
     RegistroEnMemoria registro;
     ServiciosVentana servicios = prueba::ServiciosDePrueba(registro, "C:\\no-existe");
     servicios.importar = [](const std::string& ruta, SumideroGuias& filas,
-                            const ConfiguracionRegional& regional, ProgresoLectura* progreso) {
-        ImportarManifiesto(ruta, filas, regional, progreso);
+                            const ConfiguracionRegional& regional, ProgresoLectura* progreso,
+                            const ClaveSecreta* clave) {
+        ImportarManifiesto(ruta, filas, regional, progreso, clave);
     };
     win32::Modales modales;
     modales.cajaError = [](HWND, const std::string&, const std::string& texto, const std::string&) {

@@ -59,8 +59,9 @@ int main(int argc, char** argv) {
     RegistroEnMemoria registro;
     ServiciosVentana servicios = prueba::ServiciosDePrueba(registro, "/nonexistent");
     servicios.importar = [](const std::string& ruta, SumideroGuias& filas,
-                            const ConfiguracionRegional& regional, ProgresoLectura* progreso) {
-        ImportarManifiesto(ruta, filas, regional, progreso);
+                            const ConfiguracionRegional& regional, ProgresoLectura* progreso,
+                            const ClaveSecreta* clave) {
+        ImportarManifiesto(ruta, filas, regional, progreso, clave);
     };
     Modales modales;
     modales.cajaError = [](QWidget*, const QString& titulo, const QString& texto, const QString&) {

@@ -116,11 +116,14 @@ TEST(ComandoRevisar, LineaDeComandosIncorrectaOAyuda) {
         const auto r = Revisar(dir, argumentos);
         EXPECT_EQ(r.codigo, 2) << argumentos.size();
         EXPECT_EQ(r.salida, "");
-        EXPECT_TRUE(r.errores.starts_with("Uso: manifiesto-cli revisar LIBRO\n")) << r.errores;
+        EXPECT_TRUE(
+            r.errores.starts_with("Uso: manifiesto-cli revisar LIBRO [--clave CONTRASEÑA]\n"))
+            << r.errores;
     }
     const auto ayuda = Revisar(dir, {"--help"});
     EXPECT_EQ(ayuda.codigo, 0);
-    EXPECT_TRUE(ayuda.salida.starts_with("Uso: manifiesto-cli revisar LIBRO\n"));
+    EXPECT_TRUE(
+        ayuda.salida.starts_with("Uso: manifiesto-cli revisar LIBRO [--clave CONTRASEÑA]\n"));
     EXPECT_NE(ayuda.salida.find("dígito de control"), std::string::npos);
 }
 

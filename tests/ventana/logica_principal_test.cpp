@@ -264,7 +264,7 @@ TEST_F(LogicaPrincipalTest, LasFilasLleganPorLotesMientrasSigueLaLectura) {
     constexpr int kFilas = 300;
     std::atomic<bool> empezada = false;
     servicios.importar = [&](const std::string&, SumideroGuias& filas, const ConfiguracionRegional&,
-                             ProgresoLectura* progreso) {
+                             ProgresoLectura* progreso, const ClaveSecreta*) {
         for (int i = 0; i < kFilas; ++i) {
             // Row 1's number has a wrong check digit (045-1234567-5 is the right one).
             filas.NuevaFila(i == 1 ? "04512345674" : "F" + std::to_string(i),
