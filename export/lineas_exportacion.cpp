@@ -178,12 +178,8 @@ class Escritor {
         }
     }
     // Bytes written at Fin() by someone else, which end at `fin`.
-    void Saltar(char* fin) {
-        p_ = fin;
-    }
-    void Recortado(std::string_view valor) {
-        Valor(Recortada(valor));
-    }
+    void Saltar(char* fin) { p_ = fin; }
+    void Recortado(std::string_view valor) { Valor(Recortada(valor)); }
     // Pais and Ciudad trimmed, a blank between them, and the whole trimmed once more: the
     // blank goes when either is empty.
     void Lugar(std::string_view pais, std::string_view ciudad) {

@@ -4,8 +4,8 @@
 
 #include "base/error.h"
 #include "import/archivo_libro.h"
-#include "import/html/lector_html.h"
 #include "import/cifrado/lector_cifrado.h"
+#include "import/html/lector_html.h"
 #include "import/lector_csv.h"
 #include "import/lector_dif.h"
 #include "import/lector_sylk.h"

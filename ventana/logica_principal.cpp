@@ -94,23 +94,23 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
 
     void Iniciar(LogicaPrincipal& logica, const ServiciosVentana& servicios,
                  ConfiguracionRegional regional) {
-        hilo_ = std::thread([this, &logica, importar = servicios.importar,
-                             regional = std::move(regional)] {
-            FilasPorLotes filas(*this, logica);
-            try {
-                importar(ruta_, filas, regional, this, clave_ ? &*clave_ : nullptr);
-            } catch (...) {
-                error_ = std::current_exception();
-            }
-            // The rest, a row a failure cut short too, goes with the end.
-            try {
-                Depositar(filas.Entregar(), nullptr);
-            } catch (...) {
-                if (!error_)
+        hilo_ = std::thread(
+            [this, &logica, importar = servicios.importar, regional = std::move(regional)] {
+                FilasPorLotes filas(*this, logica);
+                try {
+                    importar(ruta_, filas, regional, this, clave_ ? &*clave_ : nullptr);
+                } catch (...) {
                     error_ = std::current_exception();
-            }
-            vista_.EnHiloDeVentana([&logica] { logica.TerminarLectura(); });
-        });
+                }
+                // The rest, a row a failure cut short too, goes with the end.
+                try {
+                    Depositar(filas.Entregar(), nullptr);
+                } catch (...) {
+                    if (!error_)
+                        error_ = std::current_exception();
+                }
+                vista_.EnHiloDeVentana([&logica] { logica.TerminarLectura(); });
+            });
     }
 
     void Avance(std::uint64_t hecho, std::uint64_t total) override {
