@@ -44,5 +44,11 @@ int main(int argc, char** argv) {
 
     TfrmPrincipal frmPrincipal(ServiciosDelSistema(), std::move(modales));
     frmPrincipal.show();
-    return QApplication::exec();
+    const int codigo = QApplication::exec();
+    // Closing the window ends the program at once: the window is gone from the screen, and
+    // freeing what it holds (a million rows are a million blocks) is work the system does on
+    // the process's end anyway. Nothing is left to write: every save finished before the loop
+    // could end, and a read still going only reads.
+    std::fflush(nullptr);
+    std::_Exit(codigo);
 }

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "app-win32/caja_error.h"
@@ -77,7 +79,13 @@ int WINAPI wWinMain(HINSTANCE /*instancia*/, HINSTANCE /*anterior*/, PWSTR /*lin
 
         win32::TfrmPrincipal frmPrincipal(ServiciosDelSistema(), std::move(modales), true);
         frmPrincipal.Mostrar();
-        return BucleMensajes(frmPrincipal.Ventana());
+        const int codigo = BucleMensajes(frmPrincipal.Ventana());
+        // Closing the window ends the program at once: the window is gone from the screen,
+        // and freeing what it holds (a million rows are a million blocks) is work the system
+        // does on the process's end anyway. Nothing is left to write: every save finished
+        // before the loop could end, and a read still going only reads.
+        std::fflush(nullptr);
+        std::_Exit(codigo);
     } catch (const std::exception& error) {
         return InformarArranque(TextoDeError(error).c_str());
     } catch (...) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
         static_cast<unsigned long long>(memoria.WorkingSetSize / 1024), cierre);
     std::fflush(stdout);
     DestroyWindow(ventana->Ventana());
-    ventana.reset();
-    return 0;
+    // As the program does on close: the window goes, the process ends without freeing the rows.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }

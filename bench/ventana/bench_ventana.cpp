@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
         MemoriaKiB("VmHWM"), MemoriaKiB("VmRSS"), cierre);
     std::fflush(stdout);
     ventana->close();
-    ventana.reset();
-    return 0;
+    // As the program does on close: the window goes, the process ends without freeing the rows.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
