@@ -16,6 +16,7 @@
 #include "import/xlsb/hoja_xlsb.h"
 #include "import/xlsb/libro_xlsb.h"
 #include "import/xlsx/lectura_adelantada.h"
+#include "import/xlsx/libro_en_zip.h"
 #include "import/xlsx/relaciones.h"
 
 namespace manifiesto {
@@ -52,103 +53,10 @@ bool EsParteBinaria(std::string_view parte) {
 // times the bytes of their records.
 constexpr std::uint64_t kTablaPorByte = 4;
 
-// Everything the sheet's stream needs, kept for as long as the walk reads it.
-struct Libro {
-    std::unique_ptr<xlsx::ArchivoZip> archivo;
-    std::string parteHoja;
-    std::string nombreHoja;
-    std::uint64_t topeTabla = 0;
-    std::vector<bool> estilosFecha;
-    bool fecha1904 = false;
-    std::optional<TablaTextos> cadenas;
-    std::unique_ptr<MedidorLectura> medidor;
-};
-
-// The sheet part as the reading thread takes it: bytes counted for the progress, and a stop
-// asked for honoured at the next read.
-class ParteVigilada : public xlsx::FuenteBytes {
-  public:
-    ParteVigilada(std::unique_ptr<xlsx::ParteZip> parte, std::stop_token parar)
-        : parte_(std::move(parte)), parar_(std::move(parar)) {}
-    std::size_t Leer(char* destino, std::size_t capacidad) override {
-        if (parar_.stop_requested())
-            throw LecturaCancelada();  // only the reading thread sees it, and goes
-        const std::size_t n = parte_->Leer(destino, capacidad);
-        leidos_ += n;
-        return n;
-    }
-    const std::string& Nombre() const override { return parte_->Nombre(); }
-    std::uint64_t Leidos() const { return leidos_; }
-
-  private:
-    std::unique_ptr<xlsx::ParteZip> parte_;
-    std::stop_token parar_;
-    std::uint64_t leidos_ = 0;
-};
-
-// The sheet's rows as its records give them or, with `ordenar` (its cells were found out of
-// the order of their rows before any row went out: see FilasAdelantadas), from a table in
-// order.
-class FilasXlsb final : public LectorDeFilas {
-  public:
-    FilasXlsb(std::unique_ptr<xlsx::ParteZip> parte, const Libro& libro, std::stop_token parar,
-              bool ordenar)
-        : parte_(std::move(parte), std::move(parar)),
-          hoja_(parte_, libro.estilosFecha, libro.fecha1904) {
-        if (ordenar) {
-            orden_.emplace(libro.topeTabla);
-            orden_->Leer(hoja_);
-        }
-    }
-    const FilaLeida* Siguiente() override {
-        return orden_ ? orden_->Siguiente() : hoja_.Siguiente();
-    }
-    std::uint64_t Leidos() const override { return parte_.Leidos(); }
-
-  private:
-    ParteVigilada parte_;
-    xlsb::LectorHojaXlsb hoja_;
-    std::optional<FilasOrdenadas> orden_;
-};
-
-class FuenteXlsb final : public FilasLibro {
-  public:
-    FuenteXlsb(const std::string& ruta, const ConfiguracionRegional& regional, Libro libro)
-        : FilasLibro(ruta, libro.nombreHoja, regional),
-          libro_(std::move(libro)),
-          filas_(
-              [this](std::stop_token parar, bool ordenar) -> std::unique_ptr<LectorDeFilas> {
-                  // On the reading thread: nothing else uses the archive meanwhile.
-                  return std::make_unique<FilasXlsb>(libro_.archivo->Abrir(libro_.parteHoja),
-                                                     libro_, std::move(parar), ordenar);
-              },
-              libro_.medidor.get()) {
-        if (libro_.cadenas)
-            UsarTabla(&*libro_.cadenas);
-    }
-
-  protected:
-    const FilaLeida* SiguienteLeida() override { return filas_.Siguiente(); }
-
-    std::string_view Compartida(std::uint32_t indice) override {
-        if (!libro_.cadenas)
-            throw Error("falta la tabla de cadenas compartidas");
-        if (indice >= libro_.cadenas->Cantidad()) {
-            throw Error("la hoja usa la cadena compartida " + std::to_string(indice) +
-                        ", que la tabla de cadenas no tiene");
-        }
-        return libro_.cadenas->Texto(indice);
-    }
-
-  private:
-    Libro libro_;
-    FilasAdelantadas filas_;  // after libro_: its thread reads what libro_ holds
-};
-
 std::unique_ptr<FuenteFilas> Abrir(const std::string& ruta, const ConfiguracionRegional& regional,
                                    const xlsx::LimitesLectura& limites, ProgresoLectura* progreso) {
     ExigirArchivoComun(ruta);
-    Libro libro;
+    xlsx::LibroEnZip libro;
     libro.archivo = std::make_unique<xlsx::ArchivoZip>(ruta, limites);
     xlsx::ArchivoZip& archivo = *libro.archivo;
     const std::optional<std::string> parteLibro = ParteDelLibro(archivo);
@@ -193,7 +101,8 @@ std::unique_ptr<FuenteFilas> Abrir(const std::string& ruta, const ConfiguracionR
         libro.cadenas.emplace(limites.cadenas);
         xlsb::LeerCadenasCompartidas(lectura, *libro.cadenas);
     }
-    return std::make_unique<FuenteXlsb>(ruta, regional, std::move(libro));
+    return std::make_unique<xlsx::FuenteDeZip<xlsb::LectorHojaXlsb>>(ruta, regional,
+                                                                     std::move(libro));
 }
 
 }  // namespace
