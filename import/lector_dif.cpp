@@ -222,16 +222,10 @@ class FuenteDif final : public FilasLibro {
 std::unique_ptr<FuenteFilas> AbrirLibroDif(const std::string& ruta,
                                            const ConfiguracionRegional& regional,
                                            ProgresoLectura* progreso) {
-    try {
+    return AbrirConMensaje(ruta, [&]() -> std::unique_ptr<FuenteFilas> {
         ExigirArchivoComun(ruta);
         return std::make_unique<FuenteDif>(ruta, regional, progreso);
-    } catch (const LecturaCancelada&) {
-        throw;
-    } catch (const Error& e) {
-        throw Error(MensajeLibro(ruta, e.what()));
-    } catch (const std::bad_alloc&) {
-        throw Error(MensajeLibro(ruta, "memoria insuficiente"));
-    }
+    });
 }
 
 }  // namespace manifiesto

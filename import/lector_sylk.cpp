@@ -503,16 +503,10 @@ class FuenteSylk final : public FilasLibro {
 std::unique_ptr<FuenteFilas> AbrirLibroSylk(const std::string& ruta,
                                             const ConfiguracionRegional& regional,
                                             ProgresoLectura* progreso) {
-    try {
+    return AbrirConMensaje(ruta, [&]() -> std::unique_ptr<FuenteFilas> {
         ExigirArchivoComun(ruta);
         return std::make_unique<FuenteSylk>(ruta, regional, progreso);
-    } catch (const LecturaCancelada&) {
-        throw;
-    } catch (const Error& e) {
-        throw Error(MensajeLibro(ruta, e.what()));
-    } catch (const std::bad_alloc&) {
-        throw Error(MensajeLibro(ruta, "memoria insuficiente"));
-    }
+    });
 }
 
 }  // namespace manifiesto

@@ -40,19 +40,13 @@ class FuenteHtml final : public FilasLibro {
 std::unique_ptr<FuenteFilas> AbrirLibroHtml(const std::string& ruta,
                                             const ConfiguracionRegional& regional,
                                             ProgresoLectura* progreso) {
-    try {
+    return AbrirConMensaje(ruta, [&]() -> std::unique_ptr<FuenteFilas> {
         ExigirArchivoComun(ruta);
         PaginaHtml pagina;
         pagina.archivo = std::make_unique<LecturaArchivo>(ruta, progreso);
         pagina.tabla = std::make_unique<html::LectorTablaHtml>(*pagina.archivo, regional);
         return std::make_unique<FuenteHtml>(ruta, regional, std::move(pagina));
-    } catch (const LecturaCancelada&) {
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw Error(MensajeLibro(ruta, "memoria insuficiente"));
-    } catch (const Error& e) {
-        throw Error(MensajeLibro(ruta, e.what()));
-    }
+    });
 }
 
 }  // namespace manifiesto

@@ -142,15 +142,9 @@ LibroOds Abrir(const std::string& ruta, ProgresoLectura* progreso) {
 std::unique_ptr<FuenteFilas> AbrirLibroOds(const std::string& ruta,
                                            const ConfiguracionRegional& regional,
                                            ProgresoLectura* progreso) {
-    try {
+    return AbrirConMensaje(ruta, [&]() -> std::unique_ptr<FuenteFilas> {
         return std::make_unique<FuenteOds>(ruta, regional, Abrir(ruta, progreso));
-    } catch (const LecturaCancelada&) {
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw Error(MensajeLibro(ruta, "memoria insuficiente"));
-    } catch (const Error& e) {
-        throw Error(MensajeLibro(ruta, e.what()));
-    }
+    });
 }
 
 }  // namespace manifiesto

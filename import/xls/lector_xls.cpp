@@ -146,15 +146,9 @@ LibroXls AbrirLibro(const std::string& ruta, ProgresoLectura* progreso) {
 std::unique_ptr<FuenteFilas> AbrirLibroXls(const std::string& ruta,
                                            const ConfiguracionRegional& regional,
                                            ProgresoLectura* progreso) {
-    try {
+    return AbrirConMensaje(ruta, [&]() -> std::unique_ptr<FuenteFilas> {
         return std::make_unique<FuenteXls>(ruta, regional, AbrirLibro(ruta, progreso));
-    } catch (const LecturaCancelada&) {
-        throw;
-    } catch (const Error& e) {
-        throw Error(MensajeLibro(ruta, e.what()));
-    } catch (const std::bad_alloc&) {
-        throw Error(MensajeLibro(ruta, "memoria insuficiente"));
-    }
+    });
 }
 
 }  // namespace manifiesto

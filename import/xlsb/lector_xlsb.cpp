@@ -111,15 +111,9 @@ std::unique_ptr<FuenteFilas> AbrirLibroXlsb(const std::string& ruta,
                                             const ConfiguracionRegional& regional,
                                             const xlsx::LimitesLectura& limites,
                                             ProgresoLectura* progreso) {
-    try {
+    return AbrirConMensaje(ruta, [&]() -> std::unique_ptr<FuenteFilas> {
         return Abrir(ruta, regional, limites, progreso);
-    } catch (const LecturaCancelada&) {
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw Error(MensajeLibro(ruta, "memoria insuficiente"));
-    } catch (const Error& e) {
-        throw Error(MensajeLibro(ruta, e.what()));
-    }
+    });
 }
 
 bool EsLibroXlsb(const std::string& ruta) {

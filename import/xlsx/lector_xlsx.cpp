@@ -127,15 +127,9 @@ std::unique_ptr<FuenteFilas> AbrirLibroXlsx(std::shared_ptr<const std::string> z
                                             const ConfiguracionRegional& regional,
                                             const xlsx::LimitesLectura& limites,
                                             ProgresoLectura* progreso) {
-    try {
+    return AbrirConMensaje(ruta, [&]() -> std::unique_ptr<FuenteFilas> {
         return Abrir(ruta, regional, limites, progreso, std::move(zip));
-    } catch (const LecturaCancelada&) {
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw Error(MensajeLibro(ruta, "memoria insuficiente"));
-    } catch (const Error& e) {
-        throw Error(MensajeLibro(ruta, e.what()));
-    }
+    });
 }
 
 }  // namespace manifiesto

@@ -41,19 +41,13 @@ class FuenteXml2003 final : public FilasLibro {
 std::unique_ptr<FuenteFilas> AbrirLibroXml2003(const std::string& ruta,
                                                const ConfiguracionRegional& regional,
                                                ProgresoLectura* progreso) {
-    try {
+    return AbrirConMensaje(ruta, [&]() -> std::unique_ptr<FuenteFilas> {
         ExigirArchivoComun(ruta);
         LibroXml2003 libro;
         libro.archivo = std::make_unique<LecturaArchivo>(ruta, progreso);
         libro.hoja = std::make_unique<xml2003::LectorHojaXml2003>(*libro.archivo);
         return std::make_unique<FuenteXml2003>(ruta, regional, std::move(libro));
-    } catch (const LecturaCancelada&) {
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw Error(MensajeLibro(ruta, "memoria insuficiente"));
-    } catch (const Error& e) {
-        throw Error(MensajeLibro(ruta, e.what()));
-    }
+    });
 }
 
 }  // namespace manifiesto
