@@ -187,9 +187,12 @@ class FuenteDif final : public FilasLibro {
         double n = 0;
         if (IgualSinMayusculas(indicador, "V")) {
             if (!NumeroDif(numero, n)) {
-                c.tipo = CeldaLeida::Tipo::Invalida;
-                c.texto = "una celda del archivo DIF tiene un número no válido";
-                return true;
+                // Writers put some values as they show them (SheetJS writes a date
+                // "15/01/2024" in a number's place): the cell keeps that text, as a text tuple.
+                c.texto = std::string(SinBlancos(numero));
+                c.texto.resize(std::min(c.texto.size(), c.texto.find('\0')));
+                c.tipo = c.texto.empty() ? CeldaLeida::Tipo::Vacia : CeldaLeida::Tipo::Texto;
+                return !c.texto.empty();
             }
             c.tipo = CeldaLeida::Tipo::Numero;
             c.numero = n;

@@ -245,15 +245,39 @@ TEST_F(MismosBytesEnWindows, FilasYArchivosDeCadaFormaDeLibro) {
     }
 }
 
+// Every other format the program reads gives the same rows on both systems: the workbook above
+// as SheetJS saves it in each, under names that say nothing of the format.
+TEST_F(MismosBytesEnWindows, FilasDeCadaFormato) {
+    if (!prueba::HayEscritorNpm())
+        GTEST_SKIP() << prueba::kSinEscritorNpm;
+    EscribirLibro(dir_.Ruta() / "compartidas.xlsx", Forma::Compartidas);
+    for (const char* formato :
+         {"xlsb", "biff5", "biff4", "biff2", "ods", "fods", "xlml", "html", "sylk", "dif"}) {
+        SCOPED_TRACE(formato);
+        const std::string libro = dir_.Archivo(std::string("libro-") + formato + ".dat");
+        const std::string orden = "node '" + prueba::CarpetaEscritoresNpm() +
+                                  "/escribir_libro.js' " + formato + " '" + libro + "' --desde '" +
+                                  dir_.Archivo("compartidas.xlsx") + "'";
+        ASSERT_EQ(std::system(orden.c_str()), 0) << orden;
+        const auto [linux, windows] = Ambos({"leer", libro});
+        EXPECT_EQ(linux.codigo, 0) << linux.errores;
+        EXPECT_GT(linux.salida.size(), 100u);
+        EXPECT_EQ(windows.codigo, linux.codigo) << windows.errores;
+        EXPECT_EQ(windows.errores, linux.errores);
+        EXPECT_EQ(windows.salida, linux.salida);
+    }
+}
+
 // What cannot be read stops with the same message on both systems.
 TEST_F(MismosBytesEnWindows, MensajesDeLosLibrosQueNoSePuedenLeer) {
     using prueba_xls::Compuesto;
     using prueba_xls::Libro;
     using prueba_xls::Registro;
     using prueba_xls::U16;
-    // Text is read as a .csv; bytes that are neither text nor a workbook are refused.
+    // Text is read as a .csv; bytes that are neither text nor a workbook are refused, and so is
+    // text in UTF-16.
     dir_.Escribir("binario.xlsx", std::string("Pais\0Ciudad\x01", 12));
-    dir_.Escribir("sylk.xls", "ID;PWXL;N;E\r\nC;Y1;X1;K\"GUIA\"\r\nE\r\n");
+    dir_.Escribir("utf16.xls", std::string("\xFF\xFEG\0U\0I\0A\0\r\0\n\0", 14));
     dir_.Escribir("vacío.xls", "");
     dir_.Escribir("cifrado.xlsx", Compuesto({{"EncryptionInfo", std::string(200, 'i')},
                                              {"EncryptedPackage", std::string(5000, 'e')}}));
@@ -262,7 +286,7 @@ TEST_F(MismosBytesEnWindows, MensajesDeLosLibrosQueNoSePuedenLeer) {
         Compuesto({{"Workbook", Libro({Registro(0x002F, U16(1) + std::string(52, '\0'))}, {})}}));
     dir_.Escribir("roto.xlsx", "PK\x03\x04 no es un zip");
     fs::create_directory(dir_.Ruta() / "carpeta.xlsx");
-    for (const char* nombre : {"no-existe.xlsx", "binario.xlsx", "sylk.xls", "vacío.xls",
+    for (const char* nombre : {"no-existe.xlsx", "binario.xlsx", "utf16.xls", "vacío.xls",
                                "cifrado.xlsx", "clave.xls", "roto.xlsx", "carpeta.xlsx"}) {
         SCOPED_TRACE(nombre);
         const auto [linux, windows] = Ambos({"leer", dir_.Archivo(nombre)});

@@ -66,10 +66,11 @@ TEST(LectorDif, CasosDeValores) {
         {"saltos de línea sueltos y valores antes de la primera fila",
          "TABLE\n0,1\n\"\"\nDATA\n0,0\n\"\"\n1,0\n\"fuera\"\n-1,0\nBOT\n0,7\nV\n-1,0\nEOD\n",
          {"1:7"}},
-        // The cell fails when the walk reads it, with the reason.
-        {"número no válido",
-         std::string(kCabecera) + kFila + "0,abc\r\nV\r\n" + kFin,
-         {"1:<error>"}},
+        // A value in a number's place that is no number is kept as its text.
+        {"número escrito como se muestra",
+         std::string(kCabecera) + kFila + "0,15/01/2024\r\nV\r\n" + kVacia + kVacia +
+             "0, abc \r\nV\r\n" + kFin,
+         {"1:15/01/2024|abc"}},
         {"cabecera sin datos",
          "TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n",
          {"!el archivo DIF está incompleto: sus datos no terminan"}},
