@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "apoyo/directorio_temporal.h"
+#include "apoyo/ssconvert.h"
+#include "cli/leer_libro.h"
 #include "cli/libro_escrito.h"
 #include "cli/proceso_hijo.h"
 
@@ -15,16 +17,6 @@ using prueba::DirectorioTemporal;
 using prueba::Numero;
 using prueba::ResultadoHijo;
 using prueba::Texto;
-
-ResultadoHijo Leer(const DirectorioTemporal& dir, const std::string& libro,
-                   const std::string& locale) {
-    return prueba::EjecutarPrograma(MANIFIESTO_CLI, {"leer", libro},
-                                    {"LC_ALL=" + locale, "LANG=" + locale}, dir.Ruta());
-}
-
-bool HaySsconvert() {
-    return std::system("command -v ssconvert >/dev/null 2>&1") == 0;
-}
 
 // The workbook saved as text by gnumeric's ssconvert, as a spreadsheet program saves a .csv:
 // `opciones` for its text exporter (separator, locale of the numbers, character set).
@@ -60,8 +52,8 @@ const std::vector<std::vector<prueba::CeldaLibro>> kManifiesto{
 // with commas under a decimal point, with semicolons and decimal commas under Uruguay's
 // settings, in UTF-8 and in Windows-1252.
 TEST(ComandoLeer, UnCsvDaLasFilasDeSuLibro) {
-    if (!HaySsconvert())
-        GTEST_SKIP() << "falta ssconvert (paquete gnumeric)";
+    if (!prueba::HaySsconvert())
+        GTEST_SKIP() << prueba::kSinSsconvert;
     const DirectorioTemporal dir;
     prueba::EscribirLibroXlsx(dir.Ruta() / "manifiesto.xlsx", kManifiesto);
     std::filesystem::copy_file(std::string(MANIFIESTO_FUENTES) + "/samples/manifiesto-ejemplo.xlsx",
@@ -81,10 +73,10 @@ TEST(ComandoLeer, UnCsvDaLasFilasDeSuLibro) {
             SCOPED_TRACE(std::string(libro) + " " + c.nombre);
             const std::string csv = std::string(libro) + "-" + c.nombre;
             GuardarComoCsv(dir, std::string(libro) + ".xlsx", csv, c.opciones);
-            const auto esperado = Leer(dir, std::string(libro) + ".xlsx", c.locale);
+            const auto esperado = prueba::LeerLibro(dir, std::string(libro) + ".xlsx", c.locale);
             ASSERT_EQ(esperado.codigo, 0) << esperado.errores;
             ASSERT_NE(esperado.salida, "");
-            const auto leido = Leer(dir, csv, c.locale);
+            const auto leido = prueba::LeerLibro(dir, csv, c.locale);
             EXPECT_EQ(leido.codigo, 0) << leido.errores;
             EXPECT_EQ(leido.errores, "");
             EXPECT_EQ(leido.salida, esperado.salida) << dir.Leer(csv);

@@ -6,6 +6,8 @@
 
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/escritor_npm.h"
+#include "apoyo/ssconvert.h"
+#include "cli/leer_libro.h"
 #include "cli/libro_escrito.h"
 #include "cli/proceso_hijo.h"
 
@@ -16,16 +18,6 @@ using prueba::DirectorioTemporal;
 using prueba::Numero;
 using prueba::ResultadoHijo;
 using prueba::Texto;
-
-ResultadoHijo Leer(const DirectorioTemporal& dir, const std::string& libro,
-                   const std::string& locale) {
-    return prueba::EjecutarPrograma(MANIFIESTO_CLI, {"leer", libro},
-                                    {"LC_ALL=" + locale, "LANG=" + locale}, dir.Ruta());
-}
-
-bool HaySsconvert() {
-    return std::system("command -v ssconvert >/dev/null 2>&1") == 0;
-}
 
 // A consolidation and its house waybills, with numbers of a few decimals, texts with the
 // characters markup escapes, and letters beyond ASCII.
@@ -51,8 +43,8 @@ const std::vector<std::vector<prueba::CeldaLibro>> kManifiesto{
 // holds what the cells show, so the numbers here are short enough to show whole: ssconvert
 // writes 1234567.75 in a general format as "1234568", and that is what the page says.
 TEST(ComandoLeer, UnaPaginaWebDaLasFilasDeSuLibro) {
-    if (!HaySsconvert())
-        GTEST_SKIP() << "falta ssconvert (paquete gnumeric)";
+    if (!prueba::HaySsconvert())
+        GTEST_SKIP() << prueba::kSinSsconvert;
     const DirectorioTemporal dir;
     prueba::EscribirLibroXlsx(dir.Ruta() / "manifiesto.xlsx", kManifiesto);
     std::filesystem::copy_file(std::string(MANIFIESTO_FUENTES) + "/samples/manifiesto-ejemplo.xlsx",
@@ -68,10 +60,10 @@ TEST(ComandoLeer, UnaPaginaWebDaLasFilasDeSuLibro) {
                                           "' '" + (dir.Ruta() / pagina).string() +
                                           "' >/dev/null 2>&1";
                 ASSERT_EQ(std::system(orden.c_str()), 0) << orden;
-                const auto esperado = Leer(dir, std::string(libro) + ".xlsx", locale);
+                const auto esperado = prueba::LeerLibro(dir, std::string(libro) + ".xlsx", locale);
                 ASSERT_EQ(esperado.codigo, 0) << esperado.errores;
                 ASSERT_NE(esperado.salida, "");
-                const auto leido = Leer(dir, pagina, locale);
+                const auto leido = prueba::LeerLibro(dir, pagina, locale);
                 EXPECT_EQ(leido.codigo, 0) << leido.errores;
                 EXPECT_EQ(leido.errores, "");
                 EXPECT_EQ(leido.salida, esperado.salida) << dir.Leer(pagina);
@@ -107,10 +99,10 @@ TEST(ComandoLeer, UnLibroXml2003OUnaPaginaDeSheetJsDaLasFilasDeSuXlsx) {
     for (const auto& [libro, referencia] :
          {std::pair{"fecha.xml", "fecha.xlsx"}, std::pair{"texto.xls", "texto.xlsx"}}) {
         SCOPED_TRACE(libro);
-        const auto esperado = Leer(dir, referencia, "C.UTF-8");
+        const auto esperado = prueba::LeerLibro(dir, referencia, "C.UTF-8");
         ASSERT_EQ(esperado.codigo, 0) << esperado.errores;
         ASSERT_NE(esperado.salida, "");
-        const auto leido = Leer(dir, libro, "C.UTF-8");
+        const auto leido = prueba::LeerLibro(dir, libro, "C.UTF-8");
         EXPECT_EQ(leido.codigo, 0) << leido.errores;
         EXPECT_EQ(leido.errores, "");
         EXPECT_EQ(leido.salida, esperado.salida) << dir.Leer(libro);

@@ -6,6 +6,8 @@
 
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/escritor_npm.h"
+#include "apoyo/ssconvert.h"
+#include "cli/leer_libro.h"
 #include "cli/libro_escrito.h"
 #include "cli/proceso_hijo.h"
 
@@ -17,25 +19,15 @@ using prueba::Numero;
 using prueba::ResultadoHijo;
 using prueba::Texto;
 
-ResultadoHijo Leer(const DirectorioTemporal& dir, const std::string& libro,
-                   const std::string& locale) {
-    return prueba::EjecutarPrograma(MANIFIESTO_CLI, {"leer", libro},
-                                    {"LC_ALL=" + locale, "LANG=" + locale}, dir.Ruta());
-}
-
-bool HaySsconvert() {
-    return std::system("command -v ssconvert >/dev/null 2>&1") == 0;
-}
-
 // `leer` on the OpenDocument form gives what it gives on the .xlsx, under both settings.
 void ExpectMismaLectura(const DirectorioTemporal& dir, const std::string& ods,
                         const std::string& xlsx) {
     for (const char* locale : {"C.UTF-8", "es_UY.UTF-8"}) {
         SCOPED_TRACE(ods + " " + locale);
-        const auto esperado = Leer(dir, xlsx, locale);
+        const auto esperado = prueba::LeerLibro(dir, xlsx, locale);
         ASSERT_EQ(esperado.codigo, 0) << esperado.errores;
         ASSERT_NE(esperado.salida, "");
-        const auto leido = Leer(dir, ods, locale);
+        const auto leido = prueba::LeerLibro(dir, ods, locale);
         EXPECT_EQ(leido.codigo, 0) << leido.errores;
         EXPECT_EQ(leido.errores, "");
         EXPECT_EQ(leido.salida, esperado.salida);
@@ -65,8 +57,8 @@ const std::vector<std::vector<prueba::CeldaLibro>> kManifiesto{
 // A manifest saved as .ods by gnumeric gives the rows of its workbook: one written with
 // libxlsxwriter, and the sample.
 TEST(ComandoLeer, UnOdsDaLasFilasDeSuLibro) {
-    if (!HaySsconvert())
-        GTEST_SKIP() << "falta ssconvert (paquete gnumeric)";
+    if (!prueba::HaySsconvert())
+        GTEST_SKIP() << prueba::kSinSsconvert;
     const DirectorioTemporal dir;
     prueba::EscribirLibroXlsx(dir.Ruta() / "manifiesto.xlsx", kManifiesto);
     std::filesystem::copy_file(std::string(MANIFIESTO_FUENTES) + "/samples/manifiesto-ejemplo.xlsx",

@@ -5,6 +5,8 @@
 
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/escritor_npm.h"
+#include "apoyo/ssconvert.h"
+#include "cli/leer_libro.h"
 #include "cli/proceso_hijo.h"
 
 namespace manifiesto {
@@ -12,15 +14,6 @@ namespace {
 
 using prueba::DirectorioTemporal;
 using prueba::ResultadoHijo;
-
-ResultadoHijo Leer(const DirectorioTemporal& dir, const std::string& libro) {
-    return prueba::EjecutarPrograma(MANIFIESTO_CLI, {"leer", libro},
-                                    {"LC_ALL=C.UTF-8", "LANG=C.UTF-8"}, dir.Ruta());
-}
-
-bool HaySsconvert() {
-    return std::system("command -v ssconvert >/dev/null 2>&1") == 0;
-}
 
 // A consolidation and its house waybills from row 5 down, with texts holding separators,
 // numbers of a few decimals and a date in column O: styled as a date when `fechas`, else its
@@ -77,8 +70,8 @@ TEST(ComandoLeer, OtrosFormatosDanLasFilasDeSuLibro) {
             ASSERT_TRUE(
                 prueba::EscribirConNpm(c.sheetjs, dir.Archivo(c.archivo), Manifiesto(c.fechas)));
         } else {
-            if (!HaySsconvert()) {
-                ADD_FAILURE() << "falta ssconvert (paquete gnumeric)";
+            if (!prueba::HaySsconvert()) {
+                ADD_FAILURE() << prueba::kSinSsconvert;
                 continue;
             }
             const std::string orden = std::string("ssconvert --export-type=") + c.ssconvert + " '" +
@@ -86,10 +79,10 @@ TEST(ComandoLeer, OtrosFormatosDanLasFilasDeSuLibro) {
                                       "' >/dev/null 2>&1";
             ASSERT_EQ(std::system(orden.c_str()), 0) << orden;
         }
-        const auto esperado = Leer(dir, xlsx);
+        const auto esperado = prueba::LeerLibro(dir, xlsx);
         ASSERT_EQ(esperado.codigo, 0) << esperado.errores;
         ASSERT_NE(esperado.salida, "");
-        const auto leido = Leer(dir, c.archivo);
+        const auto leido = prueba::LeerLibro(dir, c.archivo);
         EXPECT_EQ(leido.codigo, 0) << leido.errores;
         EXPECT_EQ(leido.errores, "");
         EXPECT_EQ(leido.salida, esperado.salida);

@@ -4,6 +4,7 @@
 
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/escritor_npm.h"
+#include "cli/leer_libro.h"
 #include "cli/proceso_hijo.h"
 
 namespace manifiesto {
@@ -11,12 +12,6 @@ namespace {
 
 using prueba::DirectorioTemporal;
 using prueba::ResultadoHijo;
-
-ResultadoHijo Leer(const DirectorioTemporal& dir, const std::string& libro,
-                   const std::string& locale) {
-    return prueba::EjecutarPrograma(MANIFIESTO_CLI, {"leer", libro},
-                                    {"LC_ALL=" + locale, "LANG=" + locale}, dir.Ruta());
-}
 
 // A consolidation and its house waybills: texts beyond ASCII, numbers of a few decimals, a
 // whole number too large for the format's small integers, a date and a truth value where the
@@ -61,10 +56,10 @@ TEST(ComandoLeer, UnXlsbDaLasFilasDeSuXlsx) {
     for (const char* libro : {"manifiesto", "compartidas", "muestra"}) {
         for (const char* locale : {"C.UTF-8", "es_UY.UTF-8"}) {
             SCOPED_TRACE(std::string(libro) + " " + locale);
-            const auto esperado = Leer(dir, std::string(libro) + ".xlsx", locale);
+            const auto esperado = prueba::LeerLibro(dir, std::string(libro) + ".xlsx", locale);
             ASSERT_EQ(esperado.codigo, 0) << esperado.errores;
             ASSERT_NE(esperado.salida, "");
-            const auto leido = Leer(dir, std::string(libro) + ".xlsb", locale);
+            const auto leido = prueba::LeerLibro(dir, std::string(libro) + ".xlsb", locale);
             EXPECT_EQ(leido.codigo, 0) << leido.errores;
             EXPECT_EQ(leido.errores, "");
             EXPECT_EQ(leido.salida, esperado.salida);

@@ -4,6 +4,7 @@
 
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/escritor_npm.h"
+#include "cli/leer_libro.h"
 #include "cli/proceso_hijo.h"
 
 namespace manifiesto {
@@ -51,11 +52,6 @@ std::string SinComillas(std::string_view json) {
     return sin;
 }
 
-prueba::ResultadoHijo Leer(const DirectorioTemporal& dir, const std::string& libro) {
-    return prueba::EjecutarPrograma(MANIFIESTO_CLI, {"leer", libro},
-                                    {"LC_ALL=C.UTF-8", "LANG=C.UTF-8"}, dir.Ruta());
-}
-
 // The same manifest in every format the program reads, each saved under a name that says
 // nothing of it, gives the rows of its .xlsx.
 TEST(ComandoLeer, UnManifiestoDaLasMismasFilasEnCadaFormato) {
@@ -68,12 +64,12 @@ TEST(ComandoLeer, UnManifiestoDaLasMismasFilasEnCadaFormato) {
     ASSERT_TRUE(prueba::EscribirConNpm("xlsx", dir.Archivo("manifiesto.xlsx"), kManifiesto));
     ASSERT_TRUE(prueba::EscribirConNpm("xlsx", dir.Archivo("ascii.xlsx"), ascii));
     ASSERT_TRUE(prueba::EscribirConNpm("xlsx", dir.Archivo("sin-comillas.xlsx"), sinComillas));
-    const auto esperado = Leer(dir, "manifiesto.xlsx");
+    const auto esperado = prueba::LeerLibro(dir, "manifiesto.xlsx");
     ASSERT_EQ(esperado.codigo, 0) << esperado.errores;
     ASSERT_NE(esperado.salida.find("PEÑA Y CÍA"), std::string::npos) << esperado.salida;
-    const auto esperadoAscii = Leer(dir, "ascii.xlsx");
+    const auto esperadoAscii = prueba::LeerLibro(dir, "ascii.xlsx");
     ASSERT_EQ(esperadoAscii.codigo, 0) << esperadoAscii.errores;
-    const auto esperadoSinComillas = Leer(dir, "sin-comillas.xlsx");
+    const auto esperadoSinComillas = prueba::LeerLibro(dir, "sin-comillas.xlsx");
     ASSERT_EQ(esperadoSinComillas.codigo, 0) << esperadoSinComillas.errores;
 
     const struct {
@@ -95,7 +91,7 @@ TEST(ComandoLeer, UnManifiestoDaLasMismasFilasEnCadaFormato) {
                                            enAscii  ? std::string_view(ascii)
                                            : enSylk ? std::string_view(sinComillas)
                                                     : kManifiesto));
-        const auto leido = Leer(dir, nombre);
+        const auto leido = prueba::LeerLibro(dir, nombre);
         EXPECT_EQ(leido.codigo, 0) << leido.errores;
         EXPECT_EQ(leido.errores, "");
         EXPECT_EQ(leido.salida, enAscii  ? esperadoAscii.salida

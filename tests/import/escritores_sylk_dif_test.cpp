@@ -6,16 +6,13 @@
 
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/escritor_npm.h"
+#include "apoyo/ssconvert.h"
 #include "base/error.h"
 #include "import/abrir_libro.h"
 #include "import/volcado_filas.h"
 
 namespace manifiesto {
 namespace {
-
-bool HaySsconvert() {
-    return std::system("command -v ssconvert >/dev/null 2>&1") == 0;
-}
 
 // A manifest's rows from row 5 down as escribir_libro.js takes them: texts with separators,
 // numbers of every size, truth values, a formula's cached result, and a date in column O,
@@ -83,8 +80,8 @@ TEST(EscritoresSylkDif, DanLasFilasDeSuXlsx) {
         if (c.sheetjs != nullptr) {
             ASSERT_TRUE(prueba::EscribirConNpm(c.sheetjs, ruta, Filas(c.fechas)));
         } else {
-            if (!HaySsconvert()) {
-                ADD_FAILURE() << "falta ssconvert (paquete gnumeric)";
+            if (!prueba::HaySsconvert()) {
+                ADD_FAILURE() << prueba::kSinSsconvert;
                 continue;
             }
             const std::string orden = std::string("ssconvert --export-type=") + c.ssconvert + " '" +

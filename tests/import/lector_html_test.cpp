@@ -6,6 +6,7 @@
 
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/escritor_npm.h"
+#include "apoyo/ssconvert.h"
 #include "base/error.h"
 #include "import/abrir_libro.h"
 #include "import/filas_como_texto.h"
@@ -200,10 +201,6 @@ TEST(LectorHtml, RechazosConSuMotivo) {
     }
 }
 
-bool HaySsconvert() {
-    return std::system("command -v ssconvert >/dev/null 2>&1") == 0;
-}
-
 // A sheet saved as a web page by SheetJS and by gnumeric's ssconvert (HTML 4 and XHTML) reads
 // as the same sheet saved as .xlsx, but for what a page cannot hold: a boolean shows as TRUE or
 // FALSE, and a run of blanks in a text shows as one (a date reads as the page writes it, here in
@@ -235,8 +232,8 @@ TEST(LectorHtml, PaginasDeSheetJsYSsconvertDanLoMismoQueSuXlsx) {
     EXPECT_NE(esperadas[1].find(" I=-1 "), std::string::npos) << esperadas[1];
     esperadas[1].replace(esperadas[1].find(" I=-1 "), 6, " I=TRUE ");
     EXPECT_EQ(leer("sheetjs.html"), esperadas) << carpeta.Leer("sheetjs.html");
-    if (!HaySsconvert())
-        GTEST_SKIP() << "falta ssconvert (paquete gnumeric)";
+    if (!prueba::HaySsconvert())
+        GTEST_SKIP() << prueba::kSinSsconvert;
     for (const char* tipo : {"html40", "xhtml"}) {
         SCOPED_TRACE(tipo);
         const std::string pagina = std::string(tipo) + ".html";

@@ -9,6 +9,7 @@
 
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/escritor_npm.h"
+#include "apoyo/ssconvert.h"
 #include "base/error.h"
 #include "import/abrir_libro.h"
 #include "import/celdas_leidas.h"
@@ -25,10 +26,6 @@ using prueba::DirectorioTemporal;
 // Columns as the walk counts them.
 constexpr int A = 1, D = 4, F = 6, I = 9, K = 11, L = 12, M = 13, N = 14, O = 15;
 constexpr int kColumnas[] = {A, D, F, I, K, L, M, N, O};
-
-bool HaySsconvert() {
-    return std::system("command -v ssconvert >/dev/null 2>&1") == 0;
-}
 
 // The workbook saved as .ods by gnumeric's ssconvert.
 void GuardarComoOds(const std::string& de, const std::string& a) {
@@ -94,8 +91,8 @@ TEST(LectorOds, SheetJsDaLasCeldasDeSuXlsx) {
 TEST(LectorOds, SsconvertDaLasCeldasDeSuXlsx) {
     if (!prueba::HayEscritorNpm())
         GTEST_SKIP() << prueba::kSinEscritorNpm;
-    if (!HaySsconvert())
-        GTEST_SKIP() << "falta ssconvert (paquete gnumeric)";
+    if (!prueba::HaySsconvert())
+        GTEST_SKIP() << prueba::kSinSsconvert;
     const std::string libro = R"([
       ["MANIFIESTO"], null, null, null,
       ["045", null, null, "1234-5675", null, {"fecha": "2026-03-04"}, null, null,
@@ -125,8 +122,8 @@ TEST(LectorOds, SsconvertDaLasCeldasDeSuXlsx) {
 TEST(LectorOds, ElRecorridoSeDetieneEnUnValorDeError) {
     if (!prueba::HayEscritorNpm())
         GTEST_SKIP() << prueba::kSinEscritorNpm;
-    if (!HaySsconvert())
-        GTEST_SKIP() << "falta ssconvert (paquete gnumeric)";
+    if (!prueba::HaySsconvert())
+        GTEST_SKIP() << prueba::kSinSsconvert;
     const std::string libro = R"({"hojas": [{"nombre": "Vuelo 123", "filas": [
       ["MANIFIESTO"], null, null, null,
       ["045", null, null, "12345675", null, "SCL", null, null, "UNO", null, 1, 2, "A", "B", "CL"],

@@ -13,6 +13,7 @@
 #include "apoyo/escritor_npm.h"
 #include "apoyo/filas.h"
 #include "apoyo/memoria_limitada.h"
+#include "apoyo/ssconvert.h"
 #include "base/error.h"
 #include "import/abrir_libro.h"
 #include "import/celdas_leidas.h"
@@ -151,10 +152,6 @@ std::vector<Esperada> EscribirManifiesto(const std::string& ruta) {
     return esperadas;
 }
 
-bool HaySsconvert() {
-    return std::system("command -v ssconvert >/dev/null 2>&1") == 0;
-}
-
 // gnumeric's ssconvert: Gnumeric_Excel:excel_biff8 (Excel 97-2003) or excel_biff7 (Excel 95).
 // libxlsxwriter stores 0 as the result of a formula written without one; --recalc makes the
 // .xls hold what a spreadsheet program computes (errors and booleans among them).
@@ -184,8 +181,8 @@ std::string TextoEsperado(const Esperada& e, const ConfiguracionRegional& region
 class LibroConvertido : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!HaySsconvert())
-            GTEST_SKIP() << "falta ssconvert (paquete gnumeric)";
+        if (!prueba::HaySsconvert())
+            GTEST_SKIP() << prueba::kSinSsconvert;
         xlsx_ = carpeta_.Archivo("manifiesto.xlsx");
         xls_ = carpeta_.Archivo("manifiesto.xls");
         esperadas_ = EscribirManifiesto(xlsx_);
@@ -479,8 +476,8 @@ TEST_F(LibroConvertido, ArchivosDanadosSoloDanErroresConElNombreDelLibro) {
 }
 
 TEST(LectorXlsBiff5, Excel95EnSuPaginaDeCodigos) {
-    if (!HaySsconvert())
-        GTEST_SKIP() << "falta ssconvert (paquete gnumeric)";
+    if (!prueba::HaySsconvert())
+        GTEST_SKIP() << prueba::kSinSsconvert;
     prueba::DirectorioTemporal carpeta;
     const std::string xlsx = carpeta.Archivo("viejo.xlsx");
     const std::string xls = carpeta.Archivo("viejo.xls");
