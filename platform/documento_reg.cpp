@@ -213,6 +213,7 @@ class LectorLineas {
             if (!Asegurar(ancho_)) {
                 linea.fin = Posicion();
                 linea.terminada = false;
+                crSolo_ = false;
                 break;
             }
             if (!Utf16()) {
@@ -244,6 +245,7 @@ class LectorLineas {
             }
             if (finDeLinea_.empty())
                 finDeLinea_ = fin;
+            crSolo_ = fin == "\r";
             linea.fin = Posicion();
             linea.terminada = true;
             break;
@@ -260,6 +262,9 @@ class LectorLineas {
     }
     // The first line end of the file, LF when it has none.
     std::string FinDeLinea() const { return finDeLinea_.empty() ? "\n" : finDeLinea_; }
+    // Whether the last line read ended in a CR alone: an LF written right after it would join
+    // it into one CRLF line end.
+    bool UltimoFinCrSolo() const { return crSolo_; }
     std::uint64_t InicioTexto() const { return inicioTexto_; }
     // Where the lines end once Siguiente() has said there are no more: before a UTF-16 file's
     // odd last byte.
@@ -304,6 +309,7 @@ class LectorLineas {
     std::size_t ancho_ = 1;
     std::uint64_t inicioTexto_ = 0;
     std::string finDeLinea_;
+    bool crSolo_ = false;
     std::u16string unidades_;
 };
 
@@ -528,6 +534,7 @@ struct Recorrido {
     bool ultimaEnBlanco = false;
     bool ultimaTerminada = true;
     bool ultimaAbierta = false;
+    bool ultimaEnCrSolo = false;  // the file's last line ends in a CR alone
     // The key looked at: whether it has a section, and where a new value goes in its last one
     // (after its last line that is not blank).
     bool claveVista = false;
@@ -578,6 +585,7 @@ Recorrido Recorrer(FuenteBytes& fuente, std::string_view ruta,
     }
     r.codificacion = lector.Lineas().Codificacion();
     r.finDeLinea = lector.Lineas().FinDeLinea();
+    r.ultimaEnCrSolo = lector.Lineas().UltimoFinCrSolo();
     r.inicioTexto = lector.Lineas().InicioTexto();
     r.finTexto = lector.Lineas().Posicion();
     return r;
@@ -596,12 +604,17 @@ std::optional<EmpalmeReg> EmpalmeVersion(const Recorrido& r) {
 
 // What must come before a line added after one that has no line end, or whose data goes on
 // past the end of the file: the line end, and an empty line that ends the data where it ended.
-std::string Cerrar(bool terminada, bool abierta, const std::string& finDeLinea) {
+// After a CR alone, a first LF would only join it into one CRLF: the empty line takes another.
+std::string Cerrar(bool terminada, bool abierta, const std::string& finDeLinea,
+                   bool trasCrSolo = false) {
     std::string texto;
     if (!terminada)
         texto += finDeLinea;
-    if (abierta)
+    if (abierta) {
+        if (terminada && trasCrSolo && finDeLinea.starts_with('\n'))
+            texto += finDeLinea;
         texto += finDeLinea;
+    }
     return texto;
 }
 
@@ -755,7 +768,7 @@ std::optional<PlanCambioReg> PlanearCambioReg(FuenteBytes& fuente, const CambioR
             plan.empalmes.push_back(std::move(*version));
         std::string texto;
         if (r.hayLineas) {
-            texto = Cerrar(r.ultimaTerminada, r.ultimaAbierta, fin);
+            texto = Cerrar(r.ultimaTerminada, r.ultimaAbierta, fin, r.ultimaEnCrSolo);
             // Each key stands apart from the one before by a blank line, as the editor
             // writes them.
             if (!r.ultimaEnBlanco && !r.ultimaAbierta)
@@ -783,7 +796,7 @@ std::optional<PlanCambioReg> PlanearCambioReg(FuenteBytes& fuente, const CambioR
         return plan;
     }
     plan.empalmes.push_back({r.punto, r.punto,
-                             Cerrar(r.puntoTerminado, r.puntoAbierto, fin) +
+                             Cerrar(r.puntoTerminado, r.puntoAbierto, fin, r.ultimaEnCrSolo) +
                                  LineaValor(*cambio.nombre, cambio.texto, fin) + fin});
     return plan;
 }

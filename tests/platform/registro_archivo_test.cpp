@@ -313,6 +313,28 @@ TEST_F(RegistroEnArchivoTest, SembrarTrasUnValorQueSigueMasAllaDelFinNoLoCambia)
               "\"\"=\\\n\n\"IMPORTAR\"=\"C:\\\\Importar\"\n");
 }
 
+// The same when that value's last line ends in a CR alone: a line end written after it would
+// join the CR into one CRLF and leave the value going on into the new line.
+TEST_F(RegistroEnArchivoTest, TrasUnValorQueSigueYTerminaEnUnCrSoloLoNuevoSeLeeAparte) {
+    Poner(Usuario(),
+          "Windows Registry Editor Version 5.00\n\n"
+          "[HKEY_CURRENT_USER\\Software\\Talvenor\\DOMIRA\\Ini\\VAN]\n"
+          "\"\"=\\\r");
+    auto registro = Nuevo();
+    for (const char* ruta : {"Software\\Talvenor\\DOMIRA\\Ini\\VAN", "Software\\Otra"}) {
+        SCOPED_TRACE(ruta);
+        auto clave = registro.Abrir(kUsuario, ruta, kCrear);
+        ASSERT_NE(clave, nullptr);
+        clave->Escribir("IMPORTAR", "C:\\Importar");
+        auto otra = Nuevo().Abrir(kUsuario, ruta, kLectura);
+        ASSERT_NE(otra, nullptr);
+        EXPECT_EQ(otra->Leer("IMPORTAR").texto, "C:\\Importar");
+    }
+    auto van = Nuevo().Abrir(kUsuario, "Software\\Talvenor\\DOMIRA\\Ini\\VAN", kLectura);
+    ASSERT_NE(van, nullptr);
+    EXPECT_EQ(van->Leer("").tipo, ValorRegistro::Tipo::NoTexto);
+}
+
 // A file of blank lines or comments reads as empty; what is written to it gets the version
 // line, and reads back.
 TEST_F(RegistroEnArchivoTest, UnArchivoSinLineaDeVersionLaRecibe) {
