@@ -23,15 +23,10 @@ namespace manifiesto {
 
 namespace {
 
+using xlsx::BuscarPorTipo;
 using xlsx::Relacion;
 
 constexpr std::string_view kParteLibro = "xl/workbook.bin";
-
-const Relacion* BuscarPorTipo(const std::vector<Relacion>& relaciones, std::string_view tipo) {
-    const auto it = std::find_if(relaciones.begin(), relaciones.end(),
-                                 [&](const Relacion& r) { return xlsx::TipoEs(r.tipo, tipo); });
-    return it == relaciones.end() ? nullptr : &*it;
-}
 
 // The workbook part: the package's main document, or where Excel puts it when the package
 // names none.
@@ -65,20 +60,7 @@ std::unique_ptr<FuenteFilas> Abrir(const std::string& ruta, const ConfiguracionR
     const xlsx::LibroXlsx datosLibro = xlsb::LeerLibro(*archivo.Abrir(*parteLibro, true));
     const auto relaciones = xlsx::LeerRelaciones(archivo, *parteLibro);
 
-    // The first sheet in the workbook's order that is a worksheet; chart and dialog sheets
-    // before it are passed over.
-    for (const auto& hoja : datosLibro.hojas) {
-        const auto it = std::find_if(relaciones.begin(), relaciones.end(),
-                                     [&](const Relacion& r) { return r.id == hoja.id; });
-        if (it != relaciones.end() && xlsx::TipoEs(it->tipo, "worksheet")) {
-            libro.parteHoja = it->parte;
-            libro.nombreHoja = hoja.nombre;
-            break;
-        }
-    }
-    if (libro.parteHoja.empty())
-        throw Error("el libro no tiene ninguna hoja de cálculo");
-    libro.fecha1904 = datosLibro.fecha1904;
+    xlsx::ElegirPrimeraHoja(datosLibro, relaciones, libro);
 
     if (const Relacion* estilos = BuscarPorTipo(relaciones, "styles");
         estilos != nullptr && archivo.Existe(estilos->parte)) {

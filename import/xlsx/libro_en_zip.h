@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +19,8 @@
 #include "import/tabla_textos.h"
 #include "import/xlsx/fuente_bytes.h"
 #include "import/xlsx/lectura_adelantada.h"
+#include "import/xlsx/libro_xlsx.h"
+#include "import/xlsx/relaciones.h"
 #include "import/xlsx/zip_lectura.h"
 
 // What the readers of the two workbook packages, .xlsx (XML parts) and .xlsb (binary records),
@@ -37,6 +40,32 @@ struct LibroEnZip {
     std::optional<TablaTextos> cadenas;
     std::unique_ptr<MedidorLectura> medidor;
 };
+
+// The package's relationship of that type, or null.
+inline const Relacion* BuscarPorTipo(const std::vector<Relacion>& relaciones,
+                                     std::string_view tipo) {
+    const auto it = std::find_if(relaciones.begin(), relaciones.end(),
+                                 [&](const Relacion& r) { return TipoEs(r.tipo, tipo); });
+    return it == relaciones.end() ? nullptr : &*it;
+}
+
+// The first sheet in the workbook's order that is a worksheet, into `libro` with the workbook's
+// date system; chart and dialog sheets before it are passed over.
+inline void ElegirPrimeraHoja(const LibroXlsx& datos, const std::vector<Relacion>& relaciones,
+                              LibroEnZip& libro) {
+    for (const auto& hoja : datos.hojas) {
+        const auto it = std::find_if(relaciones.begin(), relaciones.end(),
+                                     [&](const Relacion& r) { return r.id == hoja.id; });
+        if (it != relaciones.end() && TipoEs(it->tipo, "worksheet")) {
+            libro.parteHoja = it->parte;
+            libro.nombreHoja = hoja.nombre;
+            break;
+        }
+    }
+    if (libro.parteHoja.empty())
+        throw Error("el libro no tiene ninguna hoja de cálculo");
+    libro.fecha1904 = datos.fecha1904;
+}
 
 // The sheet part as the reading thread takes it: bytes counted for the progress, and a stop
 // asked for honoured at the next read.
