@@ -8,10 +8,13 @@
 
 #include "base/error.h"
 #include "base/fila_guia.h"
+#include "base/motivo_sistema.h"
 #include "base/regional.h"
+#include "base/sistema.h"
 #include "cli/comandos.h"
 #include "cli/importar_con_clave.h"
 #include "cli/json.h"
+#include "platform/archivo_temporal.h"
 
 namespace manifiesto::cli {
 
@@ -40,10 +43,21 @@ constexpr std::string_view kAyuda =
 // straight into one buffer: a row is complete once the next one is added or the walk ends,
 // however it ends. Nothing of a row is held but its tick, so a 100,000-row manifest does not
 // cost tens of MiB of list before a line is printed.
+//
+// A walk may start over when the workbook's cells turn out to be stored out of the order of
+// their rows (Reiniciar), and lines shown cannot be taken back: what does not fit the buffer is
+// held in a temporary file, on the disk rather than in memory, and shown once the walk has
+// ended.
 class FilasEnJson : public SumideroGuias {
   public:
     FilasEnJson() : buffer_(std::make_unique_for_overwrite<char[]>(kCapacidad)) {}
-    ~FilasEnJson() override { Vaciar(); }
+    ~FilasEnJson() override {
+        try {
+            Vaciar();
+        } catch (const std::exception&) {
+            // Shown already by whoever called Vaciar, or nothing more can be shown.
+        }
+    }
 
     void NuevaFila(std::string_view titulo, std::uint32_t /*filaHoja*/) override {
         Cerrar();
@@ -61,11 +75,29 @@ class FilasEnJson : public SumideroGuias {
         Texto(texto, subItems_++ > 0);
     }
     void MarcarUltima() override { marcada_ = true; }
+    void Reiniciar() override {
+        abierta_ = false;
+        usado_ = 0;
+        retenida_.reset();
+    }
 
-    // Writes the last row and everything still buffered.
+    // Writes the last row and everything held back. Throws Error when what was held back in the
+    // temporary file cannot be read again.
     void Vaciar() {
         Cerrar();
-        Volcar();
+        if (retenida_) {
+            Volcar();
+            const ArchivoTemporal retenida = std::move(retenida_);
+            std::rewind(retenida.get());
+            std::size_t leidos;
+            while ((leidos = std::fread(buffer_.get(), 1, kCapacidad, retenida.get())) > 0)
+                std::fwrite(buffer_.get(), 1, leidos, stdout);
+            if (std::ferror(retenida.get()))
+                throw Error("No se pudo leer de nuevo la salida guardada en un archivo temporal.");
+        } else {
+            std::fwrite(buffer_.get(), 1, usado_, stdout);
+            usado_ = 0;
+        }
         std::fflush(stdout);
     }
 
@@ -90,8 +122,13 @@ class FilasEnJson : public SumideroGuias {
             Volcar();
         return buffer_.get() + usado_;
     }
+    // Into the temporary file, made the first time.
     void Volcar() {
-        std::fwrite(buffer_.get(), 1, usado_, stdout);
+        if (!retenida_)
+            retenida_ = AbrirArchivoTemporal();
+        if (std::fwrite(buffer_.get(), 1, usado_, retenida_.get()) != usado_)
+            throw Error("No se pudo guardar la salida en un archivo temporal: " +
+                        MotivoSistema(UltimoErrorSistema()));
         usado_ = 0;
     }
     template <std::size_t N>
@@ -129,6 +166,7 @@ class FilasEnJson : public SumideroGuias {
 
     std::unique_ptr<char[]> buffer_;
     std::size_t usado_ = 0;
+    ArchivoTemporal retenida_;  // what did not fit the buffer
     bool abierta_ = false;
     int subItems_ = 0;
     bool marcada_ = false;
@@ -151,12 +189,16 @@ int ComandoLeer(std::span<const std::string_view> todos) {
     FilasEnJson lista;
     try {
         ImportarConClave(std::string(argumentos[0]), lista, LeerConfiguracionRegional(), clave);
-    } catch (const std::exception& e) {
         lista.Vaciar();
+    } catch (const std::exception& e) {
+        // The rows before the failure, then its reason.
+        try {
+            lista.Vaciar();
+        } catch (const std::exception&) {
+        }
         std::cerr << TextoDeError(e) << '\n';
         return 1;
     }
-    lista.Vaciar();
     return 0;
 }
 

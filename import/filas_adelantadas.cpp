@@ -53,10 +53,13 @@ void FilasAdelantadas::Producir(const std::stop_token& parar) {
         lote.filas.resize(kFilasPorLote);
         return lote;
     };
-    // At most twice: in the workbook's order, then, when its cells are out of order and no row
-    // was handed over yet, from a table in order.
+    // At most twice: in the workbook's order, then, when its cells are out of order, from a
+    // table in order. Rows of the first pass the walk took already are then given up: the second
+    // pass's batches are marked as another pass, which the walk starts again with.
+    std::uint32_t pasada = 0;
     for (bool ordenar = false;; ordenar = true) {
         Lote lote = nuevo();
+        lote.pasada = pasada;
         std::unique_ptr<LectorDeFilas> lector;
         try {
             lector = fabrica_(parar, ordenar);
@@ -72,13 +75,17 @@ void FilasAdelantadas::Producir(const std::stop_token& parar) {
                     if (!Entregar(lote, parar))
                         return;
                     lote = nuevo();
+                    lote.pasada = pasada;
                 }
             }
         } catch (const FilasDesordenadas&) {
             if (parar.stop_requested())
                 return;
-            if (!ordenar && Retirar())
+            if (!ordenar) {
+                if (Retirar())
+                    pasada_.store(++pasada, std::memory_order_release);
                 continue;
+            }
             lote.error = std::current_exception();
         } catch (...) {
             if (parar.stop_requested())
@@ -92,11 +99,10 @@ void FilasAdelantadas::Producir(const std::stop_token& parar) {
     }
 }
 
-// Takes the queued batches back, when the walk has taken none: false once it has.
+// Takes the queued batches back, before the sheet is read again in order: whether the walk had
+// taken any.
 bool FilasAdelantadas::Retirar() {
     std::lock_guard bloqueo(mutex_);
-    if (tomado_)
-        return false;
     for (Lote& lote : cola_) {
         if (libres_.size() < kLotesEnCola)
             libres_.push_back(std::move(lote));
@@ -104,7 +110,7 @@ bool FilasAdelantadas::Retirar() {
     cola_.clear();
     bytesEnCola_ = 0;
     suelto_ = false;
-    return true;
+    return tomado_;
 }
 
 // Rows and their cells hold at most some tens of MiB of text, and a batch is handed over once it
@@ -204,13 +210,32 @@ void FilasAdelantadas::Tomar() {
     }
 }
 
+void FilasAdelantadas::Terminar() {
+    while (!actual_.final) {
+        const std::uint32_t pasada = actual_.pasada;
+        Tomar();
+        if (actual_.pasada != pasada)
+            throw FilasDeNuevo();
+    }
+}
+
 const FilaLeida* FilasAdelantadas::Siguiente() {
+    // Once the rows are being read again, what is left of a batch of the pass given up goes
+    // unread.
+    if (pasada_.load(std::memory_order_acquire) != actual_.pasada) [[unlikely]] {
+        indice_ = actual_.cantidad;
+        actual_.final = false;
+        actual_.error = nullptr;
+    }
     while (indice_ == actual_.cantidad) {
         if (actual_.error)
             std::rethrow_exception(actual_.error);
         if (actual_.final)
             return nullptr;
+        const std::uint32_t pasada = actual_.pasada;
         Tomar();
+        if (actual_.pasada != pasada)
+            throw FilasDeNuevo();
     }
     return &Desplegar(actual_.filas[indice_++]);
 }

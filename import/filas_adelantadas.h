@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "import/fila_leida.h"
+#include "import/fuente_filas.h"
 #include "import/progreso_lectura.h"
 
 namespace manifiesto {
@@ -44,9 +46,11 @@ class LectorDeFilas {
 // the sheet again whole into a table in order (FilasOrdenadas) and gives the rows from it. The
 // queue is what the reader may hold ahead anyway, so a sheet in order costs neither time nor
 // memory. A reader that can tell beforehand whether its sheet is in order (BIFF, whose records
-// are read in place) does so and reads into the table at once; for an .xlsx, whose sheet would
+// are read in place) does so and reads into the table at once. For an .xlsx, whose sheet would
 // have to be inflated twice to know, a cell out of order further down than the queue reaches
-// ends the read with FilasDesordenadas's message, after rows that may lack it.
+// comes after the walk has taken rows: the sheet is read again in order all the same, and
+// Siguiente throws FilasDeNuevo once before it gives the rows again from the first, so that the
+// walk starts over and whoever keeps its rows forgets those it had.
 class FilasAdelantadas {
   public:
     // Makes the reader on the thread; a reader whose source reads check `parar` stops soon when
@@ -63,6 +67,10 @@ class FilasAdelantadas {
     // The next row with cells the walk reads; null at the end of the sheet. It lasts until the
     // next call. Throws what the reader threw, or LecturaCancelada.
     const FilaLeida* Siguiente();
+    // The walk needs no more rows: the rest of the sheet is read through, rows unlooked at, to
+    // know whether a row handed over lacked a later cell (FilasDeNuevo then, as Siguiente). A
+    // failure of the reader in the rest ends it quietly. Throws LecturaCancelada.
+    void Terminar();
 
   private:
     // A row as it crosses from one thread to the other: the batches are all the two threads
@@ -81,6 +89,7 @@ class FilasAdelantadas {
         std::size_t bytes = 0;     // of text in its rows
         std::uint64_t leidos = 0;  // bytes of the workbook read once it was full
         bool final = false;
+        std::uint32_t pasada = 0;  // which reading of the sheet its rows come from
         std::exception_ptr error;
     };
 
@@ -103,6 +112,8 @@ class FilasAdelantadas {
     std::deque<Lote> cola_;  // under mutex_, as the two below
     std::size_t bytesEnCola_ = 0;
     std::vector<Lote> libres_;
+    // The reading of the sheet under way, once the walk has taken rows of an earlier one.
+    std::atomic<std::uint32_t> pasada_ = 0;
     bool suelto_ = false;  // whether the walk may take batches yet
     bool tomado_ = false;  // whether it has taken one
     std::jthread hilo_;    // last: joined before anything it uses goes

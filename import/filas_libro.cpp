@@ -13,6 +13,11 @@ namespace manifiesto {
 FilasLibro::FilasLibro(std::string ruta, std::string hoja, ConfiguracionRegional regional)
     : ruta_(std::move(ruta)), hoja_(std::move(hoja)), regional_(std::move(regional)) {}
 
+void FilasLibro::Terminar() {
+    if (!fallo_)
+        TerminarLeidas();
+}
+
 FilaHoja* FilasLibro::Siguiente() {
     if (fallo_)
         std::rethrow_exception(fallo_);

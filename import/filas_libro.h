@@ -23,12 +23,15 @@ namespace manifiesto {
 class FilasLibro : public FuenteFilas, private FilaHoja {
   public:
     FilaHoja* Siguiente() final;
+    void Terminar() final;
 
   protected:
     FilasLibro(std::string ruta, std::string hoja, ConfiguracionRegional regional);
 
     // The next row as the reader found it; null at the end. Throws Error with the reason alone.
     virtual const FilaLeida* SiguienteLeida() = 0;
+    // As FuenteFilas::Terminar.
+    virtual void TerminarLeidas() {}
     // The text of a shared string. Throws Error with the reason alone when there is none.
     virtual std::string_view Compartida(std::uint32_t indice) = 0;
     // The table Compartida reads, if it is one: the texts it holds are then taken from it

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string_view>
 
 namespace manifiesto {
@@ -24,15 +25,31 @@ class FilaHoja {
     std::uint32_t numero_ = 0;
 };
 
+// What a source throws, once, when it finds that rows it has handed over lacked cells that the
+// workbook stores further down (cells out of row order, met too late to hold the rows back): the
+// rows given so far do not count, and the source starts again from the sheet's first row, now
+// in order. Not an Error: whoever walks the rows starts over; nobody is told.
+class FilasDeNuevo : public std::exception {
+  public:
+    const char* what() const noexcept override { return "las filas empiezan de nuevo"; }
+};
+
 // A worksheet as the rows that hold cells, going down: the walk only moves down, so it pulls
-// the rows one after another and looks its columns up in each. A source hands a row over only
-// once every cell of it has been read.
+// the rows one after another and looks its columns up in each. Every cell of a row is in it:
+// a source that hands rows over before it has seen the whole sheet and then meets a late cell of
+// one of them throws FilasDeNuevo and gives the rows again from the first.
 class FuenteFilas {
   public:
     virtual ~FuenteFilas() = default;
     // The next row, below the one given before; null at the end of the sheet, and from then on.
-    // The row lasts until the next call. Throws Error for what cannot be read.
+    // The row lasts until the next call. Throws Error for what cannot be read, FilasDeNuevo as
+    // above.
     virtual FilaHoja* Siguiente() = 0;
+    // The walk needs no more rows. A source that hands rows over before it has seen the whole
+    // sheet looks through the rest for late cells of the rows it gave, and throws FilasDeNuevo
+    // when there is one; what cannot be read in the rest is no concern of the walk's and is let
+    // be. Others have nothing to do.
+    virtual void Terminar() {}
 };
 
 }  // namespace manifiesto

@@ -138,7 +138,16 @@ class Recorrido {
 }  // namespace
 
 void LeerManifiesto(FuenteFilas& fuente, SumideroGuias& lista) {
-    Recorrido(fuente, lista).Ejecutar();
+    // A source starts again at most once (the second time its rows are in order), so this ends.
+    for (;;) {
+        try {
+            Recorrido(fuente, lista).Ejecutar();
+            fuente.Terminar();
+            return;
+        } catch (const FilasDeNuevo&) {
+            lista.Reiniciar();
+        }
+    }
 }
 
 }  // namespace manifiesto

@@ -24,6 +24,9 @@ class SumideroGuias {
     virtual void AgregarSubItem(std::string_view texto) = 0;
     // Ticks the last row.
     virtual void MarcarUltima() = 0;
+    // The rows given so far do not count: the walk starts again from the sheet's first row
+    // (its cells turned out to be stored out of order).
+    virtual void Reiniciar() = 0;
 };
 
 // What the rows of one read may hold in text, all of them together. A manifest of a million
@@ -60,6 +63,13 @@ class FilasEnMemoria : public SumideroGuias {
         previsto_ = filas.back().Textos().size() + kMargen;
         filas.back().Compactar();
         filas.back().Marcar(true);
+    }
+
+    void Reiniciar() override {
+        filas.clear();
+        texto_ = 0;
+        entregadas_ = 0;
+        previsto_ = 0;
     }
 
     // The bytes of text the rows hold.

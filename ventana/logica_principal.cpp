@@ -131,10 +131,12 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
             hilo_.join();
     }
 
-    // The batches passed on and not yet taken, in order.
-    std::vector<std::vector<FilaGuia>> Tomar() {
+    // The batches passed on and not yet taken, in order; `deNuevo` tells whether the rows the
+    // list took before them are to go first (the read started over).
+    std::vector<std::vector<FilaGuia>> Tomar(bool& deNuevo) {
         const std::lock_guard<std::mutex> cerrojo(mutex_);
         despierta_ = false;
+        deNuevo = std::exchange(deNuevo_, false);
         return std::exchange(buzon_, {});
     }
 
@@ -180,6 +182,14 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
             siguiente_ = kPaso;
         }
 
+        void Reiniciar() override {
+            FilasEnMemoria::Reiniciar();
+            lectura_.DeNuevo(logica_);
+            siguiente_ = kPrimeras;
+            lotes_ = 0;
+            leidas_ = 0;
+        }
+
       private:
         // More than a screenful of the list; then the clock is looked at every kPaso rows.
         static constexpr std::size_t kPrimeras = 64;
@@ -222,6 +232,21 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
             vista_.EnHiloDeVentana([logica] { logica->TomarFilas(); });
     }
 
+    // The rows passed on so far do not count: those not yet taken go, and the window is told
+    // to empty its list before it takes the next.
+    void DeNuevo(LogicaPrincipal& logica) {
+        bool despertar = false;
+        {
+            const std::lock_guard<std::mutex> cerrojo(mutex_);
+            buzon_.clear();
+            deNuevo_ = true;
+            despertar = !despierta_;
+            despierta_ = true;
+        }
+        if (despertar)
+            vista_.EnHiloDeVentana([&logica] { logica.TomarFilas(); });
+    }
+
     VistaPrincipal& vista_;
     std::atomic<bool> cancelada_ = false;
     std::atomic<int> porcentaje_ = -1;
@@ -230,6 +255,7 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
     std::atomic<int> previstas_ = 0;
     std::mutex mutex_;
     std::vector<std::vector<FilaGuia>> buzon_;
+    bool deNuevo_ = false;
     bool despierta_ = false;
     std::thread hilo_;
 };
@@ -327,8 +353,15 @@ void LogicaPrincipal::TomarFilas() {
 }
 
 void LogicaPrincipal::AgregarLeidas(Lectura& lectura) {
-    std::vector<std::vector<FilaGuia>> lotes = lectura.Tomar();
-    if (lectura.descartada_ || lotes.empty())
+    bool deNuevo = false;
+    std::vector<std::vector<FilaGuia>> lotes = lectura.Tomar(deNuevo);
+    if (lectura.descartada_)
+        return;
+    if (deNuevo) {
+        lectura.reservadas_ = 0;
+        Protegido([this] { lista_.Limpiar(); });
+    }
+    if (lotes.empty())
         return;
     // Runs from the window's event loop, where nothing may escape. The rows' checks are made
     // as they come in, which may run out of memory as well as the rows themselves: the list is

@@ -133,6 +133,7 @@ class FuenteDeZip final : public FilasLibro {
 
   protected:
     const FilaLeida* SiguienteLeida() override { return filas_.Siguiente(); }
+    void TerminarLeidas() override { filas_.Terminar(); }
 
     std::string_view Compartida(std::uint32_t indice) override {
         if (!libro_.cadenas)

@@ -147,6 +147,37 @@ TEST(ComandoLeer, TextosEscapadosEnJson) {
     EXPECT_EQ(r.salida.substr(0, r.salida.find(',')), "{\"awb\": \"a\\\"b\\\\c\\td\\ne\\u0001ñ\"");
 }
 
+// A cell that the workbook stores after thousands of later rows: `leer` shows no row without it,
+// though the read has gone far past its row when it comes (the output is held until the end).
+TEST(ComandoLeer, UnaCeldaGuardadaMilesDeFilasDespuesSaleEnSuFila) {
+    const auto fila = [](int n, bool conKilos) {
+        const std::string r = std::to_string(n);
+        return "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>45</v></c><c r=\"D" + r + "\"><v>" +
+               std::to_string(1000 + n) + "</v></c>" +
+               (conKilos ? "<c r=\"L" + r + "\"><v>" + std::to_string(n) + ".5</v></c>" : "") +
+               "</row>";
+    };
+    std::string enOrden;
+    std::string desordenado;
+    for (int n = 5; n < 20005; ++n) {
+        enOrden += fila(n, true);
+        desordenado += fila(n, n != 8);
+    }
+    desordenado += "<row r=\"8\"><c r=\"L8\"><v>8.5</v></c></row>";
+    const auto carpeta = CarpetaTemporal("cli-leer-desorden");
+    prueba::EscribirZip(carpeta / "en-orden.xlsx", LibroMinimo(enOrden));
+    prueba::EscribirZip(carpeta / "desordenado.xlsx", LibroMinimo(desordenado));
+    const auto esperado = Leer({(carpeta / "en-orden.xlsx").string()});
+    ASSERT_EQ(esperado.codigo, 0) << esperado.errores;
+    ASSERT_NE(esperado.salida.find("\"451008\", \"campos\": [\"\", \"\", \"451008\", \"\", "
+                                   "\"\", \"8.5\""),
+              std::string::npos);
+    const auto r = Leer({(carpeta / "desordenado.xlsx").string()});
+    EXPECT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(r.errores, "");
+    EXPECT_TRUE(r.salida == esperado.salida);
+}
+
 TEST(ComandoLeer, LineaDeComandosIncorrectaOAyuda) {
     for (const std::vector<std::string>& argumentos :
          {std::vector<std::string>{}, {"a.xlsx", "b.xlsx"}, {"--hoja", "a.xlsx"}, {"--x"}}) {

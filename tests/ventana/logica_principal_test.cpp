@@ -178,6 +178,36 @@ TEST_F(LogicaPrincipalTest, ExcelPideLaClaveHastaLaCorrecta) {
     EXPECT_TRUE(vista.procesar);
 }
 
+// A read that starts over (the workbook's cells were out of the order of their rows) leaves in
+// the list only the rows of the second walk, though the window had taken some of the first.
+TEST_F(LogicaPrincipalTest, UnaLecturaQueEmpiezaDeNuevoDejaSoloLasFilasNuevas) {
+    vista.libro = "/datos/desordenado.xlsx";
+    servicios.importar = [&](const std::string&, SumideroGuias& filas,
+                             const ConfiguracionRegional&, ProgresoLectura*, const ClaveSecreta*) {
+        const auto agregar = [&](int desde, int cantidad) {
+            for (int i = desde; i < desde + cantidad; ++i) {
+                filas.NuevaFila("045-" + std::to_string(i), static_cast<std::uint32_t>(i));
+                for (const std::string& texto : kCompleta)
+                    filas.AgregarSubItem(texto);
+                filas.MarcarUltima();
+            }
+        };
+        agregar(5, 5000);
+        filas.Reiniciar();
+        agregar(5, 3);
+    };
+    Crear();
+    logica->btnExcelClick();
+    while (logica->Leyendo()) {
+        logica->EsperarLectura();
+        vista.EjecutarPendientes();
+    }
+    ASSERT_EQ(logica->Lista().Cantidad(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(logica->Lista().Fila(i), prueba::Fila("045-" + std::to_string(5 + i), kCompleta));
+    EXPECT_TRUE(vista.cajas.empty());
+}
+
 // Memory running out, in the read's worker or in a handler, is told in words, never with the
 // library's own text ("std::bad_alloc").
 TEST_F(LogicaPrincipalTest, LaFaltaDeMemoriaSeInformaConUnMensaje) {

@@ -377,10 +377,21 @@ TEST(LectorXlsx, CeldasRepetidasYDesordenadasEnSuFila) {
 
 // Every row a source gives, with the texts of the walk's columns, "<error>" for a cell that
 // fails; what reading the rows threw at the end.
+// Every row the source gives and its cells; a source that starts again over its rows in order
+// is followed from its first row again.
 std::string Volcado(FuenteFilas& fuente) {
     std::string volcado;
     try {
-        while (FilaHoja* fila = fuente.Siguiente()) {
+        for (;;) {
+            FilaHoja* fila = nullptr;
+            try {
+                fila = fuente.Siguiente();
+            } catch (const FilasDeNuevo&) {
+                volcado.clear();
+                continue;
+            }
+            if (fila == nullptr)
+                break;
             volcado += std::to_string(fila->Numero()) + ":";
             for (const int columna : {1, 4, 6, 9, 11, 12, 13, 14, 15}) {
                 try {
@@ -918,6 +929,31 @@ TEST(LectorXlsx, HojaDeOtroProgramaConFilasFueraDeOrden) {
         {"hoja grande con la primera fila tras mil más", 20000,
          [](std::vector<std::string>& filas) {
              std::rotate(filas.begin(), filas.begin() + 1, filas.begin() + 1001);
+         }},
+        // Met once the walk has taken thousands of rows: it starts over.
+        {"hoja grande con parte de una fila tras quince mil más", 20000,
+         [](std::vector<std::string>& filas) {
+             auto [numero, celdas] = NumeroYCeldas(filas[6]);
+             filas[6] = Fila(numero, {celdas.begin(), celdas.begin() + 2});
+             filas.insert(filas.begin() + 15006, Fila(numero, {celdas.begin() + 2, celdas.end()}));
+         }},
+        // Without its waybill numbers the walk finds blank rows and ends at once; the rest of
+        // the sheet still tells it the rows were not whole.
+        {"hoja grande con la columna D tras todas las filas", 20000,
+         [](std::vector<std::string>& filas) {
+             std::vector<std::string> columna;
+             for (std::string& fila : filas) {
+                 auto [numero, celdas] = NumeroYCeldas(fila);
+                 const auto d = std::find_if(celdas.begin(), celdas.end(), [](const auto& c) {
+                     return c.starts_with("<c r=\"D");
+                 });
+                 if (d == celdas.end())
+                     continue;
+                 columna.push_back(Fila(numero, {*d}));
+                 celdas.erase(d);
+                 fila = Fila(numero, celdas);
+             }
+             filas.insert(filas.end(), columna.begin(), columna.end());
          }},
     };
     const auto carpeta = CarpetaTemporal("otro-programa");
