@@ -182,8 +182,8 @@ TEST_F(LogicaPrincipalTest, ExcelPideLaClaveHastaLaCorrecta) {
 // the list only the rows of the second walk, though the window had taken some of the first.
 TEST_F(LogicaPrincipalTest, UnaLecturaQueEmpiezaDeNuevoDejaSoloLasFilasNuevas) {
     vista.libro = "/datos/desordenado.xlsx";
-    servicios.importar = [&](const std::string&, SumideroGuias& filas,
-                             const ConfiguracionRegional&, ProgresoLectura*, const ClaveSecreta*) {
+    servicios.importar = [&](const std::string&, SumideroGuias& filas, const ConfiguracionRegional&,
+                             ProgresoLectura*, const ClaveSecreta*) {
         const auto agregar = [&](int desde, int cantidad) {
             for (int i = desde; i < desde + cantidad; ++i) {
                 filas.NuevaFila("045-" + std::to_string(i), static_cast<std::uint32_t>(i));
