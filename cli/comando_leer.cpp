@@ -104,7 +104,8 @@ class FilasEnJson : public SumideroGuias {
   private:
     // Enough for any literal and a piece of text escaped; a text is escaped a piece at a time.
     static constexpr std::size_t kPieza = std::size_t{4} << 10;
-    static constexpr std::size_t kCapacidad = std::size_t{64} << 10;
+    // Room for the rows of most manifests: those never touch the disk.
+    static constexpr std::size_t kCapacidad = std::size_t{1} << 20;
     static_assert(EspacioJson(kPieza) + 64 <= kCapacidad);  // a piece and its quotes
 
     void Cerrar() {
