@@ -17,10 +17,6 @@ namespace manifiesto {
 
 namespace {
 
-// What the spreadsheet program encrypts with when the user asked only that the workbook be
-// opened read-only, or protected its structure: it opens such a workbook without asking.
-constexpr std::string_view kClavePredeterminada = "VelvetSweatshop";
-
 // The description is a few hundred bytes; a larger one is not a workbook's.
 constexpr std::uint64_t kInformacionMaxima = std::uint64_t{1} << 20;
 
