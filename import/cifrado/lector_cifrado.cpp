@@ -7,6 +7,7 @@
 #include "import/archivo_libro.h"
 #include "import/cifrado/clave_paquete.h"
 #include "import/cifrado/informacion_cifrado.h"
+#include "import/cifrado/integridad_paquete.h"
 #include "import/cifrado/paquete_cifrado.h"
 #include "import/clave_necesaria.h"
 #include "import/mensaje_libro.h"
@@ -44,7 +45,10 @@ std::optional<std::string> Descifrar(const std::string& ruta, ProgresoLectura* p
         llave = cifrado::ClavePaquete(informacion, clave->Texto(), progreso);
     if (!llave)
         throw ClaveNecesaria(ruta, clave != nullptr);
-    return cifrado::DescifrarPaquete(informacion, llave->Texto(), *paquete, progreso);
+    std::string zip = cifrado::DescifrarPaquete(informacion, llave->Texto(), *paquete, progreso);
+    if (const auto* agil = std::get_if<cifrado::CifradoAgil>(&informacion))
+        cifrado::ComprobarIntegridad(*agil, llave->Texto(), *paquete, progreso);
+    return zip;
 }
 
 }  // namespace
