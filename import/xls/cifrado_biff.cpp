@@ -119,8 +119,8 @@ CifradoBiff::CifradoBiff(std::string_view d, bool biff8) : estado_(std::make_uni
     // Excel 5 and 95 knew only the XOR obfuscation, whose FILEPASS holds its key and verifier.
     if (!biff8 || (d.size() >= 2 && U16(d, 0) == 0))
         throw Error(
-            "el libro está protegido con contraseña con el método antiguo de Excel 95 (XOR), que "
-            "no se lee; quítesela en Excel y vuelva a intentarlo");
+            "el libro está protegido con contraseña con la ofuscación XOR de las versiones "
+            "antiguas de Excel, que no se lee; quítesela en Excel y vuelva a intentarlo");
     if (d.size() < 6 || U16(d, 0) != 1)
         Danada();
     const std::uint16_t mayor = U16(d, 2);

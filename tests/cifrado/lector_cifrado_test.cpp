@@ -260,5 +260,26 @@ TEST(LectorCifradoDanado, SeRechazaConSuMotivo) {
     }
 }
 
+// A writer may leave the integrity check out: the workbook is then read without it.
+TEST(LectorCifradoSinIntegridad, SeLeeSinComprobarla) {
+    if (!prueba::HayEscritorNpm())
+        GTEST_SKIP() << prueba::kSinEscritorNpm;
+    const DirectorioTemporal dir;
+    const std::string plano = dir.Archivo("plano.xlsx");
+    const std::string agil = dir.Archivo("agil.xlsx");
+    ASSERT_TRUE(prueba::EscribirConNpm("xlsx", plano, kManifiesto));
+    ASSERT_TRUE(prueba::EscribirConNpm("xlsx", agil, kManifiesto, kPredeterminada, "agile"));
+    const Flujos a = Extraer(agil);
+    std::string informacion = a.informacion;
+    const auto inicio = informacion.find("<dataIntegrity");
+    ASSERT_NE(inicio, std::string::npos);
+    informacion.erase(inicio, informacion.find("/>", inicio) + 2 - inicio);
+    const std::string ruta = dir.Escribir("sin-integridad.xlsx",
+                                          prueba_xls::Compuesto({{"EncryptionInfo", informacion},
+                                                                 {"EncryptedPackage", a.paquete}}))
+                                 .string();
+    EXPECT_EQ(Filas(ruta), Filas(plano));
+}
+
 }  // namespace
 }  // namespace manifiesto

@@ -193,8 +193,8 @@ TEST(LectorXlsCifradoDanado, SeRechazaConSuMotivo) {
          otroMetodo},
         {"version-desconocida", U16(1) + U16(5) + U16(7) + std::string(60, 'x'), otroMetodo},
         {"xor", U16(0) + U16(0x1234) + U16(0x5678),
-         "el libro está protegido con contraseña con el método antiguo de Excel 95 (XOR), que no "
-         "se lee; quítesela en Excel y vuelva a intentarlo"},
+         "el libro está protegido con contraseña con la ofuscación XOR de las versiones antiguas "
+         "de Excel, que no se lee; quítesela en Excel y vuelva a intentarlo"},
     };
     for (const auto& c : casos) {
         const std::string libro = prueba_xls::LibroSimple(
