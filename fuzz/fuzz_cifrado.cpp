@@ -2,7 +2,8 @@
 // read, a key made from the default password and the package decrypted, either through or
 // stopped with an Error, never anything else. The rounds of hashing are cut short (a real
 // workbook asks for 100,000, which would leave the fuzzer no time for anything else), so the
-// package is also decrypted with a key of zeros whatever the verifier says.
+// package is also decrypted, and its integrity checked, with a key of zeros whatever the
+// verifier says.
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "base/error.h"
 #include "import/cifrado/clave_paquete.h"
 #include "import/cifrado/informacion_cifrado.h"
+#include "import/cifrado/integridad_paquete.h"
 #include "import/cifrado/paquete_cifrado.h"
 #include "import/xls/archivo_compuesto.h"
 
@@ -36,8 +38,12 @@ void Probar(std::string bytes) {
     if (std::holds_alternative<cifrado::CifradoAgil>(informacion))
         cifrado::ClavePaquete(informacion, "VelvetSweatshop");
     const std::unique_ptr<FlujoBytes> paquete = compuesto.AbrirFlujo("EncryptedPackage");
-    if (paquete)
-        cifrado::DescifrarPaquete(informacion, std::string(bytesClave, '\0'), *paquete);
+    if (!paquete)
+        return;
+    const std::string llave(bytesClave, '\0');
+    cifrado::DescifrarPaquete(informacion, llave, *paquete);
+    if (const auto* agil = std::get_if<cifrado::CifradoAgil>(&informacion))
+        cifrado::ComprobarIntegridad(*agil, llave, *paquete);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ std::unique_ptr<FuenteFilas> AbrirLibro(const std::string& ruta,
             // An .xlsx saved with a password is a compound file too.
             if (auto cifrado = AbrirLibroCifrado(ruta, regional, progreso, clave))
                 return cifrado;
-            return AbrirLibroXls(ruta, regional, progreso);
+            return AbrirLibroXls(ruta, regional, progreso, clave);
         case ClaseArchivo::Tipo::Biff:
             return AbrirLibroXls(ruta, regional, progreso);
         case ClaseArchivo::Tipo::Vacio:

@@ -8,6 +8,10 @@
 
 namespace manifiesto {
 
+// What the spreadsheet program encrypts with when the user asked only that the workbook be
+// opened read-only, or protected its structure: it opens such a workbook without asking.
+inline constexpr std::string_view kClavePredeterminada = "VelvetSweatshop";
+
 // A workbook saved with a password that is not the one the spreadsheet program opens without
 // asking: the caller asks the user for it and opens the workbook again with it. `Incorrecta`
 // when a password was given and it is not the right one.

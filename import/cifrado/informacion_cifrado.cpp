@@ -180,6 +180,8 @@ CifradoAgil LeerAgil(std::string_view f) {
     TextoXml texto(f.substr(8));
     std::optional<AtributosClave> datos;
     std::optional<AtributosClave> clave;
+    std::optional<std::string> claveHmac;
+    std::optional<std::string> valorHmac;
     bool conClave = false;
     bool otroCifrador = false;
     try {
@@ -192,6 +194,15 @@ CifradoAgil LeerAgil(std::string_view f) {
                 continue;
             if (xml.Nombre() == "keyData" && !datos) {
                 datos = Tomar(xml.Atributos());
+            } else if (xml.Nombre() == "dataIntegrity" && !claveHmac) {
+                for (const auto& a : xml.Atributos()) {
+                    if (a.nombre == "encryptedHmacKey")
+                        claveHmac = a.valor;
+                    else if (a.nombre == "encryptedHmacValue")
+                        valorHmac = a.valor;
+                }
+                if (!claveHmac || !valorHmac)
+                    Danada();
             } else if (xml.Nombre() == "keyEncryptor") {
                 cifrador.clear();
                 for (const auto& a : xml.Atributos()) {
@@ -225,6 +236,13 @@ CifradoAgil LeerAgil(std::string_view f) {
         !bloques(c.claveCifrada.size()) || c.resumenVerificador.size() < c.clave.bytesResumen ||
         c.claveCifrada.size() < c.datos.bytesClave)
         Danada();
+    if (claveHmac) {
+        c.claveHmac = DecodificarBase64(*claveHmac);
+        c.valorHmac = DecodificarBase64(*valorHmac);
+        if (!bloques(c.claveHmac.size()) || !bloques(c.valorHmac.size()) ||
+            c.claveHmac.size() > 1024 || c.valorHmac.size() < c.datos.bytesResumen)
+            Danada();
+    }
     return c;
 }
 

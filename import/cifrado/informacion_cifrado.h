@@ -41,6 +41,10 @@ struct CifradoAgil {
     std::string entradaVerificador;  // encrypted
     std::string resumenVerificador;  // encrypted
     std::string claveCifrada;        // the package's key, encrypted
+    // The HMAC over the encrypted package, and its key, both encrypted with the package's key;
+    // empty when the writer left them out.
+    std::string claveHmac;
+    std::string valorHmac;
 };
 
 using InformacionCifrado = std::variant<CifradoEstandar, CifradoAgil>;

@@ -7,6 +7,7 @@
 #include "import/archivo_libro.h"
 #include "import/cifrado/clave_paquete.h"
 #include "import/cifrado/informacion_cifrado.h"
+#include "import/cifrado/integridad_paquete.h"
 #include "import/cifrado/paquete_cifrado.h"
 #include "import/clave_necesaria.h"
 #include "import/mensaje_libro.h"
@@ -16,10 +17,6 @@
 namespace manifiesto {
 
 namespace {
-
-// What the spreadsheet program encrypts with when the user asked only that the workbook be
-// opened read-only, or protected its structure: it opens such a workbook without asking.
-constexpr std::string_view kClavePredeterminada = "VelvetSweatshop";
 
 // The description is a few hundred bytes; a larger one is not a workbook's.
 constexpr std::uint64_t kInformacionMaxima = std::uint64_t{1} << 20;
@@ -48,7 +45,10 @@ std::optional<std::string> Descifrar(const std::string& ruta, ProgresoLectura* p
         llave = cifrado::ClavePaquete(informacion, clave->Texto(), progreso);
     if (!llave)
         throw ClaveNecesaria(ruta, clave != nullptr);
-    return cifrado::DescifrarPaquete(informacion, llave->Texto(), *paquete, progreso);
+    std::string zip = cifrado::DescifrarPaquete(informacion, llave->Texto(), *paquete, progreso);
+    if (const auto* agil = std::get_if<cifrado::CifradoAgil>(&informacion))
+        cifrado::ComprobarIntegridad(*agil, llave->Texto(), *paquete, progreso);
+    return zip;
 }
 
 }  // namespace

@@ -177,9 +177,10 @@ int PaginaDe(const Registro& r, bool biff8) {
 
 }  // namespace
 
-LectorHojaBiff::LectorHojaBiff(FlujoBytes& flujo, TablaTextos& compartidos, MedidorLectura* medidor)
+LectorHojaBiff::LectorHojaBiff(FlujoBytes& flujo, TablaTextos& compartidos, MedidorLectura* medidor,
+                               const AbrirCifrado& abrirCifrado)
     : registros_(flujo, medidor), tamano_(flujo.Tamano()) {
-    LeerGlobales(compartidos);
+    LeerGlobales(compartidos, abrirCifrado);
     if (version_ < 5) {
         Empezar();
         return;
@@ -194,7 +195,7 @@ LectorHojaBiff::LectorHojaBiff(FlujoBytes& flujo, TablaTextos& compartidos, Medi
     Malformado("el libro no tiene ninguna hoja de cálculo");
 }
 
-void LectorHojaBiff::LeerGlobales(TablaTextos& compartidos) {
+void LectorHojaBiff::LeerGlobales(TablaTextos& compartidos, const AbrirCifrado& abrirCifrado) {
     registros_.Ir(0);
     const Bof bof = LeerBof(registros_);
     version_ = bof.version;
@@ -218,7 +219,14 @@ void LectorHojaBiff::LeerGlobales(TablaTextos& compartidos) {
                 finGlobales_ = r.posicion + 4 + r.datos.size();
                 break;
             case kFilepass:
-                Malformado(std::string(kMotivoContrasena));
+                // The records after it are encrypted, up to the end of the stream.
+                if (!abrirCifrado)
+                    Malformado(std::string(kMotivoContrasena));
+                if (cifrado_)
+                    Malformado("la descripción del cifrado del libro está dañada");
+                cifrado_ = abrirCifrado(r.datos, biff8_);
+                registros_.Descifrar(cifrado_.get());
+                continue;
             case kCodepage:
                 pagina_ = PaginaDe(r, biff8_);
                 continue;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -11,6 +13,7 @@
 #include "import/hoja_por_filas.h"
 #include "import/progreso_lectura.h"
 #include "import/tabla_textos.h"
+#include "import/xls/cifrado_biff.h"
 #include "import/xls/cursor_biff.h"
 #include "import/xls/flujo_bytes.h"
 #include "import/xls/registros_biff.h"
@@ -24,10 +27,17 @@ namespace manifiesto::xls {
 // and O. Only that row and the next are held; the stream is read in place, a large piece at a time.
 // Numbers whose cell format is a date come as dates in the 1900 date system; shared strings as
 // indices into `compartidos`, which opening fills from the workbook's table. Throws Error with the
-// reason in Spanish for a password-protected or malformed stream.
+// reason in Spanish for a malformed stream.
 class LectorHojaBiff final : public HojaPorFilas {
   public:
-    LectorHojaBiff(FlujoBytes& flujo, TablaTextos& compartidos, MedidorLectura* medidor = nullptr);
+    // What decrypts a BIFF8 workbook saved with a password, made from its FILEPASS record's data
+    // once the password is known; it throws when none opens the workbook. Without it such a
+    // workbook is refused with the password message.
+    using AbrirCifrado =
+        std::function<std::unique_ptr<CifradoBiff>(std::string_view filepass, bool biff8)>;
+
+    LectorHojaBiff(FlujoBytes& flujo, TablaTextos& compartidos, MedidorLectura* medidor = nullptr,
+                   const AbrirCifrado& abrirCifrado = {});
 
     // The sheet's name as the workbook shows it; empty for a BIFF2-4 worksheet, which the
     // spreadsheet program names after its file.
@@ -49,7 +59,7 @@ class LectorHojaBiff final : public HojaPorFilas {
         std::string nombre;
     };
 
-    void LeerGlobales(TablaTextos& compartidos);
+    void LeerGlobales(TablaTextos& compartidos, const AbrirCifrado& abrirCifrado);
     void LeerLibroAntiguo(std::uint16_t tipo);
     void LeerFormatosAntiguos(std::uint64_t posicion);
     bool EsHojaDeCalculo(std::uint64_t posicion);
@@ -64,6 +74,7 @@ class LectorHojaBiff final : public HojaPorFilas {
     void PonerNumero(std::uint16_t fila, std::uint16_t columna, bool fecha, double n);
     std::string TextoCelda(CursorBiff& cursor);
 
+    std::unique_ptr<CifradoBiff> cifrado_;
     RegistrosBiff registros_;
     std::uint64_t tamano_;
     int version_ = 8;  // 2, 3, 4, 5 (Excel 5 and 95) or 8

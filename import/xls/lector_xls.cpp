@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "import/archivo_libro.h"
+#include "import/clave_necesaria.h"
 #include "import/filas_adelantadas.h"
 #include "import/filas_libro.h"
 #include "import/filas_ordenadas.h"
@@ -124,7 +125,18 @@ void AbrirFlujoDelLibro(LibroXls& libro) {
     }
 }
 
-LibroXls AbrirLibro(const std::string& ruta, ProgresoLectura* progreso) {
+// The password the spreadsheet program opens with unasked first, then the user's.
+std::unique_ptr<xls::CifradoBiff> AbrirCifrado(const std::string& ruta, const ClaveSecreta* clave,
+                                               std::string_view filepass, bool biff8) {
+    auto cifrado = std::make_unique<xls::CifradoBiff>(filepass, biff8);
+    if (cifrado->Probar(kClavePredeterminada))
+        return cifrado;
+    if (clave != nullptr && cifrado->Probar(clave->Texto()))
+        return cifrado;
+    throw ClaveNecesaria(ruta, clave != nullptr);
+}
+
+LibroXls AbrirLibro(const std::string& ruta, ProgresoLectura* progreso, const ClaveSecreta* clave) {
     ExigirArchivoComun(ruta);
     LibroXls libro;
     std::unique_ptr<OrigenBytes> origen = OrigenArchivo(ruta);
@@ -137,7 +149,10 @@ LibroXls AbrirLibro(const std::string& ruta, ProgresoLectura* progreso) {
     libro.medidor = std::make_unique<MedidorLectura>(progreso);
     libro.medidor->Esperar(libro.flujo->Tamano());
     libro.hoja =
-        std::make_unique<xls::LectorHojaBiff>(*libro.flujo, libro.compartidos, libro.medidor.get());
+        std::make_unique<xls::LectorHojaBiff>(*libro.flujo, libro.compartidos, libro.medidor.get(),
+                                              [&](std::string_view filepass, bool biff8) {
+                                                  return AbrirCifrado(ruta, clave, filepass, biff8);
+                                              });
     return libro;
 }
 
@@ -145,10 +160,20 @@ LibroXls AbrirLibro(const std::string& ruta, ProgresoLectura* progreso) {
 
 std::unique_ptr<FuenteFilas> AbrirLibroXls(const std::string& ruta,
                                            const ConfiguracionRegional& regional,
-                                           ProgresoLectura* progreso) {
-    return AbrirConMensaje(ruta, [&]() -> std::unique_ptr<FuenteFilas> {
-        return std::make_unique<FuenteXls>(ruta, regional, AbrirLibro(ruta, progreso));
+                                           ProgresoLectura* progreso, const ClaveSecreta* clave) {
+    std::optional<ClaveNecesaria> falta;
+    auto fuente = AbrirConMensaje(ruta, [&]() -> std::unique_ptr<FuenteFilas> {
+        try {
+            return std::make_unique<FuenteXls>(ruta, regional, AbrirLibro(ruta, progreso, clave));
+        } catch (const ClaveNecesaria& e) {
+            // Not a reason to word: the caller asks for the password and opens it again.
+            falta = e;
+            return nullptr;
+        }
     });
+    if (falta)
+        throw *falta;
+    return fuente;
 }
 
 }  // namespace manifiesto

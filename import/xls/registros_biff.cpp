@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "import/xls/bytes_le.h"
+#include "import/xls/cifrado_biff.h"
 
 namespace manifiesto::xls {
 
@@ -25,7 +26,9 @@ RegistrosBiff::RegistrosBiff(FlujoBytes& flujo, MedidorLectura* medidor)
       buffer_(std::make_unique_for_overwrite<char[]>(kTamanoBuffer)) {}
 
 void RegistrosBiff::Ir(std::uint64_t posicion) {
-    if (posicion >= base_ && posicion <= base_ + lleno_) {
+    // Decrypted records are decrypted in the buffer: going back to them reads them afresh.
+    const std::uint64_t desde = cifrado_ != nullptr ? base_ + pos_ : base_;
+    if (posicion >= desde && posicion <= base_ + lleno_) {
         pos_ = static_cast<std::size_t>(posicion - base_);
         return;
     }
@@ -68,6 +71,9 @@ bool RegistrosBiff::Leer(Registro& registro) {
     registro.posicion = base_ + pos_;
     if (!Asegurar(4 + std::size_t{largo}))
         Sobrepasa();
+    if (cifrado_ != nullptr)
+        cifrado_->DescifrarRegistro(registro.tipo, registro.posicion + 4, buffer_.get() + pos_ + 4,
+                                    largo);
     registro.datos = std::string_view(buffer_.get() + pos_ + 4, largo);
     pos_ += 4 + std::size_t{largo};
     return true;

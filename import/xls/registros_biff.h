@@ -11,6 +11,8 @@
 
 namespace manifiesto::xls {
 
+class CifradoBiff;
+
 struct Registro {
     std::uint16_t tipo = 0;
     std::string_view datos;
@@ -36,6 +38,9 @@ class RegistrosBiff {
 
     // Reading goes on from that position of the stream.
     void Ir(std::uint64_t posicion);
+    // From now on each record's data is decrypted with `cifrado` as it is read (the workbook
+    // was saved with a password).
+    void Descifrar(CifradoBiff* cifrado) { cifrado_ = cifrado; }
     // The next record; false at the end of the stream. Its data lasts until the next call.
     // Throws Error when a record passes the end of the stream.
     bool Leer(Registro& registro);
@@ -54,6 +59,7 @@ class RegistrosBiff {
     std::uint64_t base_ = 0;  // the stream position of the buffer's first byte
     std::size_t pos_ = 0;
     std::size_t lleno_ = 0;
+    CifradoBiff* cifrado_ = nullptr;
 };
 
 }  // namespace manifiesto::xls

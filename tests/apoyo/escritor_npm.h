@@ -53,4 +53,14 @@ inline bool EscribirConNpm(std::string_view formato, const std::string& salida,
     return bien;
 }
 
+// officecrypto-tool's decryption of the workbook `entrada` (.xlsx or .xls) with `clave`, written
+// to `salida`. False when it fails (its message on stderr).
+inline bool DescifrarConNpm(const std::string& entrada, const std::string& salida,
+                            std::string_view clave) {
+    const std::string orden = "node '" + CarpetaEscritoresNpm() +
+                              "/escribir_libro.js' --descifrar '" + entrada + "' '" + salida +
+                              "' --clave '" + std::string(clave) + "'";
+    return std::system(orden.c_str()) == 0;
+}
+
 }  // namespace manifiesto::prueba

@@ -136,6 +136,17 @@ std::string Reemplazar(std::string texto, std::string_view de, std::string_view 
     return texto;
 }
 
+// The first character of an attribute's value changed for another Base64 character.
+std::string OtroValor(std::string texto, std::string_view atributo) {
+    const auto donde = texto.find(std::string(atributo) + "=\"");
+    EXPECT_NE(donde, std::string::npos) << atributo;
+    if (donde != std::string::npos) {
+        char& c = texto[donde + atributo.size() + 2];
+        c = c == 'A' ? 'B' : 'A';
+    }
+    return texto;
+}
+
 // Damage is refused with a reason, never read as rows nor taken for a wrong password.
 TEST(LectorCifradoDanado, SeRechazaConSuMotivo) {
     if (!prueba::HayEscritorNpm())
@@ -168,6 +179,15 @@ TEST(LectorCifradoDanado, SeRechazaConSuMotivo) {
     std::string paqueteAlterado = a.paquete;
     for (std::size_t i = 0; i < 64; ++i)
         paqueteAlterado[8 + i] = static_cast<char>(paqueteAlterado[8 + i] ^ 0x5A);
+    // The last block's last byte flipped, and a byte added past the blocks, which decryption
+    // leaves out: the decrypted workbook is whole or the same, only the HMAC over the package
+    // tells.
+    std::string ultimoAlterado = a.paquete;
+    ultimoAlterado.back() = static_cast<char>(ultimoAlterado.back() ^ 0x01);
+    const std::string alargado = a.paquete + '\0';
+    const std::string integridad =
+        "el libro cifrado fue alterado después de guardarse o está dañado: su comprobación de "
+        "integridad no coincide";
 
     const struct {
         const char* nombre;
@@ -213,18 +233,52 @@ TEST(LectorCifradoDanado, SeRechazaConSuMotivo) {
          "el contenido cifrado del libro está dañado o incompleto"},
         {"paquete-alterado",
          {{"EncryptionInfo", a.informacion}, {"EncryptedPackage", paqueteAlterado}},
-         "dañad"},
+         integridad},
+        {"ultimo-alterado",
+         {{"EncryptionInfo", a.informacion}, {"EncryptedPackage", ultimoAlterado}},
+         integridad},
+        {"alargado",
+         {{"EncryptionInfo", a.informacion}, {"EncryptedPackage", alargado}},
+         integridad},
+        {"hmac-alterado",
+         {{"EncryptionInfo", OtroValor(a.informacion, "encryptedHmacValue")},
+          {"EncryptedPackage", a.paquete}},
+         integridad},
+        {"clave-hmac-alterada",
+         {{"EncryptionInfo", OtroValor(a.informacion, "encryptedHmacKey")},
+          {"EncryptedPackage", a.paquete}},
+         integridad},
+        {"integridad-a-medias",
+         {{"EncryptionInfo", Reemplazar(a.informacion, "encryptedHmacValue=", "otroValor=")},
+          {"EncryptedPackage", a.paquete}},
+         "la descripción del cifrado del libro está dañada"},
     };
     for (const auto& c : casos) {
         const std::string ruta =
             dir.Escribir(std::string(c.nombre) + ".xlsx", prueba_xls::Compuesto(c.flujos)).string();
-        // Bytes altered inside the package are found by the .xlsx reader, in whichever part
-        // they fell.
-        if (c.motivo == "dañad")
-            EXPECT_THAT(Motivo(ruta), ::testing::HasSubstr(c.motivo)) << c.nombre;
-        else
-            EXPECT_EQ(Motivo(ruta), c.motivo) << c.nombre;
+        EXPECT_EQ(Motivo(ruta), c.motivo) << c.nombre;
     }
+}
+
+// A writer may leave the integrity check out: the workbook is then read without it.
+TEST(LectorCifradoSinIntegridad, SeLeeSinComprobarla) {
+    if (!prueba::HayEscritorNpm())
+        GTEST_SKIP() << prueba::kSinEscritorNpm;
+    const DirectorioTemporal dir;
+    const std::string plano = dir.Archivo("plano.xlsx");
+    const std::string agil = dir.Archivo("agil.xlsx");
+    ASSERT_TRUE(prueba::EscribirConNpm("xlsx", plano, kManifiesto));
+    ASSERT_TRUE(prueba::EscribirConNpm("xlsx", agil, kManifiesto, kPredeterminada, "agile"));
+    const Flujos a = Extraer(agil);
+    std::string informacion = a.informacion;
+    const auto inicio = informacion.find("<dataIntegrity");
+    ASSERT_NE(inicio, std::string::npos);
+    informacion.erase(inicio, informacion.find("/>", inicio) + 2 - inicio);
+    const std::string ruta = dir.Escribir("sin-integridad.xlsx",
+                                          prueba_xls::Compuesto({{"EncryptionInfo", informacion},
+                                                                 {"EncryptedPackage", a.paquete}}))
+                                 .string();
+    EXPECT_EQ(Filas(ruta), Filas(plano));
 }
 
 }  // namespace

@@ -5,14 +5,18 @@
 
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/escritor_npm.h"
+#include "cifrado/cifrador_xls.h"
 #include "cli/proceso_hijo.h"
+#include "import/xls/archivo_compuesto.h"
+#include "xls/biff_prueba.h"
 
 namespace manifiesto {
 namespace {
 
 using prueba::DirectorioTemporal;
 
-// A manifest from row 5 down, written by SheetJS and encrypted by officecrypto-tool.
+// A manifest from row 5 down, written by SheetJS and encrypted by officecrypto-tool (.xlsx) or
+// by the tests' own encrypter (.xls).
 constexpr std::string_view kManifiesto = R"([
   ["MANIFIESTO DE CARGA"], null, null, null,
   ["045", null, null, "1234-5675", null, "SCL", null, null, "FARMACIA CENTRAL", null, 12, 345.5,
@@ -35,12 +39,26 @@ class ComandosConClave : public ::testing::Test {
         ASSERT_TRUE(prueba::EscribirConNpm("xlsx", predeterminada_, kManifiesto, "VelvetSweatshop",
                                            "standard"));
         ASSERT_TRUE(prueba::EscribirConNpm("xlsx", protegido_, kManifiesto, "secreta 42"));
+        const std::string xls = dir_.Archivo("plano.xls");
+        ASSERT_TRUE(prueba::EscribirConNpm("biff8", xls, kManifiesto));
+        const std::string workbook =
+            ArchivoCompuesto(prueba::LeerArchivo(xls)).Flujo("Workbook").value_or("");
+        const auto cifrar = [&](const std::string& ruta, std::string_view clave,
+                                prueba_xls::MetodoXls metodo) {
+            dir_.Escribir(
+                ruta, prueba_xls::Compuesto(
+                          {{"Workbook", prueba_xls::CifrarXls(workbook, clave, metodo).cifrado}}));
+        };
+        cifrar(predeterminadaXls_, "VelvetSweatshop", prueba_xls::MetodoXls::Rc4);
+        cifrar(protegidoXls_, "secreta 42", prueba_xls::MetodoXls::CryptoApi);
     }
 
     DirectorioTemporal dir_;
     std::string plano_ = dir_.Archivo("plano.xlsx");
     std::string predeterminada_ = dir_.Archivo("predeterminada.xlsx");
     std::string protegido_ = dir_.Archivo("protegido.xlsx");
+    std::string predeterminadaXls_ = dir_.Archivo("predeterminada.xls");
+    std::string protegidoXls_ = dir_.Archivo("protegido.xls");
 };
 
 // "leer" and "revisar" on an encrypted workbook say what they say of the same workbook plain:
@@ -54,7 +72,9 @@ TEST_F(ComandosConClave, LeerYRevisarDanLoDelLibroSinCifrar) {
         for (const std::vector<std::string>& argumentos :
              {std::vector<std::string>{comando, predeterminada_},
               std::vector<std::string>{comando, protegido_, "--clave", "secreta 42"},
-              std::vector<std::string>{comando, "--clave=secreta 42", protegido_}}) {
+              std::vector<std::string>{comando, "--clave=secreta 42", protegido_},
+              std::vector<std::string>{comando, predeterminadaXls_},
+              std::vector<std::string>{comando, protegidoXls_, "--clave", "secreta 42"}}) {
             const auto r = Ejecutar(dir_, argumentos);
             EXPECT_EQ(r.codigo, 0) << r.errores;
             EXPECT_EQ(r.errores, "");
@@ -66,19 +86,21 @@ TEST_F(ComandosConClave, LeerYRevisarDanLoDelLibroSinCifrar) {
 // With no terminal to ask on, the message says how to give the password; a wrong one is said
 // to be wrong; neither writes a row.
 TEST_F(ComandosConClave, SinClaveOConUnaMala) {
-    const std::string prefijo = "No se pudo leer el libro «" + protegido_ + "»: ";
-    const auto sin = Ejecutar(dir_, {"leer", protegido_});
-    EXPECT_EQ(sin.codigo, 1);
-    EXPECT_EQ(sin.salida, "");
-    EXPECT_EQ(sin.errores, prefijo +
-                               "el libro está protegido con contraseña; hace falta la contraseña "
-                               "para abrirlo\nIndique la contraseña con --clave.\n");
-    const auto mala = Ejecutar(dir_, {"revisar", protegido_, "--clave", "Secreta 42"});
-    EXPECT_EQ(mala.codigo, 1);
-    EXPECT_EQ(mala.salida, "");
-    EXPECT_EQ(mala.errores, prefijo + "la contraseña no es correcta\n");
-    const auto falta = Ejecutar(dir_, {"leer", protegido_, "--clave"});
-    EXPECT_EQ(falta.codigo, 2);
+    for (const std::string& protegido : {protegido_, protegidoXls_}) {
+        const std::string prefijo = "No se pudo leer el libro «" + protegido + "»: ";
+        const auto sin = Ejecutar(dir_, {"leer", protegido});
+        EXPECT_EQ(sin.codigo, 1);
+        EXPECT_EQ(sin.salida, "");
+        EXPECT_EQ(sin.errores, prefijo +
+                                   "el libro está protegido con contraseña; hace falta la "
+                                   "contraseña para abrirlo\nIndique la contraseña con --clave.\n");
+        const auto mala = Ejecutar(dir_, {"revisar", protegido, "--clave", "Secreta 42"});
+        EXPECT_EQ(mala.codigo, 1);
+        EXPECT_EQ(mala.salida, "");
+        EXPECT_EQ(mala.errores, prefijo + "la contraseña no es correcta\n");
+        const auto falta = Ejecutar(dir_, {"leer", protegido, "--clave"});
+        EXPECT_EQ(falta.codigo, 2);
+    }
 }
 
 // "exportar" writes the same files from the encrypted workbook as from the plain one.

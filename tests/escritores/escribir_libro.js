@@ -3,6 +3,7 @@
 //
 //   node escribir_libro.js FORMAT OUTPUT [--clave PASSWORD [--cifrado agile|standard]] < book.json
 //   node escribir_libro.js FORMAT OUTPUT --desde WORKBOOK
+//   node escribir_libro.js --descifrar INPUT OUTPUT --clave PASSWORD
 //
 // --desde converts a workbook another writer made (its values and number formats) instead of
 // reading the JSON.
@@ -19,6 +20,7 @@
 //   {"formula": "A1+1", "n": 2}   a formula with its cached result
 // --clave encrypts the .xlsx written with that password: agile encryption (Excel 2010 and later)
 // unless --cifrado standard asks for Excel 2007's.
+// --descifrar writes officecrypto-tool's decryption of an encrypted workbook (.xlsx or .xls).
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -61,7 +63,18 @@ function hoja(filas, fecha1904) {
     return ws;
 }
 
+async function descifrar(entrada, salida, opcion, clave) {
+    if (!entrada || !salida || opcion !== "--clave" || clave === undefined) {
+        console.error("uso: escribir_libro.js --descifrar ENTRADA SALIDA --clave CLAVE");
+        process.exit(2);
+    }
+    const officeCrypto = require(path.join(__dirname, "node_modules", "officecrypto-tool"));
+    const bytes = await officeCrypto.decrypt(fs.readFileSync(entrada), { password: clave });
+    fs.writeFileSync(salida, bytes);
+}
+
 async function principal() {
+    if (process.argv[2] === "--descifrar") return descifrar(...process.argv.slice(3));
     const [formato, salida, opcion, clave, opcionCifrado, cifrado] = process.argv.slice(2);
     if (!formato || !salida || (opcion && opcion !== "--clave" && opcion !== "--desde") ||
         (opcionCifrado && (opcion !== "--clave" || opcionCifrado !== "--cifrado" ||

@@ -569,8 +569,9 @@ TEST(LectorXls, LibrosArmadosAMano) {
     const std::string contrasena =
         carpeta
             .Escribir("clave año.xls",
-                      Compuesto({{"Workbook",
-                                  Libro({Registro(0x002F, U16(1) + std::string(52, '\0'))}, {})}}))
+                      Compuesto({{"Workbook", Libro({Registro(0x002F, U16(1) + U16(1) + U16(1) +
+                                                                          std::string(48, '\0'))},
+                                                        {})}}))
             .string();
     const std::string cifrado =
         carpeta
@@ -592,8 +593,9 @@ TEST(LectorXls, LibrosArmadosAMano) {
         std::string ruta;
         std::string motivo;
     } casos[] = {
+        // RC4 whose verifier no password makes: the password is asked for.
         {contrasena,
-         "el libro está protegido con contraseña; quítesela en Excel y vuelva a intentarlo"},
+         "el libro está protegido con contraseña; hace falta la contraseña para abrirlo"},
         {cifrado,
          "el libro está protegido con contraseña; quítesela en Excel y vuelva a intentarlo"},
         {otro, "el archivo no contiene un libro de Excel"},
