@@ -168,7 +168,8 @@ ESCRITORES=$RAIZ/tests/escritores
 cat >"$CACHE/cifrar.js" <<'JS'
 const fs = require("fs");
 const oc = require(process.argv[2] + "/node_modules/officecrypto-tool");
-oc.encrypt(fs.readFileSync(process.argv[3]), { password: process.argv[4] })
+// Some versions return the bytes, others a promise of them.
+Promise.resolve(oc.encrypt(fs.readFileSync(process.argv[3]), { password: process.argv[4] }))
     .then((b) => fs.writeFileSync(process.argv[5], b));
 JS
 CLAVE=manifiesto-2026
