@@ -419,8 +419,7 @@ const char* LectorHoja::FilaComun(const char* s, const char* fin) {
     const char* const digitos = s + 8;
     const char* q = digitos;
     std::uint32_t fila = 0;
-    while (q - digitos < 7 && static_cast<unsigned char>(*q - '0') < 10)
-        fila = fila * 10 + static_cast<std::uint32_t>(*q++ - '0');
+    q = LeerDigitosFila(q, fin, fila);
     if (q == digitos || *q != '"' || fila == 0 || fila > kUltimaFila)
         return nullptr;
     const auto largo = static_cast<std::size_t>(q - digitos);
@@ -442,7 +441,7 @@ const char* LectorHoja::FilaComun(const char* s, const char* fin) {
 }
 
 // The cell as nearly every writer puts it, <c r="D5" s="3" t="s"><v>12</v></c>: attributes of
-// one letter among r, s and t, each once, in any order; the reference in capitals and digits
+// one letter among r, s and t, each once, in any order; the reference in letters and digits
 // (three letters, seven digits at most), the style in digits (nine at most), the type none, "n"
 // or "s"; the value plain text, or no value at all. It reads as IniciarCelda and TerminarCelda
 // would have it, with nothing parsed twice. Null, with nothing done, for anything else (the
@@ -467,7 +466,7 @@ const char* LectorHoja::CeldaComun(const char* s, const char* fin) {
     // Commonest of all: <c r=" and a column of one letter, the row's own digits, then the type of
     // a shared string or none, and the tag's end.
     if (largoFila_ != 0 && (Ocho(s) & 0xFFFFFFFFFFFFu) == kInicioReferencia &&
-        static_cast<unsigned char>(s[6] - 'A') < 26 &&
+        LeerLetrasColumna(s + 6, s + 7, columna) == s + 7 &&
         (Ocho(s + 7) & ((std::uint64_t{1} << (8 * largoFila_)) - 1)) == digitosFila_) {
         const char* const t = s + 7 + largoFila_;
         if (Ocho(t) == kTipoCompartida) {
@@ -478,12 +477,11 @@ const char* LectorHoja::CeldaComun(const char* s, const char* fin) {
             q = t + 2;
             vistos = 1;
         }
-        if (vistos != 0) {
-            columna = static_cast<std::uint32_t>(s[6] - 'A' + 1);
+        if (vistos != 0)
             fila = fila_;
-        }
     }
     if (vistos == 0) {
+        columna = 0;
         for (;;) {
             if (*q == '>') {
                 ++q;
@@ -503,8 +501,7 @@ const char* LectorHoja::CeldaComun(const char* s, const char* fin) {
             const char* const v = q;
             if (nombre == 'r' && (vistos & 1) == 0) {
                 vistos |= 1;
-                while (q - v < 3 && static_cast<unsigned char>(*q - 'A') < 26)
-                    columna = columna * 26 + static_cast<std::uint32_t>(*q++ - 'A' + 1);
+                q = LeerLetrasColumna(q, fin, columna);
                 const char* const d = q;
                 std::uint64_t ocho = 0;
                 std::memcpy(&ocho, q, 8);
@@ -514,8 +511,7 @@ const char* LectorHoja::CeldaComun(const char* s, const char* fin) {
                     fila = fila_;
                     q += largoFila_;
                 } else {
-                    while (q - d < 7 && static_cast<unsigned char>(*q - '0') < 10)
-                        fila = fila * 10 + static_cast<std::uint32_t>(*q++ - '0');
+                    q = LeerDigitosFila(q, fin, fila);
                 }
                 if (d == v || q == d || columna > kUltimaColumna || fila == 0 || fila > kUltimaFila)
                     return nullptr;

@@ -85,7 +85,11 @@ async function principal() {
         process.exit(2);
     }
     if (opcion === "--desde") {
-        const origen = XLSX.read(fs.readFileSync(clave), { type: "buffer", cellNF: true });
+        // Read as rows of cells rather than one object keyed by cell: the binary workbook's
+        // writer looks up 1,024 columns of each row, which in a keyed sheet of 100,000 rows takes
+        // hours. Every format writes the same bytes from either.
+        const origen = XLSX.read(fs.readFileSync(clave), { type: "buffer", cellNF: true,
+                                                           dense: true });
         fs.writeFileSync(salida, XLSX.write(origen, { type: "buffer", bookType: formato }));
         return;
     }

@@ -26,12 +26,21 @@ TEST(Relaciones, DestinosDentroDelArchivo) {
 }
 
 TEST(ReferenciaCelda, DentroDeA1aXFD1048576) {
-    EXPECT_EQ(LeerReferencia("A1")->columna, 1u);
-    EXPECT_EQ(LeerReferencia("XFD1048576")->fila, 1048576u);
-    EXPECT_EQ(LeerReferencia("XFD1048576")->columna, 16384u);
-    EXPECT_EQ(LeerReferencia("o5")->columna, 15u);
-    for (const char* mala :
-         {"", "A", "5", "XFE1", "A1048577", "A0", "AAAA1", "$A$1", "A1B", "A99999999999"}) {
+    struct Caso {
+        const char* texto;
+        std::uint32_t fila;
+        std::uint32_t columna;
+    };
+    for (const auto& [texto, fila, columna] :
+         {Caso{"A1", 1, 1}, Caso{"o5", 5, 15}, Caso{"AB123", 123, 28}, Caso{"ab123", 123, 28},
+          Caso{"Zz9", 9, 702}, Caso{"D05", 5, 4}, Caso{"XFD1048576", 1048576, 16384}}) {
+        const auto leida = LeerReferencia(texto);
+        ASSERT_TRUE(leida.has_value()) << texto;
+        EXPECT_EQ(leida->fila, fila) << texto;
+        EXPECT_EQ(leida->columna, columna) << texto;
+    }
+    for (const char* mala : {"", "A", "5", "XFE1", "A1048577", "A0", "AAAA1", "$A$1", "A1B",
+                             "A99999999999", "A00000001", "@1", "[1", "`1", "{1", "A 1"}) {
         EXPECT_FALSE(LeerReferencia(mala).has_value()) << mala;
     }
 }
