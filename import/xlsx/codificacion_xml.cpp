@@ -34,10 +34,6 @@ std::optional<Codificacion> CodificacionDeNombre(std::string_view nombre, Codifi
         return dieciseis ? actual : Codificacion::Utf16Be;
     if (mayusculas == "UTF-8")
         return Codificacion::Utf8;
-    if (mayusculas == "ISO-8859-1")
-        return Codificacion::Latin1;
-    if (mayusculas == "US-ASCII")
-        return Codificacion::Ascii;
     if (mayusculas == "UTF-16LE")
         return Codificacion::Utf16Le;
     if (mayusculas == "UTF-16BE")
@@ -65,10 +61,6 @@ class Transcodificador : public FuenteBytes {
     const std::string& Nombre() const override { return origen_.Nombre(); }
 
   private:
-    bool Dieciseis() const {
-        return codificacion_ == Codificacion::Utf16Le || codificacion_ == Codificacion::Utf16Be;
-    }
-
     // Fills crudo_ after what is left over from the last chunk; false at the end of the bytes.
     bool Traer(std::size_t cuantos) {
         crudo_.resize(std::max(cuantos, resto_.size() + 4));
@@ -89,57 +81,42 @@ class Transcodificador : public FuenteBytes {
     }
 
     std::size_t Paso(char* destino, std::size_t capacidad) {
-        // Room for the worst growth: a Latin-1 byte takes two, a UTF-16 unit three.
-        const std::size_t cuantos = Dieciseis()
-                                        ? std::max<std::size_t>(capacidad / 3 & ~std::size_t{1}, 4)
-                                        : std::max<std::size_t>(capacidad / 2, 1);
-        const bool mas = Traer(cuantos);
+        // Room for the worst growth: a UTF-16 unit takes three bytes.
+        const bool mas = Traer(std::max<std::size_t>(capacidad / 3 & ~std::size_t{1}, 4));
         std::string salida;
         salida.reserve(capacidad);
-        if (!Dieciseis()) {
-            for (std::size_t i = 0; i < largo_; ++i) {
-                const auto b = static_cast<unsigned char>(crudo_[i]);
-                if (b < 0x80)
-                    salida += static_cast<char>(b);
-                else if (codificacion_ == Codificacion::Latin1)
-                    Utf8(b, salida);
-                else
+        std::size_t i = 0;
+        const auto unidad = [&](std::size_t k) -> std::uint32_t {
+            const auto a = static_cast<unsigned char>(crudo_[k]);
+            const auto b = static_cast<unsigned char>(crudo_[k + 1]);
+            return codificacion_ == Codificacion::Utf16Le ? (a | b << 8) : (a << 8 | b);
+        };
+        for (; i + 2 <= largo_; i += 2) {
+            const std::uint32_t u = unidad(i);
+            if (u >= 0xD800 && u <= 0xDBFF) {
+                if (i + 4 > largo_) {
+                    if (mas)
+                        break;  // its pair comes with the next chunk
                     salida += kNoCaracter;
-            }
-        } else {
-            std::size_t i = 0;
-            const auto unidad = [&](std::size_t k) -> std::uint32_t {
-                const auto a = static_cast<unsigned char>(crudo_[k]);
-                const auto b = static_cast<unsigned char>(crudo_[k + 1]);
-                return codificacion_ == Codificacion::Utf16Le ? (a | b << 8) : (a << 8 | b);
-            };
-            for (; i + 2 <= largo_; i += 2) {
-                const std::uint32_t u = unidad(i);
-                if (u >= 0xD800 && u <= 0xDBFF) {
-                    if (i + 4 > largo_) {
-                        if (mas)
-                            break;  // its pair comes with the next chunk
-                        salida += kNoCaracter;
-                        continue;
-                    }
-                    const std::uint32_t baja = unidad(i + 2);
-                    if (baja >= 0xDC00 && baja <= 0xDFFF) {
-                        Utf8(0x10000 + ((u - 0xD800) << 10) + (baja - 0xDC00), salida);
-                        i += 2;
-                    } else {
-                        salida += kNoCaracter;
-                    }
-                } else if (u >= 0xDC00 && u <= 0xDFFF) {
-                    salida += kNoCaracter;
-                } else {
-                    Utf8(u, salida);
+                    continue;
                 }
+                const std::uint32_t baja = unidad(i + 2);
+                if (baja >= 0xDC00 && baja <= 0xDFFF) {
+                    Utf8(0x10000 + ((u - 0xD800) << 10) + (baja - 0xDC00), salida);
+                    i += 2;
+                } else {
+                    salida += kNoCaracter;
+                }
+            } else if (u >= 0xDC00 && u <= 0xDFFF) {
+                salida += kNoCaracter;
+            } else {
+                Utf8(u, salida);
             }
-            resto_.assign(crudo_.data() + i, crudo_.data() + largo_);
-            if (!mas && !resto_.empty()) {
-                salida += kNoCaracter;  // an odd byte at the end
-                resto_.clear();
-            }
+        }
+        resto_.assign(crudo_.data() + i, crudo_.data() + largo_);
+        if (!mas && !resto_.empty()) {
+            salida += kNoCaracter;  // an odd byte at the end
+            resto_.clear();
         }
         if (!mas && resto_.empty())
             agotado_ = true;

@@ -7,7 +7,6 @@
 #include "base/error.h"
 #include "import/xlsx/busqueda_xml.h"
 #include "import/xlsx/utf8_xml.h"
-#include "import/xlsx/xml_parte.h"
 
 namespace manifiesto::xlsx {
 
@@ -83,90 +82,57 @@ bool EspacioAscii(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// The XML declaration between "<?xml" and "?>", held to Expat's rules: version, then optionally
-// encoding (starting with a letter) and standalone ("yes" or "no"), in that order; values of
-// letters, digits, '.', '-' and '_'. `codificacion` is set when encoding is given.
+// The XML declaration between "<?xml" and "?>": pseudo-attributes `name = "value"` apart by white
+// space, version required, encoding and standalone optional, none twice. Only the encoding
+// matters to us; the rest is checked just enough to refuse what is no declaration. `codificacion`
+// is set when encoding is given.
 bool DeclaracionValida(std::string_view d, std::optional<std::string_view>& codificacion) {
+    bool version = false;
+    bool independiente = false;
     std::size_t i = 0;
-    std::string_view nombre;
-    std::string_view valor;
-    // 1: a pseudo-attribute read; 2: nothing more; 0: malformed.
-    const auto pseudo = [&]() -> int {
-        if (i == d.size())
-            return 2;
-        if (!EspacioAscii(d[i]))
-            return 0;
+    const auto espacios = [&] {
+        const std::size_t antes = i;
         while (i < d.size() && EspacioAscii(d[i]))
             ++i;
-        if (i == d.size())
-            return 2;
-        const std::size_t inicio = i;
-        std::size_t fin = 0;
-        for (;;) {
-            if (i == d.size() || static_cast<unsigned char>(d[i]) >= 0x80)
-                return 0;
-            if (d[i] == '=') {
-                fin = i;
-                break;
-            }
-            if (EspacioAscii(d[i])) {
-                fin = i;
-                while (i < d.size() && EspacioAscii(d[i]))
-                    ++i;
-                if (i == d.size() || d[i] != '=')
-                    return 0;
-                break;
-            }
-            ++i;
-        }
-        if (fin == inicio)
-            return 0;
-        nombre = d.substr(inicio, fin - inicio);
-        ++i;
-        while (i < d.size() && EspacioAscii(d[i]))
-            ++i;
-        if (i == d.size() || (d[i] != '"' && d[i] != '\''))
-            return 0;
-        const char comilla = d[i++];
-        const std::size_t desde = i;
-        for (;; ++i) {
-            if (i == d.size())
-                return 0;
-            const char c = d[i];
-            if (c == comilla)
-                break;
-            const bool valido = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                                (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
-            if (!valido)
-                return 0;
-        }
-        valor = d.substr(desde, i - desde);
-        ++i;
-        return 1;
+        return i > antes;
     };
-    if (pseudo() != 1 || nombre != "version")
-        return false;
-    int r = pseudo();
-    if (r == 0)
-        return false;
-    if (r == 2)
-        return true;
-    if (nombre == "encoding") {
-        const char c = valor.empty() ? '\0' : valor[0];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+    for (;;) {
+        const bool separado = espacios();
+        if (i == d.size())
+            return version;
+        if (!separado)
             return false;
-        codificacion = valor;
-        r = pseudo();
-        if (r == 0)
+        const std::size_t inicio = i;
+        while (i < d.size() && d[i] >= 'a' && d[i] <= 'z')
+            ++i;
+        const std::string_view nombre = d.substr(inicio, i - inicio);
+        espacios();
+        if (i == d.size() || d[i] != '=')
             return false;
-        if (r == 2)
-            return true;
-    }
-    if (nombre != "standalone" || (valor != "yes" && valor != "no"))
-        return false;
-    while (i < d.size() && EspacioAscii(d[i]))
         ++i;
-    return i == d.size();
+        espacios();
+        if (i == d.size() || (d[i] != '"' && d[i] != '\''))
+            return false;
+        const std::size_t cierre = d.find(d[i], i + 1);
+        if (cierre == std::string_view::npos)
+            return false;
+        const std::string_view valor = d.substr(i + 1, cierre - i - 1);
+        i = cierre + 1;
+        bool* visto = nullptr;
+        if (nombre == "version")
+            visto = &version;
+        else if (nombre == "standalone")
+            visto = &independiente;
+        else if (nombre == "encoding" && !codificacion)
+            codificacion = valor;
+        else
+            return false;
+        if (visto != nullptr) {
+            if (*visto)
+                return false;
+            *visto = true;
+        }
+    }
 }
 
 bool Dieciseis(Codificacion c) {
@@ -174,6 +140,15 @@ bool Dieciseis(Codificacion c) {
 }
 
 }  // namespace
+
+std::optional<std::string_view> AtributoLocal(std::span<const AtributoXml> atributos,
+                                              std::string_view local) {
+    for (const AtributoXml& a : atributos) {
+        if (NombreLocal(a.nombre) == local)
+            return a.valor;
+    }
+    return std::nullopt;
+}
 
 LectorXml::LectorXml(FuenteBytes& fuente)
     : fuente_(fuente),
@@ -278,20 +253,6 @@ void LectorXml::Rellenar() {
         ValidarUtf8(Base() + validos_, Base() + lleno_, invalido_, lineas_) - Base());
 }
 
-void LectorXml::Decodificar(Codificacion codificacion, std::size_t desde) {
-    // The bytes after `desde` were read as UTF-8: they go back through the transcoder.
-    lineas_ -= static_cast<std::uint64_t>(
-        std::count(Base() + std::min(desde, validos_), Base() + validos_, '\n'));
-    codificacion_ = codificacion;
-    transcodificador_ =
-        Transcodificar(fuente_, codificacion, std::string(Base() + desde, lleno_ - desde));
-    entrada_ = transcodificador_.get();
-    lleno_ = desde;
-    validos_ = desde;
-    invalido_ = false;
-    fin_ = false;
-}
-
 LectorXml::Paso LectorXml::Dar(const char* p) {
     const char* fin = Base() + validos_;
     if (!comienzoVisto_)
@@ -349,12 +310,8 @@ LectorXml::Paso LectorXml::Comienzo(const char* p, const char* fin) {
                 throw Error("el XML de la parte «" + fuente_.Nombre() + "» usa la codificación «" +
                             std::string(*nombre) + "», que no se admite");
             }
-            if (Dieciseis(*codificacion) != Dieciseis(codificacion_) ||
-                (Dieciseis(*codificacion) && *codificacion != codificacion_)) {
+            if (*codificacion != codificacion_)
                 Mal("la codificación declarada no es la del documento", p);
-            }
-            if (*codificacion == Codificacion::Latin1 || *codificacion == Codificacion::Ascii)
-                Decodificar(*codificacion, static_cast<std::size_t>(cierre + 2 - Base()));
         }
         p = cierre + 2;
     }
@@ -368,7 +325,6 @@ LectorXml::Paso LectorXml::Comienzo(const char* p, const char* fin) {
 const char* LectorXml::FinNombre(const char* p, const char* fin) const {
     if (p == fin)
         return nullptr;
-    const bool latin1 = codificacion_ == Codificacion::Latin1;
     const auto latino = [](const char* q) {
         return static_cast<std::uint32_t>((static_cast<unsigned char>(q[0]) & 0x1Fu) << 6 |
                                           (static_cast<unsigned char>(q[1]) & 0x3Fu));
@@ -380,7 +336,7 @@ const char* LectorXml::FinNombre(const char* p, const char* fin) const {
         ++p;
     } else if (c0 == 0xC2 || c0 == 0xC3) {
         // Validated bytes end after whole characters: the second byte is there.
-        if (!InicioNombreLatino(latino(p), latin1))
+        if (!InicioNombreLatino(latino(p)))
             Mal("nombre no válido", p);
         p += 2;
     } else {
@@ -394,7 +350,7 @@ const char* LectorXml::FinNombre(const char* p, const char* fin) const {
         if (c < 0x80)
             return p;
         if (c == 0xC2 || c == 0xC3) {
-            if (!NombreLatino(latino(p), latin1))
+            if (!NombreLatino(latino(p)))
                 return p;
             p += 2;
         } else {
@@ -736,91 +692,15 @@ LectorXml::Paso LectorXml::Declaracion(const char* p, const char* fin) {
         evento_ = Evento::Texto;
         return Paso::Evento;
     }
+    // Workbook parts never need a document type, and entity expansion attacks start there: it is
+    // refused whole, whatever follows.
     if (profundidad_ == 0 && !raizCerrada_ && empieza("<!DOCTYPE")) {
         if (fin - p < 9)
             return Paso::Falta;
-        return TipoDeDocumento(p, fin);
+        throw Error("la parte «" + fuente_.Nombre() +
+                    "» trae una declaración de tipo de documento, que un libro no usa");
     }
     Mal("declaración no admitida", p);
-}
-
-// "<!DOCTYPE" S Name (S ExternalID)? S? then '[' or '>': where Expat would announce the document
-// type, the part is refused as having one; anything else there is malformed.
-LectorXml::Paso LectorXml::TipoDeDocumento(const char* p, const char* fin) {
-    const char* s = p + 9;
-    if (s == fin)
-        return Paso::Falta;
-    if (!EsClaseXml(*s, kEspacio))
-        Mal("DOCTYPE mal formado", s);
-    const auto espacios = [&] {
-        const char* antes = s;
-        while (s < fin && EsClaseXml(*s, kEspacio))
-            ++s;
-        return s > antes;
-    };
-    espacios();
-    s = FinNombre(s, fin);
-    if (s == nullptr)
-        return Paso::Falta;
-    bool espacio = espacios();
-    const auto literal = [&](bool publico) -> bool {
-        if (s == fin)
-            return false;
-        const char comilla = *s;
-        if (comilla != '"' && comilla != '\'')
-            Mal("DOCTYPE mal formado", s);
-        for (++s; s < fin && *s != comilla; ++s) {
-            const char c = *s;
-            const bool valido =
-                !publico || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                (c >= '0' && c <= '9') ||
-                std::string_view(" \r\n-'()+,./:=?;!*#@$_%").find(c) != std::string_view::npos;
-            if (!valido)
-                Mal("DOCTYPE mal formado", s);
-        }
-        if (s == fin)
-            return false;
-        ++s;
-        return true;
-    };
-    const auto palabra = [&](std::string_view que) -> int {  // 1 yes, 0 no, -1 need more
-        const auto n = std::min<std::size_t>(que.size(), static_cast<std::size_t>(fin - s));
-        if (std::string_view(s, n) != que.substr(0, n))
-            return 0;
-        return n == que.size() ? 1 : -1;
-    };
-    if (s == fin)
-        return Paso::Falta;
-    if (*s != '>' && *s != '[') {
-        const int sistema = espacio ? palabra("SYSTEM") : 0;
-        const int publico = espacio ? palabra("PUBLIC") : 0;
-        if (sistema < 0 || publico < 0)
-            return Paso::Falta;
-        if (sistema == 0 && publico == 0)
-            Mal("DOCTYPE mal formado", s);
-        s += 6;
-        if (s == fin)
-            return Paso::Falta;
-        if (!espacios())
-            Mal("DOCTYPE mal formado", s);
-        if (publico == 1) {
-            if (!literal(true))
-                return Paso::Falta;
-            if (s == fin)
-                return Paso::Falta;
-            if (!espacios())
-                Mal("DOCTYPE mal formado", s);
-        }
-        if (!literal(false))
-            return Paso::Falta;
-        espacios();
-        if (s == fin)
-            return Paso::Falta;
-        if (*s != '>' && *s != '[')
-            Mal("DOCTYPE mal formado", s);
-    }
-    throw Error("la parte «" + fuente_.Nombre() +
-                "» trae una declaración de tipo de documento, que un libro no usa");
 }
 
 }  // namespace manifiesto::xlsx

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,12 +27,24 @@ struct AtributoXml {
     std::string_view valor;   // references replaced, white space normalized
 };
 
-// Reads one XML document an event at a time, checking it as Expat would: what Expat refuses is
-// refused, what it accepts gives the same elements, attributes and text. Documents come in UTF-8,
-// UTF-16, ISO-8859-1 or US-ASCII, as Expat knows them. A document type declaration is refused
-// (workbook parts never need one, and entity expansion attacks start there), and so is nesting
-// past kProfundidadMaximaXml. Every input is read in one pass, in time proportional to its size.
-// Errors are Error with the reason in Spanish and the line.
+// The local part of a qualified name: writers use "x:", "ns0:" or none for the same namespace.
+inline std::string_view NombreLocal(std::string_view nombre) {
+    const auto dos = nombre.rfind(':');
+    return dos == std::string_view::npos ? nombre : nombre.substr(dos + 1);
+}
+
+// The value of the attribute with that local name, or nothing.
+std::optional<std::string_view> AtributoLocal(std::span<const AtributoXml> atributos,
+                                              std::string_view local);
+
+// Reads one XML document an event at a time. Documents come in UTF-8 or UTF-16 (either byte
+// order, told by a byte-order mark or by the first characters); a declaration that names any other
+// encoding is refused, and so is a document type declaration (workbook parts never need one, and
+// entity expansion attacks start there) and nesting past kProfundidadMaximaXml. Past the XML
+// declaration, which is checked only as far as it takes to find the encoding, the document is
+// checked as Expat would: what Expat refuses is refused, what it accepts gives the same elements,
+// attributes and text. Every input is read in one pass, in time proportional to its size. Errors
+// are Error with the reason in Spanish and the line.
 class LectorXml {
   public:
     enum class Evento : std::uint8_t { Inicio, Fin, Texto, FinDocumento };
@@ -95,9 +108,7 @@ class LectorXml {
     Paso Cierre(const char* p, const char* fin);
     Paso Instruccion(const char* p, const char* fin);
     Paso Declaracion(const char* p, const char* fin);
-    Paso TipoDeDocumento(const char* p, const char* fin);
     void Rellenar();
-    void Decodificar(Codificacion codificacion, std::size_t desde);
     void Cerrar();
     const char* FinNombre(const char* p, const char* fin) const;
     void ComprobarRepetidos() const;

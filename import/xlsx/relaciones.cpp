@@ -1,7 +1,7 @@
 #include "import/xlsx/relaciones.h"
 
 #include "base/error.h"
-#include "import/xlsx/xml_parte.h"
+#include "import/xlsx/lector_xml.h"
 
 namespace manifiesto::xlsx {
 
@@ -29,37 +29,6 @@ int ValorHex(char c) {
 // one is kept.
 constexpr std::size_t kRelacionesMaximas = std::size_t{1} << 16;
 
-class ManejadorRelaciones : public ManejadorXml {
-  public:
-    ManejadorRelaciones(std::string_view origen, std::string_view parte,
-                        std::vector<Relacion>& destino)
-        : origen_(origen), parte_(parte), relaciones_(destino) {}
-
-    void Inicio(std::string_view nombre, const char** atributos) override {
-        if (nombre != "Relationship")
-            return;
-        const char* modo = Atributo(atributos, "TargetMode");
-        if (modo != nullptr && std::string_view(modo) == "External")
-            return;
-        const char* id = Atributo(atributos, "Id");
-        const char* tipo = Atributo(atributos, "Type");
-        const char* destino = Atributo(atributos, "Target");
-        if (id == nullptr || tipo == nullptr || destino == nullptr)
-            return;
-        if (relaciones_.size() >= kRelacionesMaximas) {
-            throw Error("la parte «" + std::string(parte_) + "» tiene más de " +
-                        std::to_string(kRelacionesMaximas) + " relaciones");
-        }
-        relaciones_.push_back({id, tipo, ResolverDestino(origen_, destino)});
-    }
-    void Fin(std::string_view) override {}
-
-  private:
-    std::string_view origen_;
-    std::string_view parte_;
-    std::vector<Relacion>& relaciones_;
-};
-
 }  // namespace
 
 std::vector<Relacion> LeerRelaciones(ArchivoZip& archivo, std::string_view parteOrigen) {
@@ -68,9 +37,29 @@ std::vector<Relacion> LeerRelaciones(ArchivoZip& archivo, std::string_view parte
     if (!archivo.Existe(nombre))
         return relaciones;
     auto parte = archivo.Abrir(nombre, true);
-    ManejadorRelaciones manejador(parteOrigen, nombre, relaciones);
-    AnalizarParte(*parte, manejador);
-    return relaciones;
+    LectorXml xml(*parte);
+    xml.PedirTexto(false);
+    for (;;) {
+        const LectorXml::Evento evento = xml.Siguiente();
+        if (evento == LectorXml::Evento::FinDocumento)
+            return relaciones;
+        if (evento != LectorXml::Evento::Inicio || xml.Nombre() != "Relationship")
+            continue;
+        const auto atributos = xml.Atributos();
+        if (AtributoLocal(atributos, "TargetMode") == "External")
+            continue;
+        const auto id = AtributoLocal(atributos, "Id");
+        const auto tipo = AtributoLocal(atributos, "Type");
+        const auto destino = AtributoLocal(atributos, "Target");
+        if (!id || !tipo || !destino)
+            continue;
+        if (relaciones.size() >= kRelacionesMaximas) {
+            throw Error("la parte «" + nombre + "» tiene más de " +
+                        std::to_string(kRelacionesMaximas) + " relaciones");
+        }
+        relaciones.push_back(
+            {std::string(*id), std::string(*tipo), ResolverDestino(parteOrigen, *destino)});
+    }
 }
 
 std::string ResolverDestino(std::string_view parteOrigen, std::string_view destino) {

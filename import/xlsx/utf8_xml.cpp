@@ -124,14 +124,12 @@ void Utf8(std::uint32_t c, std::string& destino) {
     }
 }
 
-bool InicioNombreLatino(std::uint32_t c, bool latin1) {
-    if (c >= 0xC0)
-        return c != 0xD7 && c != 0xF7;
-    return latin1 && (c == 0xAA || c == 0xB5 || c == 0xBA);
+bool InicioNombreLatino(std::uint32_t c) {
+    return c >= 0xC0 && c != 0xD7 && c != 0xF7;
 }
 
-bool NombreLatino(std::uint32_t c, bool latin1) {
-    return c == 0xB7 || InicioNombreLatino(c, latin1);
+bool NombreLatino(std::uint32_t c) {
+    return c == 0xB7 || InicioNombreLatino(c);
 }
 
 }  // namespace manifiesto::xlsx

@@ -17,8 +17,8 @@ const char* ValidarUtf8(const char* p, const char* fin, bool& invalido, std::uin
 void Utf8(std::uint32_t c, std::string& destino);
 
 // Whether a code point from U+0080 to U+00FF may start an XML name, or continue one, as Expat
-// takes it: documents read as ISO-8859-1 admit three letters more than UTF-8 ones.
-bool InicioNombreLatino(std::uint32_t c, bool latin1);
-bool NombreLatino(std::uint32_t c, bool latin1);
+// takes it in UTF-8.
+bool InicioNombreLatino(std::uint32_t c);
+bool NombreLatino(std::uint32_t c);
 
 }  // namespace manifiesto::xlsx

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "base/error.h"
 
@@ -20,27 +21,16 @@ struct LiberarParser {
 // stopped, then the exception is thrown again once Expat has returned.
 struct Contexto {
     XML_Parser parser;
-    ManejadorXml* manejador;
+    ReceptorExpat* receptor;
     std::exception_ptr error;
     bool declaracion = false;
-    bool textoActivo = true;
+    std::vector<AtributoXml> atributos;
 };
-
-void XMLCALL AlTexto(void* datos, const XML_Char* texto, int largo);
-
-void ActualizarTexto(Contexto& c) {
-    const bool pedido = c.manejador->TextoPedido();
-    if (pedido != c.textoActivo) {
-        XML_SetCharacterDataHandler(c.parser, pedido ? AlTexto : nullptr);
-        c.textoActivo = pedido;
-    }
-}
 
 template <typename F>
 void Proteger(Contexto& c, F f) {
     try {
         f();
-        ActualizarTexto(c);
     } catch (...) {
         c.error = std::current_exception();
         XML_StopParser(c.parser, XML_FALSE);
@@ -49,18 +39,23 @@ void Proteger(Contexto& c, F f) {
 
 void XMLCALL AlIniciar(void* datos, const XML_Char* nombre, const XML_Char** atributos) {
     auto& c = *static_cast<Contexto*>(datos);
-    Proteger(c, [&] { c.manejador->Inicio(NombreLocal(nombre), atributos); });
+    Proteger(c, [&] {
+        c.atributos.clear();
+        for (; atributos[0] != nullptr; atributos += 2)
+            c.atributos.push_back({atributos[0], atributos[1]});
+        c.receptor->Inicio(NombreLocal(nombre), c.atributos);
+    });
 }
 
 void XMLCALL AlTerminar(void* datos, const XML_Char* nombre) {
     auto& c = *static_cast<Contexto*>(datos);
-    Proteger(c, [&] { c.manejador->Fin(NombreLocal(nombre)); });
+    Proteger(c, [&] { c.receptor->Fin(NombreLocal(nombre)); });
 }
 
 void XMLCALL AlTexto(void* datos, const XML_Char* texto, int largo) {
     auto& c = *static_cast<Contexto*>(datos);
     Proteger(c,
-             [&] { c.manejador->Texto(std::string_view(texto, static_cast<std::size_t>(largo))); });
+             [&] { c.receptor->Texto(std::string_view(texto, static_cast<std::size_t>(largo))); });
 }
 
 void XMLCALL AlDeclararTipo(void* datos, const XML_Char*, const XML_Char*, const XML_Char*, int) {
@@ -108,12 +103,12 @@ std::string Escapar(std::string_view texto, bool atributo) {
     return salida;
 }
 
-class Copia : public ManejadorXml {
+class Copia : public ReceptorExpat {
   public:
-    void Inicio(std::string_view nombre, const char** atributos) override {
+    void Inicio(std::string_view nombre, std::span<const AtributoXml> atributos) override {
         xml += "<" + std::string(nombre);
-        for (; atributos[0] != nullptr; atributos += 2)
-            xml += std::string(" ") + atributos[0] + "=\"" + Escapar(atributos[1], true) + "\"";
+        for (const AtributoXml& a : atributos)
+            xml += " " + std::string(a.nombre) + "=\"" + Escapar(a.valor, true) + "\"";
         xml += ">";
     }
     void Fin(std::string_view nombre) override { xml += "</" + std::string(nombre) + ">"; }
@@ -140,15 +135,14 @@ class Texto : public FuenteBytes {
 
 }  // namespace
 
-void AnalizarConExpat(FuenteBytes& fuente, ManejadorXml& manejador) {
+void AnalizarConExpat(FuenteBytes& fuente, ReceptorExpat& receptor) {
     std::unique_ptr<XML_ParserStruct, LiberarParser> parser(XML_ParserCreate(nullptr));
     if (!parser)
         throw Error("memoria insuficiente");
-    Contexto contexto{parser.get(), &manejador, nullptr};
+    Contexto contexto{parser.get(), &receptor, nullptr, false, {}};
     XML_SetUserData(parser.get(), &contexto);
     XML_SetElementHandler(parser.get(), AlIniciar, AlTerminar);
     XML_SetCharacterDataHandler(parser.get(), AlTexto);
-    ActualizarTexto(contexto);
     XML_SetStartDoctypeDeclHandler(parser.get(), AlDeclararTipo);
     XML_SetEntityDeclHandler(parser.get(), AlDeclararEntidad);
     XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);

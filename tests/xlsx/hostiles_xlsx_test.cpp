@@ -12,6 +12,7 @@
 #include "apoyo/filas.h"
 #include "apoyo/memoria_limitada.h"
 #include "base/error.h"
+#include "base/utf8.h"
 #include "import/abrir_libro.h"
 #include "import/leer_manifiesto.h"
 #include "import/sumidero_guias.h"
@@ -70,7 +71,17 @@ xlsx::LimitesLectura SinProporcion() {
     return limites;
 }
 
-constexpr const char* kLatin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+// UTF-16LE from UTF-8 text: parts in UTF-16 go through the reader's transcoding.
+std::string Utf16(std::string_view utf8) {
+    std::string salida;
+    for (const char16_t u : Utf8AUtf16(utf8)) {
+        salida += static_cast<char>(u & 0xFF);
+        salida += static_cast<char>(u >> 8);
+    }
+    return salida;
+}
+
+const std::string kUtf16 = "\xFF\xFE" + Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n");
 constexpr std::uint64_t kTreintaMillones = 30'000'000;
 
 TEST(LibrosHostiles, AnidamientoSinFondoEnCualquierParte) {
@@ -81,8 +92,8 @@ TEST(LibrosHostiles, AnidamientoSinFondoEnCualquierParte) {
         ParteRepetida parte;
         const char* razon;
     } casos[] = {
-        {"hoja en ISO-8859-1",
-         {"xl/worksheets/sheet1.xml", std::string(kLatin1) + "<worksheet>", "<a>", kTreintaMillones,
+        {"hoja en UTF-16",
+         {"xl/worksheets/sheet1.xml", kUtf16 + Utf16("<worksheet>"), Utf16("<a>"), kTreintaMillones,
           ""},
          "el XML de la parte «xl/worksheets/sheet1.xml» anida más de 256 elementos (línea 2)"},
         {"libro",
@@ -100,8 +111,8 @@ TEST(LibrosHostiles, AnidamientoSinFondoEnCualquierParte) {
     }
 }
 
-// A quarter of a gigabyte in one attribute, through the transcoding of ISO-8859-1 and in a part
-// read whole: the scanner stops at its tag limit, in time proportional to what it read.
+// A quarter of a gigabyte in one attribute, through the transcoding of UTF-16 and in a part read
+// whole: the scanner stops at its tag limit, in time proportional to what it read.
 TEST(LibrosHostiles, AtributoDesmedido) {
     if (!prueba::kHayTopeDeMemoria)
         GTEST_SKIP() << "sin tope de memoria aquí";
@@ -110,8 +121,8 @@ TEST(LibrosHostiles, AtributoDesmedido) {
         ParteRepetida parte;
         const char* razon;
     } casos[] = {
-        {{"xl/worksheets/sheet1.xml", std::string(kLatin1) + "<worksheet a=\"", "\xE9",
-          kCuartoDeGiga, "\"/>"},
+        {{"xl/worksheets/sheet1.xml", kUtf16 + Utf16("<worksheet a=\""), Utf16("\xC3\xA9"),
+          kCuartoDeGiga / 2, Utf16("\"/>")},
          "el XML de la parte «xl/worksheets/sheet1.xml» tiene un elemento desmedido (línea 2)"},
         {{"xl/workbook.xml", "<workbook a='", "a", kCuartoDeGiga, "'/>"},
          "el XML de la parte «xl/workbook.xml» tiene un elemento desmedido (línea 1)"},

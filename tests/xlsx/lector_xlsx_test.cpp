@@ -544,6 +544,18 @@ TEST(LectorXlsx, LibrosMalosYHostilesDanUnMensajeClaro) {
            "<worksheet><sheetData><row r=\"5\"><c r=\"D5\" t=\"inlineStr\"><is><t>&b;</t></is>"
            "</c></row></sheetData></worksheet>"}},
          "declaración de tipo de documento"},
+        {"otra codificacion",
+         {LibroMinimo("")[0],
+          LibroMinimo("")[1],
+          LibroMinimo("")[2],
+          LibroMinimo("")[3],
+          {"xl/worksheets/sheet1.xml",
+           "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet><sheetData><row r=\"5\">"
+           "<c r=\"D5\" "
+           "t=\"inlineStr\"><is><t>Jos\xE9</t></is></c></row></sheetData></worksheet>"}},
+         "el XML de la parte «xl/worksheets/sheet1.xml» usa la codificación «ISO-8859-1», que no "
+         "se "
+         "admite"},
         {"bomba", LibroMinimo(bomba), "posible bomba de descompresión"},
         {"referencia fuera", LibroMinimo("<row r=\"5\"><c r=\"XFE5\"><v>1</v></c></row>"),
          "fuera de A1:XFD1048576"},

@@ -1,5 +1,7 @@
-// Our worksheet scanner against Expat: on the same bytes, split anywhere, both give the same
-// elements, attributes and text, or both refuse the document.
+// Our XML reader against Expat: on the same bytes, split anywhere, both give the same elements,
+// attributes and text, or both refuse the document. Where we refuse by choice what Expat reads
+// (a document type, an encoding other than UTF-8 and UTF-16), ours must give its refusal; the
+// XML declaration it checks only as far as the encoding, so it may take one Expat refuses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +11,8 @@
 
 #include "base/error.h"
 #include "base/utf8.h"
-#include "import/xlsx/escaner_xml.h"
 #include "import/xlsx/hoja_xlsx.h"
-#include "import/xlsx/xml_parte.h"
+#include "import/xlsx/lector_xml.h"
 #include "xlsx/expat_xml.h"
 
 namespace manifiesto::xlsx {
@@ -40,18 +41,38 @@ class FuenteTexto : public FuenteBytes {
 };
 
 // Writes down every event; adjacent texts are joined, since either reader may split them.
-class Registro : public ManejadorXml {
+class Registro : public prueba::ReceptorExpat {
   public:
-    void Inicio(std::string_view nombre, const char** atributos) override {
+    void Inicio(std::string_view nombre, std::span<const AtributoXml> atributos) override {
         eventos += "<" + std::string(nombre);
-        for (; atributos[0] != nullptr; atributos += 2)
-            eventos += std::string(" ") + atributos[0] + "=[" + atributos[1] + "]";
+        for (const AtributoXml& a : atributos)
+            eventos += " " + std::string(a.nombre) + "=[" + std::string(a.valor) + "]";
         eventos += ">";
     }
     void Fin(std::string_view nombre) override { eventos += "</" + std::string(nombre) + ">"; }
     void Texto(std::string_view texto) override { eventos += "{" + std::string(texto) + "}"; }
     std::string eventos;
 };
+
+// Our reader's events into the same record.
+void LeerConLector(FuenteBytes& fuente, Registro& registro) {
+    LectorXml xml(fuente);
+    for (;;) {
+        switch (xml.Siguiente()) {
+            case LectorXml::Evento::Inicio:
+                registro.Inicio(xml.Nombre(), xml.Atributos());
+                break;
+            case LectorXml::Evento::Fin:
+                registro.Fin(xml.Nombre());
+                break;
+            case LectorXml::Evento::Texto:
+                registro.Texto(xml.Texto());
+                break;
+            case LectorXml::Evento::FinDocumento:
+                return;
+        }
+    }
+}
 
 std::string Unir(std::string eventos) {
     std::string unidos;
@@ -65,6 +86,8 @@ std::string Unir(std::string eventos) {
     return unidos;
 }
 
+// The events, or "ERROR " and the kind of refusal: "tipo" for a document type, "codificación"
+// for an encoding we do not take, nothing for malformed XML.
 std::string Eventos(const std::string& xml, std::vector<std::size_t> trozos, bool conExpat) {
     FuenteTexto fuente(xml, std::move(trozos));
     Registro registro;
@@ -72,14 +95,43 @@ std::string Eventos(const std::string& xml, std::vector<std::size_t> trozos, boo
         if (conExpat) {
             prueba::AnalizarConExpat(fuente, registro);
         } else {
-            EscanearXml(fuente, registro);
+            LeerConLector(fuente, registro);
         }
     } catch (const Error& e) {
-        return std::string("ERROR ") +
-               (std::string(e.what()).find("declaración de tipo") != std::string::npos ? "tipo"
-                                                                                       : "");
+        const std::string mensaje = e.what();
+        if (mensaje.find("declaración de tipo") != std::string::npos)
+            return "ERROR tipo";
+        if (mensaje.find("usa la codificación") != std::string::npos)
+            return "ERROR codificación";
+        return "ERROR ";
     }
     return Unir(registro.eventos);
+}
+
+bool Rechazado(const std::string& eventos) {
+    return eventos.starts_with("ERROR");
+}
+
+// Ours agrees with Expat: the same events, or both refusing, ours too for a document type where
+// Expat met one.
+void Acorde(const std::string& propio, const std::string& expat, const std::string& xml) {
+    if (expat == "ERROR tipo")
+        EXPECT_EQ(propio, expat) << xml;
+    else if (Rechazado(expat))
+        EXPECT_TRUE(Rechazado(propio)) << propio << "\n" << xml;
+    else
+        EXPECT_EQ(propio, expat) << xml;
+}
+
+// The document without its XML declaration, or as it is when it has none.
+std::string SinDeclaracion(const std::string& xml) {
+    const std::size_t bom = xml.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    if (xml.compare(bom, 5, "<?xml") != 0 || xml.size() < bom + 6 ||
+        std::string_view(" \t\r\n").find(xml[bom + 5]) == std::string_view::npos) {
+        return xml;
+    }
+    const std::size_t cierre = xml.find("?>", bom + 5);
+    return cierre == std::string::npos ? xml : xml.substr(0, bom) + xml.substr(cierre + 2);
 }
 
 // The cells the sheet reader gives for the rows a random sheet has (the walk's columns), the
@@ -109,15 +161,25 @@ std::string Celdas(const std::string& xml, std::vector<std::size_t> trozos) {
     return salida;
 }
 
-// Whether Expat refused it; the scanner must agree, give the same events otherwise, and the
-// sheet reader (whose commonest cells skip the events) the same cells as from Expat's copy.
+// Whether Expat refused it; our reader must agree (see Acorde), or have taken an XML declaration
+// Expat refused and then read what Expat reads without it; and the sheet reader (whose commonest
+// cells skip the events) must give the same cells as from Expat's copy.
 bool Comparar(const std::string& xml, const std::vector<std::size_t>& trozos) {
     const std::string expat = Eventos(xml, trozos, true);
-    EXPECT_EQ(expat, Eventos(xml, trozos, false)) << xml;
-    const std::string copia = prueba::CopiaConExpat(xml);
-    EXPECT_EQ(copia.starts_with("ERROR") ? "ERROR" : Celdas(copia, {1 << 20}), Celdas(xml, trozos))
+    const std::string propio = Eventos(xml, trozos, false);
+    std::string leido = xml;
+    if (Rechazado(expat) && expat != "ERROR tipo" && !Rechazado(propio)) {
+        leido = SinDeclaracion(xml);
+        EXPECT_NE(leido, xml) << "solo la declaración puede separarlos: " << xml;
+        EXPECT_EQ(propio, Eventos(leido, trozos, true)) << xml;
+    } else {
+        Acorde(propio, expat, xml);
+    }
+    const std::string copia = prueba::CopiaConExpat(leido);
+    EXPECT_EQ(Rechazado(propio) || Rechazado(copia) ? "ERROR" : Celdas(copia, {1 << 20}),
+              Celdas(xml, trozos))
         << xml;
-    return expat.starts_with("ERROR");
+    return Rechazado(expat);
 }
 
 // A worksheet with the variety writers produce: prefixes, quotes, references, CDATA, comments,
@@ -254,7 +316,7 @@ std::string Mutar(std::string x, std::mt19937& azar) {
     return x;
 }
 
-TEST(EscanerXml, IgualQueExpatEnHojasAlAzarYMutadas) {
+TEST(LectorXml, IgualQueExpatEnHojasAlAzarYMutadas) {
     std::mt19937 azar(20261216);
     int rechazadas = 0;
     constexpr int kHojas = 3000;
@@ -274,7 +336,7 @@ TEST(EscanerXml, IgualQueExpatEnHojasAlAzarYMutadas) {
     EXPECT_LT(rechazadas, kHojas * 9 / 10);
 }
 
-TEST(EscanerXml, IgualQueExpatCortandoEnCadaByte) {
+TEST(LectorXml, IgualQueExpatCortandoEnCadaByte) {
     const std::string x =
         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!-- c --><?p q?>"
         "<x:worksheet xmlns:x='urn:m'><x:sheetData><x:row r=\"5\" >"
@@ -292,7 +354,7 @@ TEST(EscanerXml, IgualQueExpatCortandoEnCadaByte) {
     }
 }
 
-TEST(EscanerXml, IgualQueExpatEnCasosLimite) {
+TEST(LectorXml, IgualQueExpatEnCasosLimite) {
     const std::string casos[] = {
         "<w\t\r\na\r\n=\r\n'x'\r\n/>",
         "<w a='&#x20;&#32;&#9;&#10;&#13;' b=\"'\" c='\"' d=\"a\r\n\tb\rc\nd\"/>",
@@ -346,7 +408,7 @@ TEST(EscanerXml, IgualQueExpatEnCasosLimite) {
 }
 
 // Texts, tags and prologs larger than the scanner's buffer.
-TEST(EscanerXml, IgualQueExpatConPiezasGrandes) {
+TEST(LectorXml, IgualQueExpatConPiezasGrandes) {
     const std::string mucho((1 << 20) + 4099, 'a');
     const std::string celda = "<row r='5'><c r='A5' t='str'><v>";
     const std::string casos[] = {
@@ -366,19 +428,19 @@ TEST(EscanerXml, IgualQueExpatConPiezasGrandes) {
     }
 }
 
-TEST(EscanerXml, UnaEtiquetaDesmedidaSeRechazaSinAgotarLaMemoria) {
+TEST(LectorXml, UnaEtiquetaDesmedidaSeRechazaSinAgotarLaMemoria) {
     FuenteTexto fuente("<w><x a='" + std::string(std::size_t{33} << 20, 'a') + "'/></w>",
                        {1 << 20});
     Registro registro;
     try {
-        EscanearXml(fuente, registro);
+        LeerConLector(fuente, registro);
         FAIL() << "se esperaba un error";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("elemento desmedido"), std::string::npos) << e.what();
     }
 }
 
-TEST(EscanerXml, RechazaLoQueExpatRechaza) {
+TEST(LectorXml, RechazaLoQueExpatRechaza) {
     const std::string malos[] = {
         "",
         "<w>",
@@ -413,9 +475,9 @@ TEST(EscanerXml, RechazaLoQueExpatRechaza) {
     };
     for (const auto& x : malos) {
         const std::string expat = Eventos(x, {1 << 20}, true);
-        EXPECT_EQ(expat.substr(0, 5), "ERROR") << x;
-        EXPECT_EQ(Eventos(x, {1 << 20}, false), expat) << x;
-        EXPECT_EQ(Eventos(x, {1}, false), expat) << x;
+        EXPECT_TRUE(Rechazado(expat)) << x;
+        Acorde(Eventos(x, {1 << 20}, false), expat, x);
+        Acorde(Eventos(x, {1}, false), expat, x);
     }
 }
 
@@ -431,14 +493,14 @@ std::string Utf16(std::string_view utf8, bool bigEndian) {
     return salida;
 }
 
-// Every encoding Expat knows by itself, with and without a byte-order mark, declared rightly or
-// wrongly: the same events or the same refusal.
-TEST(EscanerXml, CodificacionesComoExpat) {
+// UTF-16 in either byte order, with and without a byte-order mark, declared rightly or wrongly,
+// and UTF-8 names of the Latin-1 range: the same events as Expat, or a refusal where it refuses.
+TEST(LectorXml, Utf16YUtf8ComoExpat) {
     const std::string doc = "<w a='\xC3\xA9 &#x10437;'>\xC3\xB1\xF0\x90\x90\xB7</w>";
     const auto decl = [](const std::string& nombre) {
         return "<?xml version='1.0' encoding='" + nombre + "'?>";
     };
-    std::vector<std::string> casos = {
+    const std::string casos[] = {
         "\xFF\xFE" + Utf16(doc, false),
         "\xFE\xFF" + Utf16(doc, true),
         Utf16(doc, false),
@@ -449,70 +511,106 @@ TEST(EscanerXml, CodificacionesComoExpat) {
         Utf16(decl("UTF-16BE") + doc, true),
         Utf16(decl("UTF-16BE") + doc, false),
         Utf16(decl("UTF-8") + doc, false),
-        Utf16(decl("ISO-8859-1") + doc, true),
-        "\xFF\xFE" + Utf16(doc, false) + "\x00",  // an odd byte at the end
+        "\xFF\xFE" + Utf16(doc, false) + std::string(1, '\0'),  // an odd byte at the end
         "\xFF\xFE" + Utf16("<w>", false) + "\x3D\xD8" + Utf16("</w>", false),  // lone surrogate
-        decl("ISO-8859-1") + "<w a='\xE9\x80'>\xF1\x9F\xFF</w>",
-        decl("iso-8859-1") + "<w\xE9 b\xC0='1'/>",
-        decl("ISO-8859-1") + "<w\xAA\xB5\xBA\xB7/>",
-        decl("ISO-8859-1") + "<w\xA0/>",
-        decl("ISO-8859-1") + "<w\xD7/>",
-        decl("ISO-8859-1") + "<w>\x01</w>",
-        "\xEF\xBB\xBF" + decl("ISO-8859-1") + "<w a='\xE9'/>",
-        decl("US-ASCII") + "<w a='b'>c</w>",
-        decl("US-ASCII") + "<w>\xC3\xA9</w>",
+        decl("UTF-8") + doc,
+        "\xEF\xBB\xBF" + decl("utf-8") + doc,
         decl("UTF-16") + "<w/>",
-        decl("windows-1252") + "<w/>",
-        decl("latin1") + "<w/>",
-        decl("1x") + "<w/>",
         "<w\xC2\xAA/>",
         "<w\xC2\xB7 \xC3\x80='1'/>",
+        "<w\xC3\x97/>",
     };
-    // Events only: Expat's copy is in UTF-8, where names take fewer Latin-1 letters.
     for (const auto& x : casos) {
         for (const std::size_t trozo : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20})
-            EXPECT_EQ(Eventos(x, {trozo}, true), Eventos(x, {trozo}, false)) << x;
+            Acorde(Eventos(x, {trozo}, false), Eventos(x, {trozo}, true), x);
     }
 }
 
-TEST(EscanerXml, DeclaracionesComoExpat) {
+// What we refuse by choice, Expat reading it or not: a document type, whatever follows it, and
+// any declared encoding but UTF-8 and UTF-16, in UTF-8 or UTF-16 bytes.
+TEST(LectorXml, RechazaTipoDeDocumentoYOtrasCodificaciones) {
+    const std::string tipo =
+        "la parte «xl/worksheets/sheet1.xml» trae una declaración de tipo de documento, que un "
+        "libro no usa";
+    const auto codificacion = [](const std::string& nombre) {
+        return "el XML de la parte «xl/worksheets/sheet1.xml» usa la codificación «" + nombre +
+               "», que no se admite";
+    };
+    const auto decl = [](const std::string& nombre) {
+        return "<?xml version='1.0' encoding='" + nombre + "'?>";
+    };
+    const struct {
+        std::string xml;
+        std::string mensaje;
+    } casos[] = {
+        {"<!DOCTYPE w><w/>", tipo},
+        {"<?xml version='1.0'?><!DOCTYPE w [<!ENTITY a 'aaaa'><!ENTITY b '&a;&a;'>]><w>&b;</w>",
+         tipo},
+        {"<!-- a -->\n<!DOCTYPE w SYSTEM 'http://ejemplo.invalid/w.dtd'><w/>", tipo},
+        {"<!DOCTYPE w PUBLIC \"{\" 'c'><w/>", tipo},
+        {"<!DOCTYPEw", tipo},
+        {"\xFF\xFE" + Utf16("<!DOCTYPE w><w/>", false), tipo},
+        {decl("ISO-8859-1") + "<w a='\xE9'>\xF1</w>", codificacion("ISO-8859-1")},
+        {decl("iso-8859-1") + "<w/>", codificacion("iso-8859-1")},
+        {"\xEF\xBB\xBF" + decl("US-ASCII") + "<w>c</w>", codificacion("US-ASCII")},
+        {decl("windows-1252") + "<w/>", codificacion("windows-1252")},
+        {decl("latin1") + "<w/>", codificacion("latin1")},
+        {decl("") + "<w/>", codificacion("")},
+        {Utf16(decl("ISO-8859-1") + "<w/>", true), codificacion("ISO-8859-1")},
+    };
+    for (const auto& c : casos) {
+        for (const std::size_t trozo : {std::size_t{1}, std::size_t{1} << 20}) {
+            FuenteTexto fuente(c.xml, {trozo});
+            Registro registro;
+            try {
+                LeerConLector(fuente, registro);
+                ADD_FAILURE() << "se leyó: " << c.xml;
+            } catch (const Error& e) {
+                EXPECT_EQ(e.what(), c.mensaje) << c.xml;
+            }
+        }
+    }
+}
+
+// Only the encoding is read from the XML declaration; the rest is checked just enough to refuse
+// what is no declaration. Where Expat is stricter, Comparar lets ours take the declaration and
+// holds it to Expat on the rest.
+TEST(LectorXml, DeclaracionesComoExpat) {
     const std::string casos[] = {
+        "<?xml version='1.0' encoding='UTF-8' standalone='yes'?><w/>",
+        "<?xml version = \"1.0\" ?><w/>",
+        "<?xml version='1.0' encoding='UTF-8' ?>\r\n<w/>",
         "<?xml version='2.0'?><w/>",
-        "<?xml version=''?><w/>",
         "<?xml version='1 0'?><w/>",
         "<?xml version='1.0' standalone='yes' encoding='UTF-8'?><w/>",
-        "<?xml encoding='UTF-8'?><w/>",
-        "<?xml version = \"1.0\" ?><w/>",
-        "<?xml version='1.0'standalone='no'?><w/>",
         "<?xml version='1.0' standalone='maybe'?><w/>",
-        "<?xml version='1.0' encoding=''?><w/>",
-        "<?xml version='1.0' encoding='UTF-8' ?><w/>",
+        "<?xml encoding='UTF-8'?><w/>",
+        "<?xml version='1.0'standalone='no'?><w/>",
         "<?xml version='1.0' extra='1'?><w/>",
+        "<?xml version='1.0' version='1.0'?><w/>",
         "<?xml version='1.0\"?><w/>",
+        "<?xml version='1.0' encoding?><w/>",
+        "<?xml version='1.0' =''?><w/>",
         "<?xml version='1.0'?>",
-        "<!DOCTYPE x><w/>",
-        "<!DOCTYPE x SYSTEM \"a.dtd\"><w/>",
-        "<!DOCTYPE x PUBLIC \"-//A//B\" 'c'><w/>",
-        "<!DOCTYPE x PUBLIC \"-//A//B\"><w/>",
-        "<!DOCTYPE x PUBLIC \"{\" 'c'><w/>",
-        "<!DOCTYPE x [<w/>",
-        "<!DOCTYPE x[<w/>",
-        "<!DOCTYPE x <w/>",
-        "<!DOCTYPE><w/>",
-        "<!DOCTYPEx><w/>",
-        "<!DOCTYPE x SYSTEM><w/>",
+        "<?xml version='1.0'",
+        "<!-- a --><?xml version='1.0'?><w/>",
         "<w/><!DOCTYPE x>",
-        "<!-- a --><!DOCTYPE x><w/>",
         "<!ELEMENT x><w/>",
     };
     for (const auto& x : casos) {
         for (const std::size_t trozo : {std::size_t{1}, std::size_t{1} << 20})
             Comparar(x, {trozo});
     }
+    // Refused as malformed, not taken.
+    for (const std::string x :
+         {"<?xml version='1.0' extra='1'?><w/>", "<?xml encoding='UTF-8'?><w/>",
+          "<?xml version='1.0'standalone='no'?><w/>", "<?xml version='1.0' version='1.0'?><w/>"}) {
+        EXPECT_EQ(Eventos(x, {1 << 20}, false), "ERROR ") << x;
+    }
 }
 
 // Nothing is held back for another parser: a prolog of any length is read as it comes.
-TEST(EscanerXml, PrologoLargoComoExpat) {
+TEST(LectorXml, PrologoLargoComoExpat) {
     const std::string comentario = "<!--" + std::string(std::size_t{3} << 20, 'c') + "-->";
     for (const std::string& x :
          {comentario + "<w/>", "<?xml version='1.0'?>" + comentario + "<?pi x?>\n<w>a</w>",
@@ -523,7 +621,7 @@ TEST(EscanerXml, PrologoLargoComoExpat) {
 
 // Expat checks a start tag's attributes for repeats with a hash table; the scanner sorts many,
 // so a tag of a hundred thousand attributes costs n log n, and gives what Expat gives.
-TEST(EscanerXml, MuchosAtributosComoExpat) {
+TEST(LectorXml, MuchosAtributosComoExpat) {
     std::string atributos;
     for (int i = 0; i < 100000; ++i)
         atributos += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
@@ -533,7 +631,7 @@ TEST(EscanerXml, MuchosAtributosComoExpat) {
     }
 }
 
-TEST(EscanerXml, AnidamientoLimitado) {
+TEST(LectorXml, AnidamientoLimitado) {
     std::string x;
     for (int i = 0; i < 256; ++i)
         x += "<a>";
@@ -543,7 +641,7 @@ TEST(EscanerXml, AnidamientoLimitado) {
     FuenteTexto fuente("<w>" + x + "</w>", {1 << 20});
     Registro registro;
     try {
-        EscanearXml(fuente, registro);
+        LeerConLector(fuente, registro);
         FAIL() << "se esperaba un error";
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(),
@@ -554,7 +652,7 @@ TEST(EscanerXml, AnidamientoLimitado) {
 
 // Line feeds are counted while whole blocks of bytes are checked at once: the line an error gives
 // is Expat's, with line feeds before it in runs of every length, read in pieces of every size.
-TEST(EscanerXml, LaLineaDeUnErrorComoExpat) {
+TEST(LectorXml, LaLineaDeUnErrorComoExpat) {
     std::mt19937 azar(1712);
     for (int vuelta = 0; vuelta < 200; ++vuelta) {
         std::string x = "<w>";
@@ -571,7 +669,7 @@ TEST(EscanerXml, LaLineaDeUnErrorComoExpat) {
                 if (conExpat)
                     prueba::AnalizarConExpat(fuente, registro);
                 else
-                    EscanearXml(fuente, registro);
+                    LeerConLector(fuente, registro);
             } catch (const Error& e) {
                 const std::string texto = e.what();
                 return texto.substr(0, texto.find(':', texto.find("(línea")));
