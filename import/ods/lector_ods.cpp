@@ -1,4 +1,5 @@
 #include "import/ods/lector_ods.h"
+#include "import/xlsx/documento_occidental.h"
 
 #include <fstream>
 #include <new>
@@ -11,6 +12,7 @@
 #include "import/mensaje_libro.h"
 #include "import/ods/fuente_archivo.h"
 #include "import/ods/hoja_ods.h"
+#include "import/xlsx/documento_occidental.h"
 #include "import/xlsx/zip_lectura.h"
 
 namespace manifiesto {
@@ -49,6 +51,7 @@ class ContenidoVigilado : public xlsx::FuenteBytes {
 struct LibroOds {
     std::unique_ptr<xlsx::ArchivoZip> archivo;  // none for a flat document
     std::unique_ptr<ContenidoVigilado> contenido;
+    std::unique_ptr<xlsx::FuenteBytes> texto;  // the flat file's, in UTF-8
     std::unique_ptr<MedidorLectura> medidor;
     std::unique_ptr<ods::LectorHojaOds> hoja;
 };
@@ -131,8 +134,10 @@ LibroOds Abrir(const std::string& ruta, ProgresoLectura* progreso) {
         auto plano = std::make_unique<ods::FuenteArchivo>(ruta);
         libro.medidor->Esperar(plano->Tamano());
         libro.contenido = std::make_unique<ContenidoVigilado>(std::move(plano));
+        libro.texto = xlsx::DocumentoEnUtf8(*libro.contenido);
     }
-    libro.hoja = std::make_unique<ods::LectorHojaOds>(*libro.contenido);
+    libro.hoja =
+        std::make_unique<ods::LectorHojaOds>(libro.texto ? *libro.texto : *libro.contenido);
     libro.hoja->Abrir();
     return libro;
 }

@@ -7,6 +7,7 @@
 #include "import/filas_libro.h"
 #include "import/lectura_archivo.h"
 #include "import/mensaje_libro.h"
+#include "import/xlsx/documento_occidental.h"
 #include "import/xml2003/hoja_xml2003.h"
 
 namespace manifiesto {
@@ -16,6 +17,7 @@ namespace {
 // The file and the sheet's reader over it, kept together for as long as the walk reads.
 struct LibroXml2003 {
     std::unique_ptr<LecturaArchivo> archivo;
+    std::unique_ptr<xlsx::FuenteBytes> texto;  // the file's, in UTF-8
     std::unique_ptr<xml2003::LectorHojaXml2003> hoja;
 };
 
@@ -45,7 +47,8 @@ std::unique_ptr<FuenteFilas> AbrirLibroXml2003(const std::string& ruta,
         ExigirArchivoComun(ruta);
         LibroXml2003 libro;
         libro.archivo = std::make_unique<LecturaArchivo>(ruta, progreso);
-        libro.hoja = std::make_unique<xml2003::LectorHojaXml2003>(*libro.archivo);
+        libro.texto = xlsx::DocumentoEnUtf8(*libro.archivo);
+        libro.hoja = std::make_unique<xml2003::LectorHojaXml2003>(*libro.texto);
         return std::make_unique<FuenteXml2003>(ruta, regional, std::move(libro));
     });
 }

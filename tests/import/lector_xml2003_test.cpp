@@ -6,6 +6,7 @@
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/escritor_npm.h"
 #include "base/error.h"
+#include "base/windows_1252.h"
 #include "import/abrir_libro.h"
 #include "import/filas_como_texto.h"
 
@@ -186,6 +187,39 @@ TEST(LectorXml2003, RechazosConSuMotivo) {
         } catch (const Error& e) {
             EXPECT_NE(std::string(e.what()).find(c.motivo), std::string::npos) << e.what();
         }
+    }
+}
+
+// Web systems save these documents in the single-byte Western encodings, which the spreadsheet
+// program opens: their bytes read as Windows reads them. Any other encoding is refused.
+TEST(LectorXml2003, LasCodificacionesOccidentalesSeLeen) {
+    const std::string utf8 =
+        Libro("",
+              "<Row ss:Index=\"5\"><Cell ss:Index=\"4\"><Data ss:Type=\"String\">"
+              "ÑANDÚ – 5 €</Data></Cell></Row>\r\n");
+    const auto declarado = [&](const std::string& declaracion) {
+        std::string libro = utf8;
+        libro.replace(0, libro.find("?>") + 2, declaracion);
+        return Utf8AWindows1252(libro);
+    };
+    const Lista esperadas{"5: D=ÑANDÚ – 5 €"};
+    EXPECT_EQ(Filas(utf8), esperadas);
+    for (const char* declaracion :
+         {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>",
+          "<?xml version='1.0' encoding = 'windows-1252' standalone='yes'?>",
+          "<?xml version=\"1.0\" encoding=\"latin1\"?>",
+          // Bytes past ASCII under an ASCII name: Windows reads them in its page.
+          "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>"}) {
+        SCOPED_TRACE(declaracion);
+        EXPECT_EQ(Filas(declarado(declaracion)), esperadas);
+    }
+    try {
+        Filas(declarado("<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>"));
+        ADD_FAILURE() << "se leyó";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("usa la codificación «ISO-8859-2», que no se admite"),
+                  std::string::npos)
+            << e.what();
     }
 }
 
