@@ -18,7 +18,7 @@ ServiciosVentana ServiciosDelSistema() {
         ImportarManifiesto(ruta, filas, regional, progreso, clave);
     };
     servicios.hora = HoraDelSistema;
-    servicios.exportar = [](const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
+    servicios.exportar = [](const DatosVuelo& vuelo, VistaFilas filas,
                             AvisosExportacion& avisos, const EntornoExportacion& entorno) {
         return EjecutarExportacion(vuelo, filas, avisos, entorno);
     };

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <iterator>
 #include <limits>
@@ -87,7 +88,7 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
     Lectura(VistaPrincipal& vista, std::string ruta, std::optional<ClaveSecreta> clave)
         : ruta_(std::move(ruta)), clave_(std::move(clave)), vista_(vista) {}
     ~Lectura() override {
-        cancelada_ = true;
+        Detener();
         if (hilo_.joinable())
             hilo_.join();
     }
@@ -125,17 +126,35 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
     }
     bool Cancelado() const override { return cancelada_; }
 
-    void Detener() { cancelada_ = true; }
+    void Detener() {
+        {
+            const std::lock_guard<std::mutex> cerrojo(mutex_);
+            cancelada_ = true;
+        }
+        tomadas_.notify_all();
+    }
+    // Whoever waits for the worker to end takes no rows meanwhile: it may pass on all it has.
     void Esperar() {
+        {
+            const std::lock_guard<std::mutex> cerrojo(mutex_);
+            sinLimite_ = true;
+        }
+        tomadas_.notify_all();
         if (hilo_.joinable())
             hilo_.join();
     }
 
     // The batches passed on and not yet taken, in order.
     std::vector<std::vector<FilaGuia>> Tomar() {
-        const std::lock_guard<std::mutex> cerrojo(mutex_);
-        despierta_ = false;
-        return std::exchange(buzon_, {});
+        std::vector<std::vector<FilaGuia>> lotes;
+        {
+            const std::lock_guard<std::mutex> cerrojo(mutex_);
+            despierta_ = false;
+            enBuzon_ = 0;
+            lotes = std::exchange(buzon_, {});
+        }
+        tomadas_.notify_all();
+        return lotes;
     }
 
     // How many rows the whole read will have, judged from the part of the workbook read so far;
@@ -207,13 +226,19 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
     }
 
     // Into the box; the window is woken (through `logica`) unless it already has been and has
-    // not yet emptied it.
+    // not yet emptied it. A reader faster than the window waits while the box is full: rows
+    // waiting there take several times the room they take in the list, and a million of them
+    // would otherwise pile up. The last batch (without `logica`) never waits.
     void Depositar(std::vector<FilaGuia> filas, LogicaPrincipal* logica) {
         if (filas.empty())
             return;
         bool despertar = false;
         {
-            const std::lock_guard<std::mutex> cerrojo(mutex_);
+            std::unique_lock<std::mutex> cerrojo(mutex_);
+            if (logica != nullptr)
+                tomadas_.wait(
+                    cerrojo, [this] { return enBuzon_ < kLlenoBuzon || sinLimite_ || cancelada_; });
+            enBuzon_ += filas.size();
             buzon_.push_back(std::move(filas));
             despertar = logica != nullptr && !despierta_;
             despierta_ = despierta_ || despertar;
@@ -228,8 +253,14 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
     std::atomic<std::uint64_t> hecho_ = 0;
     std::atomic<std::uint64_t> total_ = 0;
     std::atomic<int> previstas_ = 0;
+    // Rows in the box past which the reader waits: some tenths of a second of reading.
+    static constexpr std::size_t kLlenoBuzon = 65536;
+
     std::mutex mutex_;
+    std::condition_variable tomadas_;
     std::vector<std::vector<FilaGuia>> buzon_;
+    std::size_t enBuzon_ = 0;
+    bool sinLimite_ = false;
     bool despierta_ = false;
     std::thread hilo_;
 };
@@ -480,7 +511,7 @@ void LogicaPrincipal::listaDblClick() {
         if (!fila)
             return;
         // Read before the dialog exists: a row left short fails here and no dialog is shown.
-        const FilaGuia& guia = lista_.Fila(*fila);
+        const VistaFila guia = lista_.Fila(*fila);
         std::array<std::string, 9> textos;
         textos[0] = guia.Titulo();
         for (int i = 0; i < FilaGuia::kSubItems; ++i)
@@ -555,8 +586,8 @@ void LogicaPrincipal::ListaReiniciada() {
         revisionLeida_.reset();
     } else {
         revision_ = NuevaRevision();
-        for (const FilaGuia& fila : lista_.Filas())
-            revision_.Agregar(FilaRevision(fila));
+        for (int fila = 0; fila < lista_.Cantidad(); ++fila)
+            revision_.Agregar(FilaRevision(lista_.Fila(fila)));
     }
     vista_.ListaReiniciada();
     ActualizarEstado();

@@ -8,6 +8,7 @@
 
 #include "base/clave_secreta.h"
 #include "base/fila_guia.h"
+#include "base/vista_filas.h"
 #include "base/pagina_codigos.h"
 #include "base/regional.h"
 #include "base/registry.h"
@@ -39,7 +40,7 @@ struct ServiciosVentana {
     // The local time of day, for the result of the last export: hours and minutes.
     std::function<std::pair<int, int>()> hora;
     // "Procesar" after reading the window.
-    std::function<bool(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
+    std::function<bool(const DatosVuelo& vuelo, VistaFilas filas,
                        AvisosExportacion& avisos, const EntornoExportacion& entorno)>
         exportar;
 };

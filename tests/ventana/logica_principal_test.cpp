@@ -194,7 +194,7 @@ TEST_F(LogicaPrincipalTest, LaFaltaDeMemoriaSeInformaConUnMensaje) {
             filas.NuevaFila("045-1", 5);
             fallos[i]();
         };
-        servicios.exportar = [&](const DatosVuelo&, std::span<const FilaGuia>, AvisosExportacion&,
+        servicios.exportar = [&](const DatosVuelo&, VistaFilas, AvisosExportacion&,
                                  const EntornoExportacion&) -> bool {
             fallos[i]();
             return true;
@@ -383,7 +383,7 @@ TEST_F(LogicaPrincipalTest, UnaExportacionFallidaQuedaEnLaLineaDeEstadoHastaLaSi
     prueba::DirectorioTemporal importar;
     using Exportar = decltype(servicios.exportar);
     Exportar exportar;
-    servicios.exportar = [&](const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
+    servicios.exportar = [&](const DatosVuelo& vuelo, VistaFilas filas,
                              AvisosExportacion& avisos, const EntornoExportacion& entorno) {
         return exportar(vuelo, filas, avisos, entorno);
     };
@@ -402,7 +402,7 @@ TEST_F(LogicaPrincipalTest, UnaExportacionFallidaQuedaEnLaLineaDeEstadoHastaLaSi
         {"guardado imposible", [&](Exportar&) { PonerDirectorio(faltante); }, faltante},
         {"error inesperado",
          [](Exportar& e) {
-             e = [](const DatosVuelo&, std::span<const FilaGuia>, AvisosExportacion&,
+             e = [](const DatosVuelo&, VistaFilas, AvisosExportacion&,
                     const EntornoExportacion&) -> bool {
                  throw std::runtime_error("sin memoria\npara seguir");
              };
