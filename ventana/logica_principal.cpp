@@ -184,7 +184,7 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
             if (filas.size() < siguiente_)
                 return;
             const auto ahora = std::chrono::steady_clock::now();
-            if (lotes_ > 0 && ahora - ultima_ < kIntervalo) {
+            if (lotes_ > 0 && ahora - ultima_ < kIntervalo && filas.size() < kLoteMayor) {
                 siguiente_ = filas.size() + kPaso;
                 return;
             }
@@ -204,6 +204,9 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
         static constexpr std::size_t kPrimeras = 64;
         static constexpr std::size_t kPaso = 512;
         static constexpr auto kIntervalo = std::chrono::milliseconds(100);
+        // A batch goes sooner when it is this long: rows waiting take more room than rows in
+        // the list.
+        static constexpr std::size_t kLoteMayor = 16384;
 
         Lectura& lectura_;
         LogicaPrincipal& logica_;
@@ -253,8 +256,8 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
     std::atomic<std::uint64_t> hecho_ = 0;
     std::atomic<std::uint64_t> total_ = 0;
     std::atomic<int> previstas_ = 0;
-    // Rows in the box past which the reader waits: some tenths of a second of reading.
-    static constexpr std::size_t kLlenoBuzon = 65536;
+    // Rows in the box past which the reader waits: a few hundredths of a second of reading.
+    static constexpr std::size_t kLlenoBuzon = 16384;
 
     std::mutex mutex_;
     std::condition_variable tomadas_;
@@ -367,15 +370,16 @@ void LogicaPrincipal::AgregarLeidas(Lectura& lectura) {
     try {
         // Room for the whole read at once spares moving every row each time the list grows. A
         // forecast from a workbook whose rows are not alike is taken no further than four times
-        // the rows there are.
+        // the rows there are; and with a quarter more, as it may creep up while the read goes
+        // on: each new room moves every row again, while room never written takes no memory.
         std::size_t llegadas = 0;
         for (const std::vector<FilaGuia>& lote : lotes)
             llegadas += lote.size();
         const auto habra = static_cast<std::int64_t>(lista_.Cantidad() + llegadas);
         const std::int64_t previstas = std::min<std::int64_t>(lectura.Previstas(), habra * 4);
         if (previstas > lectura.reservadas_ && previstas > habra) {
-            lectura.reservadas_ = static_cast<int>(std::min<std::int64_t>(
-                previstas + previstas / 32, std::numeric_limits<int>::max()));
+            lectura.reservadas_ = static_cast<int>(
+                std::min<std::int64_t>(previstas + previstas / 4, std::numeric_limits<int>::max()));
             lista_.Reservar(lectura.reservadas_);
             revision_.Reservar(lectura.reservadas_);
         }
