@@ -372,6 +372,8 @@ void LogicaPrincipal::AgregarLeidas(Lectura& lectura) {
         // forecast from a workbook whose rows are not alike is taken no further than four times
         // the rows there are; and with a quarter more, as it may creep up while the read goes
         // on: each new room moves every row again, while room never written takes no memory.
+        // Not so the checks' table of numbers, written whole when made: it is made for the
+        // forecast alone, and grows by itself if need be.
         std::size_t llegadas = 0;
         for (const std::vector<FilaGuia>& lote : lotes)
             llegadas += lote.size();
@@ -381,7 +383,9 @@ void LogicaPrincipal::AgregarLeidas(Lectura& lectura) {
             lectura.reservadas_ = static_cast<int>(
                 std::min<std::int64_t>(previstas + previstas / 4, std::numeric_limits<int>::max()));
             lista_.Reservar(lectura.reservadas_);
-            revision_.Reservar(lectura.reservadas_);
+            revision_.Reservar(lectura.reservadas_,
+                               static_cast<int>(std::min<std::int64_t>(
+                                   previstas + previstas / 32, std::numeric_limits<int>::max())));
         }
         lista_.Agregar(lotes);
     } catch (const std::exception& error) {
