@@ -383,8 +383,8 @@ TEST_F(LogicaPrincipalTest, UnaExportacionFallidaQuedaEnLaLineaDeEstadoHastaLaSi
     prueba::DirectorioTemporal importar;
     using Exportar = decltype(servicios.exportar);
     Exportar exportar;
-    servicios.exportar = [&](const DatosVuelo& vuelo, VistaFilas filas,
-                             AvisosExportacion& avisos, const EntornoExportacion& entorno) {
+    servicios.exportar = [&](const DatosVuelo& vuelo, VistaFilas filas, AvisosExportacion& avisos,
+                             const EntornoExportacion& entorno) {
         return exportar(vuelo, filas, avisos, entorno);
     };
     struct Caso {
