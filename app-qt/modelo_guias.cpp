@@ -67,7 +67,7 @@ int ModeloGuias::columnCount(const QModelIndex& padre) const {
 QVariant ModeloGuias::data(const QModelIndex& indice, int rol) const {
     if (!indice.isValid() || indice.row() >= lista_.Cantidad())
         return {};
-    const FilaGuia& fila = lista_.Filas()[static_cast<std::size_t>(indice.row())];
+    const VistaFila fila = lista_.Fila(indice.row());
     const int columna = indice.column();
     switch (rol) {
         case Qt::DisplayRole:

@@ -253,7 +253,7 @@ LRESULT VistaGuias::Pintar(NMLVCUSTOMDRAW& pintura) const {
 }
 
 void VistaGuias::DarTexto(LVITEMW& elemento) const {
-    const FilaGuia& fila = lista_.Filas()[static_cast<std::size_t>(elemento.iItem)];
+    const VistaFila fila = lista_.Fila(elemento.iItem);
     if (elemento.mask & LVIF_TEXT) {
         const int columna = elemento.iSubItem;
         std::string_view texto;

@@ -18,8 +18,8 @@ ServiciosVentana ServiciosDelSistema() {
         ImportarManifiesto(ruta, filas, regional, progreso, clave);
     };
     servicios.hora = HoraDelSistema;
-    servicios.exportar = [](const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
-                            AvisosExportacion& avisos, const EntornoExportacion& entorno) {
+    servicios.exportar = [](const DatosVuelo& vuelo, VistaFilas filas, AvisosExportacion& avisos,
+                            const EntornoExportacion& entorno) {
         return EjecutarExportacion(vuelo, filas, avisos, entorno);
     };
     return servicios;

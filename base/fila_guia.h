@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/vista_fila.h"
+
 namespace manifiesto {
 
 // One waybill row of the list: a caption (the waybill number), up to eight sub-item texts
@@ -26,6 +28,20 @@ class FilaGuia {
         textos_.reserve(reserva);
         PonerTitulo(titulo);
     }
+
+    // A copy of the row another store keeps.
+    explicit FilaGuia(const VistaFila& fila)
+        : textos_(fila.Textos()),
+          fines_(fila.FinesTextos()),
+          filaHoja_(fila.FilaHoja()),
+          cantidad_(static_cast<std::uint8_t>(fila.CantidadSubItems())),
+          marcada_(fila.Marcada()) {}
+
+    // The row as every reader of rows takes it; valid until the row changes.
+    VistaFila Vista() const {
+        return VistaFila(textos_.data(), fines_, cantidad_, marcada_, filaHoja_);
+    }
+    operator VistaFila() const { return Vista(); }  // NOLINT: compared with rows of the list
 
     std::string_view Titulo() const { return std::string_view(textos_).substr(0, fines_[0]); }
     void PonerTitulo(std::string_view texto) { Reemplazar(0, texto); }

@@ -41,19 +41,19 @@ std::string MensajeDirectorioConNul(const std::string& directorio,
            DondeSeDefine(entorno);
 }
 
-std::string MensajeFilaIncompleta(const FilaGuia& fila, int indice) {
+std::string MensajeFilaIncompleta(const VistaFila& fila, int indice) {
     return "La guía \"" + Recortar(fila.Titulo()) + "\" (fila " + std::to_string(indice + 1) +
            " de la lista) está incompleta: desmárquela o vuelva a leer el libro con \"Excel\".";
 }
 
-std::string MotivoNumeroInvalido(const FilaGuia& fila, std::string_view campo,
+std::string MotivoNumeroInvalido(const VistaFila& fila, std::string_view campo,
                                  std::string_view texto) {
     return Recortar(fila.Titulo()) + ": " + std::string(campo) + " \"" + std::string(texto) + "\"";
 }
 
 // One waybill number can be on two rows of the sheet: the message names the row as the user
 // finds it in the workbook, or in the list for a row that was not read from one.
-std::string LineaNumeroInvalido(const FilaGuia& fila, int indice, std::string_view campo,
+std::string LineaNumeroInvalido(const VistaFila& fila, int indice, std::string_view campo,
                                 std::string_view texto) {
     const std::string donde = fila.FilaHoja() > 0
                                   ? "fila " + std::to_string(fila.FilaHoja()) + " de la hoja"
@@ -102,11 +102,11 @@ bool EsNumero(std::string_view texto, std::string_view separadorDecimal) {
 // What stops a run among the ticked rows: the first row left short by an interrupted read, or
 // else every Bultos or Kilos that is not a number. Shows it and returns false; true when there
 // is none. The run builds its files as it checks the rows; this tells the user what stopped it.
-bool RevisarFilas(std::span<const FilaGuia> filas, const ConfiguracionRegional& regional,
+bool RevisarFilas(VistaFilas filas, const ConfiguracionRegional& regional,
                   AvisosExportacion& avisos) {
     std::vector<NumeroInvalido> invalidas;
     for (std::size_t i = 0; i < filas.size(); ++i) {
-        const FilaGuia& fila = filas[i];
+        const VistaFila fila = filas[i];
         if (!fila.Marcada())
             continue;
         const int indice = static_cast<int>(i);
@@ -141,13 +141,15 @@ bool RevisarFilas(std::span<const FilaGuia> filas, const ConfiguracionRegional& 
     return false;
 }
 
-long long ContarMarcadas(std::span<const FilaGuia> filas) {
-    return std::count_if(filas.begin(), filas.end(),
-                         [](const FilaGuia& fila) { return fila.Marcada(); });
+long long ContarMarcadas(VistaFilas filas) {
+    long long marcadas = 0;
+    for (std::size_t i = 0; i < filas.size(); ++i)
+        marcadas += filas[i].Marcada() ? 1 : 0;
+    return marcadas;
 }
 
 // The texts of a row that has all of them, as the line builders read them, in place.
-GuiaExportada Guia(const FilaGuia& fila) {
+GuiaExportada Guia(const VistaFila& fila) {
     // Each text stored where the line builders read it: a copy through a larger register would
     // wait for the smaller stores that made it.
     GuiaExportada guia{fila.Texto(0),
@@ -160,7 +162,7 @@ GuiaExportada Guia(const FilaGuia& fila) {
 // Each row's texts are a block of memory of their own, which the processor does not fetch
 // before they are read: they are asked for this many rows ahead.
 constexpr std::size_t kAdelanto = 8;
-void Anticipar(const FilaGuia& fila) {
+void Anticipar(const VistaFila& fila) {
 #if defined(__GNUC__)
     const char* const textos = fila.Titulo().data();
     __builtin_prefetch(textos);
@@ -172,10 +174,9 @@ void Anticipar(const FilaGuia& fila) {
 }
 
 // Steps from the empty-list check to the saving; the buttons are already disabled.
-bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
-                       AvisosExportacion& avisos, const EntornoExportacion& entorno,
-                       const std::string& directorio, const ConfiguracionRegional& regional,
-                       const FechaVuelo& fecha) {
+bool ConstruirYGuardar(const DatosVuelo& vuelo, VistaFilas filas, AvisosExportacion& avisos,
+                       const EntornoExportacion& entorno, const std::string& directorio,
+                       const ConfiguracionRegional& regional, const FechaVuelo& fecha) {
     if (filas.empty()) {
         avisos.MensajeError("No hay guias ingresadas", {});
         avisos.Fallida("No hay guias ingresadas");
@@ -214,7 +215,7 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
         // than a hundred rows repeats each.
         long long siguiente = 0;
         for (std::size_t i = 0; i < filas.size(); ++i) {
-            const FilaGuia& fila = filas[i];
+            const VistaFila fila = filas[i];
             if (i + kAdelanto < filas.size())
                 Anticipar(filas[i + kAdelanto]);
             if (!fila.Marcada())
@@ -268,8 +269,8 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
 
 }  // namespace
 
-bool EjecutarExportacion(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
-                         AvisosExportacion& avisos, const EntornoExportacion& entorno) {
+bool EjecutarExportacion(const DatosVuelo& vuelo, VistaFilas filas, AvisosExportacion& avisos,
+                         const EntornoExportacion& entorno) {
     if (vuelo.vuelo.empty()) {
         avisos.MensajeError("Es necesario ingresar el numero del vuelo", {});
         avisos.Fallida("Es necesario ingresar el numero del vuelo");

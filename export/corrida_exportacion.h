@@ -7,6 +7,7 @@
 #include "base/fila_guia.h"
 #include "base/pagina_codigos.h"
 #include "base/regional.h"
+#include "base/vista_filas.h"
 #include "export/fecha_vuelo.h"
 #include "export/guardar_archivos.h"
 
@@ -66,8 +67,8 @@ struct EntornoExportacion {
 // true when the three files were written. Once the header checks pass, "Procesar" and "Excel"
 // are disabled for the run and enabled again however it ends; a run that writes nothing leaves
 // the bar empty.
-bool EjecutarExportacion(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
-                         AvisosExportacion& avisos, const EntornoExportacion& entorno);
+bool EjecutarExportacion(const DatosVuelo& vuelo, VistaFilas filas, AvisosExportacion& avisos,
+                         const EntornoExportacion& entorno);
 
 // The files the run writes into the import directory, in the order they are replaced: the only
 // names a save there, or the recovery of one cut short, ever touches.

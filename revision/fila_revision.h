@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/fila_guia.h"
+#include "base/vista_fila.h"
 
 namespace manifiesto {
 
@@ -38,7 +39,7 @@ struct FilaRevision {
     }
 
     // A row of the waybill list, as it stands.
-    explicit FilaRevision(const FilaGuia& fila)
+    explicit FilaRevision(const VistaFila& fila)
         : titulo(fila.Titulo()),
           cantidadSubItems(fila.CantidadSubItems()),
           marcada(fila.Marcada()) {

@@ -27,12 +27,12 @@ void RevisionGuias::Limpiar() {
     totales_ = {};
 }
 
-void RevisionGuias::Reservar(int filas) {
+void RevisionGuias::Reservar(int filas, int numeros) {
     if (filas > 0) {
         filas_.reserve(static_cast<std::size_t>(filas));
         if (!fuente_)
             avisos_.reserve(static_cast<std::size_t>(filas));
-        Crecer(static_cast<std::size_t>(filas) * 2);
+        Crecer(static_cast<std::size_t>(numeros < 0 ? filas : std::min(numeros, filas)) * 2);
     }
 }
 

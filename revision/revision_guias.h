@@ -99,7 +99,9 @@ class RevisionGuias {
     explicit RevisionGuias(std::string separadorDecimal = ".", FuenteFilas fuente = {});
 
     void Limpiar();
-    void Reservar(int filas);
+    // Room for `filas` rows, and a table for the numbers of `numeros` of them (by default all):
+    // the table is written whole at once, the rows' room only as rows come.
+    void Reservar(int filas, int numeros = -1);
     // Appends a row at the end of the list.
     FilasCambiadas Agregar(const FilaRevision& fila);
     // Replaces everything known of a row: texts and tick.

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "base/fila_guia.h"
+#include "base/vista_fila.h"
+#include "base/vista_filas.h"
+#include "ventana/filas_compactas.h"
 
 namespace manifiesto {
 
@@ -33,10 +36,11 @@ class ObservadorLista {
 // nothing else of it, not even which row is selected.
 class ListaGuias {
   public:
-    int Cantidad() const { return static_cast<int>(filas_.size()); }
-    // Throws Error for a row that does not exist.
-    const FilaGuia& Fila(int fila) const;
-    std::span<const FilaGuia> Filas() const { return filas_; }
+    int Cantidad() const { return static_cast<int>(filas_.Cantidad()); }
+    // Throws Error for a row that does not exist. Valid until that row is edited or the list
+    // emptied.
+    VistaFila Fila(int fila) const;
+    VistaFilas Filas() const { return VistaFilas(filas_); }
 
     void Limpiar();
     // The rows of a read, put in at once.
@@ -45,7 +49,7 @@ class ListaGuias {
     // left empty.
     void Agregar(std::vector<std::vector<FilaGuia>>& lotes);
     // Room for this many rows in all, for a read that can tell how many will come.
-    void Reservar(int filas) { filas_.reserve(static_cast<std::size_t>(std::max(filas, 0))); }
+    void Reservar(int filas) { filas_.Reservar(static_cast<std::size_t>(std::max(filas, 0)), 0); }
 
     // The edits of the dialog and of the list itself. A missing sub-item throws
     // ErrorIndiceLista and changes nothing.
@@ -58,9 +62,11 @@ class ListaGuias {
     void Observar(ObservadorLista* observador) { observador_ = observador; }
 
   private:
-    FilaGuia& FilaEditable(int fila);
+    // A copy of the row to edit, to be put back with Cambiar.
+    FilaGuia FilaEditable(int fila) const { return FilaGuia(Fila(fila)); }
+    void Cambiar(int fila, const FilaGuia& nueva);
 
-    std::vector<FilaGuia> filas_;
+    FilasCompactas filas_;
     ObservadorLista* observador_ = nullptr;
 };
 

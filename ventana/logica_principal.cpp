@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <iterator>
 #include <limits>
@@ -87,7 +88,7 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
     Lectura(VistaPrincipal& vista, std::string ruta, std::optional<ClaveSecreta> clave)
         : ruta_(std::move(ruta)), clave_(std::move(clave)), vista_(vista) {}
     ~Lectura() override {
-        cancelada_ = true;
+        Detener();
         if (hilo_.joinable())
             hilo_.join();
     }
@@ -125,8 +126,20 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
     }
     bool Cancelado() const override { return cancelada_; }
 
-    void Detener() { cancelada_ = true; }
+    void Detener() {
+        {
+            const std::lock_guard<std::mutex> cerrojo(mutex_);
+            cancelada_ = true;
+        }
+        tomadas_.notify_all();
+    }
+    // Whoever waits for the worker to end takes no rows meanwhile: it may pass on all it has.
     void Esperar() {
+        {
+            const std::lock_guard<std::mutex> cerrojo(mutex_);
+            sinLimite_ = true;
+        }
+        tomadas_.notify_all();
         if (hilo_.joinable())
             hilo_.join();
     }
@@ -134,10 +147,16 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
     // The batches passed on and not yet taken, in order; `deNuevo` tells whether the rows the
     // list took before them are to go first (the read started over).
     std::vector<std::vector<FilaGuia>> Tomar(bool& deNuevo) {
-        const std::lock_guard<std::mutex> cerrojo(mutex_);
-        despierta_ = false;
-        deNuevo = std::exchange(deNuevo_, false);
-        return std::exchange(buzon_, {});
+        std::vector<std::vector<FilaGuia>> lotes;
+        {
+            const std::lock_guard<std::mutex> cerrojo(mutex_);
+            despierta_ = false;
+            enBuzon_ = 0;
+            deNuevo = std::exchange(deNuevo_, false);
+            lotes = std::exchange(buzon_, {});
+        }
+        tomadas_.notify_all();
+        return lotes;
     }
 
     // How many rows the whole read will have, judged from the part of the workbook read so far;
@@ -167,7 +186,7 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
             if (filas.size() < siguiente_)
                 return;
             const auto ahora = std::chrono::steady_clock::now();
-            if (lotes_ > 0 && ahora - ultima_ < kIntervalo) {
+            if (lotes_ > 0 && ahora - ultima_ < kIntervalo && filas.size() < kLoteMayor) {
                 siguiente_ = filas.size() + kPaso;
                 return;
             }
@@ -195,6 +214,9 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
         static constexpr std::size_t kPrimeras = 64;
         static constexpr std::size_t kPaso = 512;
         static constexpr auto kIntervalo = std::chrono::milliseconds(100);
+        // A batch goes sooner when it is this long: rows waiting take more room than rows in
+        // the list.
+        static constexpr std::size_t kLoteMayor = 16384;
 
         Lectura& lectura_;
         LogicaPrincipal& logica_;
@@ -217,13 +239,19 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
     }
 
     // Into the box; the window is woken (through `logica`) unless it already has been and has
-    // not yet emptied it.
+    // not yet emptied it. A reader faster than the window waits while the box is full: rows
+    // waiting there take several times the room they take in the list, and a million of them
+    // would otherwise pile up. The last batch (without `logica`) never waits.
     void Depositar(std::vector<FilaGuia> filas, LogicaPrincipal* logica) {
         if (filas.empty())
             return;
         bool despertar = false;
         {
-            const std::lock_guard<std::mutex> cerrojo(mutex_);
+            std::unique_lock<std::mutex> cerrojo(mutex_);
+            if (logica != nullptr)
+                tomadas_.wait(
+                    cerrojo, [this] { return enBuzon_ < kLlenoBuzon || sinLimite_ || cancelada_; });
+            enBuzon_ += filas.size();
             buzon_.push_back(std::move(filas));
             despertar = logica != nullptr && !despierta_;
             despierta_ = despierta_ || despertar;
@@ -239,10 +267,12 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
         {
             const std::lock_guard<std::mutex> cerrojo(mutex_);
             buzon_.clear();
+            enBuzon_ = 0;
             deNuevo_ = true;
             despertar = !despierta_;
             despierta_ = true;
         }
+        tomadas_.notify_all();
         if (despertar)
             vista_.EnHiloDeVentana([&logica] { logica.TomarFilas(); });
     }
@@ -253,8 +283,14 @@ class LogicaPrincipal::Lectura : public ProgresoLectura {
     std::atomic<std::uint64_t> hecho_ = 0;
     std::atomic<std::uint64_t> total_ = 0;
     std::atomic<int> previstas_ = 0;
+    // Rows in the box past which the reader waits: a few hundredths of a second of reading.
+    static constexpr std::size_t kLlenoBuzon = 16384;
+
     std::mutex mutex_;
+    std::condition_variable tomadas_;
     std::vector<std::vector<FilaGuia>> buzon_;
+    std::size_t enBuzon_ = 0;
+    bool sinLimite_ = false;
     bool deNuevo_ = false;
     bool despierta_ = false;
     std::thread hilo_;
@@ -369,17 +405,22 @@ void LogicaPrincipal::AgregarLeidas(Lectura& lectura) {
     try {
         // Room for the whole read at once spares moving every row each time the list grows. A
         // forecast from a workbook whose rows are not alike is taken no further than four times
-        // the rows there are.
+        // the rows there are; and with a quarter more, as it may creep up while the read goes
+        // on: each new room moves every row again, while room never written takes no memory.
+        // Not so the checks' table of numbers, written whole when made: it is made for the
+        // forecast alone, and grows by itself if need be.
         std::size_t llegadas = 0;
         for (const std::vector<FilaGuia>& lote : lotes)
             llegadas += lote.size();
         const auto habra = static_cast<std::int64_t>(lista_.Cantidad() + llegadas);
         const std::int64_t previstas = std::min<std::int64_t>(lectura.Previstas(), habra * 4);
         if (previstas > lectura.reservadas_ && previstas > habra) {
-            lectura.reservadas_ = static_cast<int>(std::min<std::int64_t>(
-                previstas + previstas / 32, std::numeric_limits<int>::max()));
+            lectura.reservadas_ = static_cast<int>(
+                std::min<std::int64_t>(previstas + previstas / 4, std::numeric_limits<int>::max()));
             lista_.Reservar(lectura.reservadas_);
-            revision_.Reservar(lectura.reservadas_);
+            revision_.Reservar(lectura.reservadas_,
+                               static_cast<int>(std::min<std::int64_t>(
+                                   previstas + previstas / 32, std::numeric_limits<int>::max())));
         }
         lista_.Agregar(lotes);
     } catch (const std::exception& error) {
@@ -513,7 +554,7 @@ void LogicaPrincipal::listaDblClick() {
         if (!fila)
             return;
         // Read before the dialog exists: a row left short fails here and no dialog is shown.
-        const FilaGuia& guia = lista_.Fila(*fila);
+        const VistaFila guia = lista_.Fila(*fila);
         std::array<std::string, 9> textos;
         textos[0] = guia.Titulo();
         for (int i = 0; i < FilaGuia::kSubItems; ++i)
@@ -588,8 +629,8 @@ void LogicaPrincipal::ListaReiniciada() {
         revisionLeida_.reset();
     } else {
         revision_ = NuevaRevision();
-        for (const FilaGuia& fila : lista_.Filas())
-            revision_.Agregar(FilaRevision(fila));
+        for (int fila = 0; fila < lista_.Cantidad(); ++fila)
+            revision_.Agregar(FilaRevision(lista_.Fila(fila)));
     }
     vista_.ListaReiniciada();
     ActualizarEstado();

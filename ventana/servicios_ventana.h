@@ -11,6 +11,7 @@
 #include "base/pagina_codigos.h"
 #include "base/regional.h"
 #include "base/registry.h"
+#include "base/vista_filas.h"
 #include "export/corrida_exportacion.h"
 #include "export/fecha_vuelo.h"
 #include "import/progreso_lectura.h"
@@ -39,8 +40,8 @@ struct ServiciosVentana {
     // The local time of day, for the result of the last export: hours and minutes.
     std::function<std::pair<int, int>()> hora;
     // "Procesar" after reading the window.
-    std::function<bool(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
-                       AvisosExportacion& avisos, const EntornoExportacion& entorno)>
+    std::function<bool(const DatosVuelo& vuelo, VistaFilas filas, AvisosExportacion& avisos,
+                       const EntornoExportacion& entorno)>
         exportar;
 };
 

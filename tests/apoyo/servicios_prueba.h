@@ -28,8 +28,9 @@ inline ServiciosVentana ServiciosDePrueba(RegistroEnMemoria& registro,
     s.importar = [](const std::string&, SumideroGuias&, const ConfiguracionRegional&,
                     ProgresoLectura*, const ClaveSecreta*) {};
     s.hora = [] { return std::pair(14, 5); };
-    s.exportar = [](const DatosVuelo&, std::span<const FilaGuia>, AvisosExportacion&,
-                    const EntornoExportacion&) { return false; };
+    s.exportar = [](const DatosVuelo&, VistaFilas, AvisosExportacion&, const EntornoExportacion&) {
+        return false;
+    };
     return s;
 }
 

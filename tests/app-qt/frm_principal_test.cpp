@@ -312,7 +312,7 @@ TEST(FrmPrincipalTest, ProcesarDaALaCorridaLosCamposLaListaYLosControles) {
         int filas = -1;
         std::string separadorDecimal;
     } visto;
-    entorno.dependencias.exportar = [&](const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
+    entorno.dependencias.exportar = [&](const DatosVuelo& vuelo, VistaFilas filas,
                                         AvisosExportacion& avisos, const EntornoExportacion& e) {
         visto = {vuelo.vuelo,
                  vuelo.fecha,

@@ -98,7 +98,9 @@ std::wstring TextoAncho(HWND control) {
 
 void AgregarFilaCompleta(ListaGuias& lista, const std::string& titulo,
                          const std::vector<std::string>& subItems, bool marcada) {
-    std::vector<FilaGuia> filas(lista.Filas().begin(), lista.Filas().end());
+    std::vector<FilaGuia> filas;
+    for (int i = 0; i < lista.Cantidad(); ++i)
+        filas.emplace_back(lista.Fila(i));
     filas.push_back(Fila(titulo, subItems, marcada));
     lista.Reemplazar(std::move(filas));
 }

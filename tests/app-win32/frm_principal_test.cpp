@@ -297,7 +297,9 @@ TEST(FrmPrincipalWin32, MarcarYDesmarcarTodosDesdeElMenuCambianSoloLasMarcas) {
     SendMessageW(v.Ventana(), WM_COMMAND, TfrmPrincipal::kIdMarcartodos, 0);
     AgregarFilaCompleta(v.Guias(), "1", {"a", "b", "c", "d", "e", "f", "g", "h"}, false);
     AgregarFilaCompleta(v.Guias(), "2", {"a", "b", "c", "d", "e", "f", "g", "h"}, true);
-    std::vector<FilaGuia> filas(v.Guias().Filas().begin(), v.Guias().Filas().end());
+    std::vector<FilaGuia> filas;
+    for (int i = 0; i < v.Guias().Cantidad(); ++i)
+        filas.emplace_back(v.Guias().Fila(i));
     FilaGuia corta("3");
     corta.AgregarSubItem("CL");
     filas.push_back(corta);
@@ -387,7 +389,7 @@ TEST(FrmPrincipalWin32, ProcesarSinVueloMuestraLaCajaErrorYEnfocaElVuelo) {
 
 TEST(FrmPrincipalWin32, LosAvisosDeLaCorridaLleganALosControles) {
     EntornoVentana entorno;
-    entorno.dependencias.exportar = [](const DatosVuelo& vuelo, std::span<const FilaGuia>,
+    entorno.dependencias.exportar = [](const DatosVuelo& vuelo, VistaFilas,
                                        AvisosExportacion& avisos, const EntornoExportacion&) {
         EXPECT_EQ(vuelo.tipo, 1);
         avisos.HabilitarComandos(false);

@@ -234,7 +234,7 @@ TEST_F(VistaGuiasWin32, ElDobleClicAbreElDialogoConLosTextosDeLaFila) {
     ASSERT_EQ(entorno.dialogosMostrados, 1);
     EXPECT_EQ(vistos, (std::vector<std::wstring>{L"045-2", L"CL", L"SCL", L"99", L"CONS Ñ", L"1",
                                                  L"2,5", L"DESC", L"EMB"}));
-    const FilaGuia& fila = v->Guias().Fila(1);
+    const VistaFila fila = v->Guias().Fila(1);
     EXPECT_EQ(fila.SubItem(3), "CONS Ñ");
     EXPECT_EQ(fila.SubItem(5), "TRES");
     EXPECT_FALSE(fila.Marcada());

@@ -224,7 +224,7 @@ TEST_F(LogicaPrincipalTest, LaFaltaDeMemoriaSeInformaConUnMensaje) {
             filas.NuevaFila("045-1", 5);
             fallos[i]();
         };
-        servicios.exportar = [&](const DatosVuelo&, std::span<const FilaGuia>, AvisosExportacion&,
+        servicios.exportar = [&](const DatosVuelo&, VistaFilas, AvisosExportacion&,
                                  const EntornoExportacion&) -> bool {
             fallos[i]();
             return true;
@@ -413,8 +413,8 @@ TEST_F(LogicaPrincipalTest, UnaExportacionFallidaQuedaEnLaLineaDeEstadoHastaLaSi
     prueba::DirectorioTemporal importar;
     using Exportar = decltype(servicios.exportar);
     Exportar exportar;
-    servicios.exportar = [&](const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
-                             AvisosExportacion& avisos, const EntornoExportacion& entorno) {
+    servicios.exportar = [&](const DatosVuelo& vuelo, VistaFilas filas, AvisosExportacion& avisos,
+                             const EntornoExportacion& entorno) {
         return exportar(vuelo, filas, avisos, entorno);
     };
     struct Caso {
@@ -432,7 +432,7 @@ TEST_F(LogicaPrincipalTest, UnaExportacionFallidaQuedaEnLaLineaDeEstadoHastaLaSi
         {"guardado imposible", [&](Exportar&) { PonerDirectorio(faltante); }, faltante},
         {"error inesperado",
          [](Exportar& e) {
-             e = [](const DatosVuelo&, std::span<const FilaGuia>, AvisosExportacion&,
+             e = [](const DatosVuelo&, VistaFilas, AvisosExportacion&,
                     const EntornoExportacion&) -> bool {
                  throw std::runtime_error("sin memoria\npara seguir");
              };
