@@ -198,7 +198,8 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, std::span<const FilaGuia> filas,
     bool filaObservada = false;
     std::optional<std::string> errorGuardado;
     try {
-        GuardadoImportacion guardado(directorio, kArchivosImportacion, entorno.operaciones);
+        GuardadoImportacion guardado(entorno.sistema, directorio, kArchivosImportacion,
+                                     entorno.esperaBloqueo);
         guardado.Agregar(0, cabecera);
         SalidaEnBloques guias(guardado, 1);
         SalidaEnBloques mercaderias(guardado, 2);
@@ -289,7 +290,8 @@ bool EjecutarExportacion(const DatosVuelo& vuelo, std::span<const FilaGuia> fila
         return false;
     }
     const ConfiguracionRegional regional = entorno.regional();
-    const auto fecha = ConvertirFecha(vuelo.fecha, regional, entorno.anioActual());
+    const int anioActual = entorno.anioActual ? entorno.anioActual() : entorno.sistema.Ahora().anio;
+    const auto fecha = ConvertirFecha(vuelo.fecha, regional, anioActual);
     if (!fecha) {
         avisos.MensajeError("Formato de fecha incorrecta", {});
         avisos.Fallida("Formato de fecha incorrecta");
