@@ -5,8 +5,7 @@
 
 namespace manifiesto {
 
-// The values are those of Simple MAPI's MAPI_TO/MAPI_CC/MAPI_BCC and of Outlook's
-// olTo/olCC/olBCC, which happen to agree.
+// Numbered from 1 in this order, as the mail programs' own interfaces number them.
 enum class TipoDestinatario { Para = 1, Copia = 2, CopiaOculta = 3 };
 
 struct DestinatarioCorreo {

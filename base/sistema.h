@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <system_error>
 
@@ -29,10 +30,7 @@ std::error_code UltimoErrorSistema();
 std::string TextoErrorSistema(const std::error_code& codigo);
 
 // What a directory and a file name are joined with: "\" on Windows, "/" elsewhere.
-#ifdef _WIN32
-inline constexpr char kSeparadorRuta = '\\';
-#else
-inline constexpr char kSeparadorRuta = '/';
-#endif
+inline constexpr char kSeparadorRuta =
+    static_cast<char>(std::filesystem::path::preferred_separator);
 
 }  // namespace manifiesto

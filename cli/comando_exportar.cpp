@@ -14,6 +14,7 @@
 #include "config/directorio_importacion.h"
 #include "export/corrida_exportacion.h"
 #include "export/fecha_vuelo.h"
+#include "platform/entorno_sistema.h"
 
 namespace manifiesto::cli {
 namespace {
@@ -128,9 +129,10 @@ std::optional<std::string> Analizar(std::span<const std::string_view> argumentos
     return std::nullopt;
 }
 
-std::string DirectorioConfigurado(Registry& registro, const PaginaCodigosAnsi& ansi) {
-    const EntornoConfiguracion entorno{registro, ansi, DirectorioWindowsDelSistema(),
-                                       NombreBaseEjecutable()};
+std::string DirectorioConfigurado(Entorno& sistema, Registry& registro,
+                                  const PaginaCodigosAnsi& ansi) {
+    const EntornoConfiguracion entorno{registro, ansi, sistema.DirectorioWindows(),
+                                       sistema.NombreBaseEjecutable(), sistema};
     return DirectorioImportacion(entorno);
 }
 
@@ -150,8 +152,9 @@ int ComandoExportar(std::span<const std::string_view> argumentos) {
         return UsoIncorrecto(*error);
 
     try {
-        const ConfiguracionRegional regional = LeerConfiguracionRegional();
-        const auto ansi = PaginaCodigosDelSistema();
+        EntornoSistema sistema;
+        const ConfiguracionRegional regional = sistema.Regional();
+        const auto ansi = sistema.PaginaCodigos();
         // A yyyy-mm-dd date is given to the run as the user would type it.
         const auto iso = ConvertirFechaIso(*opciones.fecha);
         const std::string fecha = iso ? TextoFechaRegional(*iso, regional) : *opciones.fecha;
@@ -163,15 +166,16 @@ int ComandoExportar(std::span<const std::string_view> argumentos) {
 
         const DatosVuelo vuelo{*opciones.vuelo, fecha, opciones.tipo, opciones.lugar};
         AvisosLineaComandos avisos;
-        const auto registro = RegistroDelSistema();
+        const auto registro = sistema.Registro();
         const EntornoExportacion entorno{
             .directorioImportacion =
                 [&] {
                     return opciones.directorio ? *opciones.directorio
-                                               : DirectorioConfigurado(*registro, *ansi);
+                                               : DirectorioConfigurado(sistema, *registro, *ansi);
                 },
             .regional = [&] { return regional; },
             .ansi = *ansi,
+            .sistema = sistema,
             .almacenRegistro = registro->UbicacionUsuario(),
         };
         return EjecutarExportacion(vuelo, leidas.filas, avisos, entorno) ? 0 : 1;

@@ -44,10 +44,8 @@ set(carpeta_de_manifiesto_ventana ventana)
 set(carpeta_de_manifiesto_arranque arranque)
 set(carpeta_de_manifiesto_qt app-qt)
 set(carpeta_de_manifiesto_win32 app-win32)
-# Links known to point the wrong way, each to go with the change named beside it. The save's
-# durable file operations are free functions that platform/ defines: export/ needs platform at
-# link time until the system reaches the domain through one interface passed in.
-set(enlaces_pendientes "export:platform")
+# Links known to point the wrong way, each to go with the change named beside it.
+set(enlaces_pendientes "")
 set(nuestras base config import export mail revision platform ventana arranque app-qt app-win32
     cli)
 

@@ -1,19 +1,10 @@
 #include "config/archivo_texto.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <system_error>
 
 #include "base/error.h"
 #include "base/utf8.h"
-
-#ifdef _WIN32
-#include <share.h>
-#endif
 
 namespace manifiesto {
 namespace {
@@ -35,38 +26,22 @@ bool EsArchivo(std::string_view ruta) {
     return std::filesystem::is_regular_file(RutaDesdeUtf8(ruta), error);
 }
 
-std::string LeerArchivo(std::string_view ruta) {
+std::string LeerArchivo(Entorno& sistema, std::string_view ruta) {
     const auto fallo = [&](const char* que, int codigo) {
         return Error(std::string(que) + " el archivo \"" + std::string(ruta) + "\"" +
                      (codigo != 0 ? ": " + DescripcionError(codigo) : std::string()));
     };
-#ifdef _WIN32
-    // Others may read the file meanwhile, but not write it.
-    errno = 0;
-    std::unique_ptr<FILE, int (*)(FILE*)> archivo(
-        _wfsopen(RutaDesdeUtf8(ruta).c_str(), L"rb", _SH_DENYWR), &std::fclose);
-    if (!archivo)
-        throw fallo("No se puede abrir", errno);
-    std::string contenido;
-    char bloque[65536];
-    std::size_t leidos;
-    while ((leidos = std::fread(bloque, 1, sizeof bloque, archivo.get())) > 0) {
-        contenido.append(bloque, leidos);
+    std::unique_ptr<ArchivoLectura> archivo;
+    try {
+        archivo = sistema.AbrirArchivo(RutaDesdeUtf8(ruta));
+    } catch (const std::filesystem::filesystem_error& error) {
+        throw fallo("No se puede abrir", error.code().value());
     }
-    if (std::ferror(archivo.get()))
-        throw fallo("No se puede leer", errno);
-    return contenido;
-#else
-    errno = 0;
-    std::ifstream archivo(RutaDesdeUtf8(ruta), std::ios::binary);
-    if (!archivo)
-        throw fallo("No se puede abrir", errno);
-    std::string contenido((std::istreambuf_iterator<char>(archivo)),
-                          std::istreambuf_iterator<char>());
-    if (archivo.bad())
-        throw fallo("No se puede leer", errno);
-    return contenido;
-#endif
+    try {
+        return archivo->LeerTodo();
+    } catch (const std::filesystem::filesystem_error& error) {
+        throw fallo("No se puede leer", error.code().value());
+    }
 }
 
 std::vector<std::string> LineasDeTexto(std::string_view bytes, const PaginaCodigosAnsi& ansi) {

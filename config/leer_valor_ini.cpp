@@ -132,7 +132,7 @@ std::string LeerValorIni(const EntornoConfiguracion& entorno, std::string_view a
     try {
         const std::string archivo = ElegirArchivo(entorno, archivoIni);
         if (!archivo.empty()) {
-            valor = BuscarEnIni(LineasDeTexto(LeerArchivo(archivo), entorno.ansi),
+            valor = BuscarEnIni(LineasDeTexto(LeerArchivo(entorno.sistema, archivo), entorno.ansi),
                                 MayusculasAscii("[" + std::string(seccion) + "]"),
                                 MayusculasAscii(clave));
         }

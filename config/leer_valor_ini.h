@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/entorno.h"
 #include "base/pagina_codigos.h"
 #include "base/registry.h"
 
@@ -15,6 +16,7 @@ struct EntornoConfiguracion {
     const PaginaCodigosAnsi& ansi;     // INI files without a byte-order mark
     std::string directorioWindows;     // the fallback folder for INI files
     std::string nombreBaseEjecutable;  // for an empty INI file name
+    Entorno& sistema;                  // reads the INI file
 };
 
 // One setting: answered from HKEY_CURRENT_USER\Software\Talvenor\<base>\Ini\<section>, seeded

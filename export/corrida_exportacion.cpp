@@ -199,7 +199,8 @@ bool ConstruirYGuardar(const DatosVuelo& vuelo, VistaFilas filas, AvisosExportac
     bool filaObservada = false;
     std::optional<std::string> errorGuardado;
     try {
-        GuardadoImportacion guardado(directorio, kArchivosImportacion, entorno.operaciones);
+        GuardadoImportacion guardado(entorno.sistema, directorio, kArchivosImportacion,
+                                     entorno.esperaBloqueo);
         guardado.Agregar(0, cabecera);
         SalidaEnBloques guias(guardado, 1);
         SalidaEnBloques mercaderias(guardado, 2);
@@ -290,7 +291,8 @@ bool EjecutarExportacion(const DatosVuelo& vuelo, VistaFilas filas, AvisosExport
         return false;
     }
     const ConfiguracionRegional regional = entorno.regional();
-    const auto fecha = ConvertirFecha(vuelo.fecha, regional, entorno.anioActual());
+    const int anioActual = entorno.anioActual ? entorno.anioActual() : entorno.sistema.Ahora().anio;
+    const auto fecha = ConvertirFecha(vuelo.fecha, regional, anioActual);
     if (!fecha) {
         avisos.MensajeError("Formato de fecha incorrecta", {});
         avisos.Fallida("Formato de fecha incorrecta");

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <span>
 #include <string>
 
+#include "base/entorno.h"
 #include "base/fila_guia.h"
 #include "base/pagina_codigos.h"
 #include "base/regional.h"
@@ -48,18 +50,20 @@ class AvisosExportacion {
     virtual void HabilitarComandos(bool /*habilitados*/) {}
 };
 
-// What the run needs of the machine. The members after `ansi` have working defaults; tests
-// replace them.
+// What the run needs of the machine.
 struct EntornoExportacion {
     std::function<std::string()> directorioImportacion;  // looked up when the run needs it
     std::function<ConfiguracionRegional()> regional;
     const PaginaCodigosAnsi& ansi;
+    // The save's files go through it; and "today" when anioActual is not given.
+    Entorno& sistema;
     // Where the user's registry lives when it is a file (Linux), as the store reports it;
     // named by the message for a missing import directory. Empty on Windows.
     std::string almacenRegistro{};
-    // "Today" for the two-digit-year window of the flight date.
-    std::function<int()> anioActual = AnioActualDelSistema;
-    OperacionesArchivo operaciones = {};
+    // "Today" for the two-digit-year window of the flight date: the year of sistema.Ahora()
+    // when empty.
+    std::function<int()> anioActual{};
+    std::chrono::milliseconds esperaBloqueo = kEsperaBloqueo;
 };
 
 // "Procesar": checks the header fields, then builds the three files' lines as it checks the

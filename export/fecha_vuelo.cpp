@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdio>
-#include <ctime>
 
 namespace manifiesto {
 namespace {
@@ -174,35 +173,6 @@ std::string TextoFechaRegional(const FechaVuelo& fecha, const ConfiguracionRegio
 
 std::string TextoFechaArchivo(const FechaVuelo& fecha) {
     return Cifras(fecha.anio, 4) + Cifras(fecha.mes, 2) + Cifras(fecha.dia, 2);
-}
-
-namespace {
-
-std::tm Ahora() {
-    const std::time_t ahora = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &ahora);
-#else
-    localtime_r(&ahora, &local);
-#endif
-    return local;
-}
-
-}  // namespace
-
-FechaVuelo HoyDelSistema() {
-    const std::tm local = Ahora();
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
-
-std::pair<int, int> HoraDelSistema() {
-    const std::tm local = Ahora();
-    return {local.tm_hour, local.tm_min};
-}
-
-int AnioActualDelSistema() {
-    return HoyDelSistema().anio;
 }
 
 }  // namespace manifiesto

@@ -34,11 +34,4 @@ std::string TextoFechaRegional(const FechaVuelo& fecha, const ConfiguracionRegio
 // "yyyyMMdd", as the cargo suite reads it.
 std::string TextoFechaArchivo(const FechaVuelo& fecha);
 
-// Today in the machine's local calendar.
-FechaVuelo HoyDelSistema();
-// The local time of day: hours and minutes.
-std::pair<int, int> HoraDelSistema();
-// The current year of the machine's local calendar.
-int AnioActualDelSistema();
-
 }  // namespace manifiesto

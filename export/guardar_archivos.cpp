@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
@@ -17,8 +16,8 @@ namespace manifiesto {
 namespace fs = std::filesystem;
 namespace {
 
-std::string Motivo(const std::string& ruta, const std::error_code& codigo) {
-    return ruta + ": " + TextoErrorSistema(codigo);
+std::string Motivo(Entorno& sistema, const std::string& ruta, const std::error_code& codigo) {
+    return ruta + ": " + sistema.TextoError(codigo);
 }
 
 std::string SufijoAlAzar() {
@@ -31,9 +30,12 @@ std::string SufijoAlAzar() {
     return sufijo;
 }
 
-void Borrar(const fs::path& ruta) {
-    std::error_code ignorado;
-    fs::remove(ruta, ignorado);
+void Borrar(Entorno& sistema, const fs::path& ruta) noexcept {
+    try {
+        sistema.Borrar(ruta);
+    } catch (...) {
+        // What stays behind the next save removes.
+    }
 }
 
 }  // namespace
@@ -85,17 +87,17 @@ struct GuardadoImportacion::Archivo {
     std::string nombre;
     std::string destino;
     fs::path temporal;
-    std::ofstream flujo;
+    std::unique_ptr<ArchivoEscritura> flujo;
     bool teniaAnterior = false;
 };
 
-GuardadoImportacion::GuardadoImportacion(const std::string& directorio,
+GuardadoImportacion::GuardadoImportacion(Entorno& sistema, const std::string& directorio,
                                          const std::vector<std::string>& nombres,
-                                         OperacionesArchivo operaciones)
-    : directorio_(directorio), operaciones_(std::move(operaciones)) {
-    bloqueo_.emplace(EsperarBloqueo(directorio_, operaciones_));
-    RecuperarBajoBloqueo(directorio_, nombres, operaciones_, bloqueo_->Efectivo());
-    id_ = std::to_string(IdProcesoActual()) + "-" + SufijoAlAzar();
+                                         std::chrono::milliseconds esperaBloqueo)
+    : sistema_(sistema), directorio_(directorio) {
+    bloqueo_ = EsperarBloqueo(sistema_, directorio_, esperaBloqueo);
+    RecuperarBajoBloqueo(sistema_, directorio_, nombres, bloqueo_->Efectivo());
+    id_ = std::to_string(sistema_.IdProceso()) + "-" + SufijoAlAzar();
     const Rutas rutas(directorio_, id_);
     archivos_.resize(nombres.size());
     for (std::size_t i = 0; i < nombres.size(); ++i) {
@@ -112,10 +114,10 @@ GuardadoImportacion::GuardadoImportacion(const std::string& directorio,
             throw ErrorGuardado(a.destino + ": no es un archivo");
     }
     for (auto& a : archivos_) {
-        OlvidarErrorSistema();
-        a.flujo.open(a.temporal, std::ios::binary | std::ios::trunc);
-        if (!a.flujo) {
-            const auto motivo = Motivo(a.destino, UltimoErrorSistema());
+        try {
+            a.flujo = sistema_.CrearArchivo(a.temporal);
+        } catch (const fs::filesystem_error& error) {
+            const auto motivo = Motivo(sistema_, a.destino, error.code());
             Descartar();
             throw ErrorGuardado(motivo);
         }
@@ -129,55 +131,52 @@ GuardadoImportacion::~GuardadoImportacion() {
 
 void GuardadoImportacion::Agregar(std::size_t archivo, std::string_view bytes) {
     Archivo& a = archivos_[archivo];
-    OlvidarErrorSistema();
-    a.flujo.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!a.flujo)
-        throw ErrorGuardado(Motivo(a.destino, UltimoErrorSistema()));
+    try {
+        a.flujo->Escribir(bytes);
+    } catch (const fs::filesystem_error& error) {
+        throw ErrorGuardado(Motivo(sistema_, a.destino, error.code()));
+    }
 }
 
 void GuardadoImportacion::Confirmar() {
     const Rutas rutas(directorio_, id_);
     std::vector<Pieza> piezas;
     for (auto& a : archivos_) {
-        OlvidarErrorSistema();
-        a.flujo.close();
-        if (!a.flujo)
-            throw ErrorGuardado(Motivo(a.destino, UltimoErrorSistema()));
+        try {
+            a.flujo->Cerrar();
+        } catch (const fs::filesystem_error& error) {
+            throw ErrorGuardado(Motivo(sistema_, a.destino, error.code()));
+        }
     }
     // Until the journal is on the disk nothing has been replaced, and a failure only needs
     // the temporary files removed (the destructor does it).
     try {
         for (auto& a : archivos_) {
-            operaciones_.sincronizarArchivo(a.temporal);
+            sistema_.SincronizarArchivo(a.temporal);
             Pieza pieza{a.nombre, false, HuellaDe(Ruta(a.destino)), HuellaDe(a.temporal)};
             pieza.teniaAnterior = a.teniaAnterior = pieza.anterior.has_value();
             piezas.push_back(std::move(pieza));
         }
-        const std::string diario = TextoDiario(piezas);
-        OlvidarErrorSistema();
-        std::ofstream archivo(rutas.Diario(), std::ios::binary | std::ios::trunc);
-        archivo.write(diario.data(), static_cast<std::streamsize>(diario.size()));
-        archivo.close();
-        if (!archivo) {
-            throw fs::filesystem_error("write", rutas.Diario(), UltimoErrorSistema());
-        }
-        operaciones_.sincronizarArchivo(rutas.Diario());
-        operaciones_.sincronizarCarpeta(rutas.Carpeta());
+        const auto diario = sistema_.CrearArchivo(rutas.Diario());
+        diario->Escribir(TextoDiario(piezas));
+        diario->Cerrar();
+        sistema_.SincronizarArchivo(rutas.Diario());
+        sistema_.SincronizarCarpeta(rutas.Carpeta());
     } catch (const fs::filesystem_error& error) {
-        throw ErrorGuardado(Motivo(directorio_, error.code()));
+        throw ErrorGuardado(Motivo(sistema_, directorio_, error.code()));
     }
     std::size_t actual = 0;
     try {
         for (; actual < archivos_.size(); ++actual)
-            Colocar(operaciones_, rutas, {piezas[actual]});
+            Colocar(sistema_, rutas, {piezas[actual]});
     } catch (const fs::filesystem_error& error) {
-        std::string motivo = Motivo(archivos_[actual].destino, error.code());
+        std::string motivo = Motivo(sistema_, archivos_[actual].destino, error.code());
         try {
-            operaciones_.renombrar(rutas.Diario(), rutas.Deshacer());
-            operaciones_.sincronizarCarpeta(rutas.Carpeta());
-            motivo += Restaurar(operaciones_, rutas, piezas);
+            sistema_.Renombrar(rutas.Diario(), rutas.Deshacer());
+            sistema_.SincronizarCarpeta(rutas.Carpeta());
+            motivo += Restaurar(sistema_, rutas, piezas);
         } catch (const std::exception& otro) {
-            motivo += "\nNo se pudo deshacer lo hecho (" + Razon(otro) +
+            motivo += "\nNo se pudo deshacer lo hecho (" + Razon(sistema_, otro) +
                       "); se completará en el próximo guardado.";
         }
         confirmado_ = true;  // the journal says what remains to do
@@ -185,7 +184,7 @@ void GuardadoImportacion::Confirmar() {
     }
     confirmado_ = true;
     try {
-        Limpiar(operaciones_, rutas, piezas);
+        Limpiar(sistema_, rutas, piezas);
     } catch (const std::exception&) {
         // The new files are in place; the journal stays, and the next save removes the
         // earlier files it still lists.
@@ -196,20 +195,19 @@ void GuardadoImportacion::Confirmar() {
 void GuardadoImportacion::Descartar() {
     const Rutas rutas(directorio_, id_);
     for (auto& a : archivos_) {
-        if (a.flujo.is_open())
-            a.flujo.close();
-        Borrar(a.temporal);
+        a.flujo.reset();
+        Borrar(sistema_, a.temporal);
     }
-    Borrar(rutas.Diario());
+    Borrar(sistema_, rutas.Diario());
 }
 
-void GuardarArchivosImportacion(const std::string& directorio,
+void GuardarArchivosImportacion(Entorno& sistema, const std::string& directorio,
                                 std::span<const ArchivoImportacion> archivos,
-                                const OperacionesArchivo& operaciones) {
+                                std::chrono::milliseconds esperaBloqueo) {
     std::vector<std::string> nombres;
     for (const auto& archivo : archivos)
         nombres.push_back(archivo.nombre);
-    GuardadoImportacion guardado(directorio, nombres, operaciones);
+    GuardadoImportacion guardado(sistema, directorio, nombres, esperaBloqueo);
     for (std::size_t i = 0; i < archivos.size(); ++i)
         guardado.Agregar(i, archivos[i].bytes);
     guardado.Confirmar();

@@ -2,14 +2,14 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "base/archivos_duraderos.h"
+#include "base/entorno.h"
 #include "base/error.h"
 #include "base/pagina_codigos.h"
 
@@ -27,21 +27,8 @@ class ErrorGuardado : public Error {
     using Error::Error;
 };
 
-// The file operations of a save, each of which a crash can interrupt; tests replace them.
-// Each throws std::filesystem::filesystem_error when the system refuses.
-struct OperacionesArchivo {
-    std::function<void(const std::filesystem::path& desde, const std::filesystem::path& hacia)>
-        renombrar = RenombrarArchivo;
-    std::function<void(const std::filesystem::path& archivo)> sincronizarArchivo =
-        SincronizarArchivo;
-    std::function<void(const std::filesystem::path& carpeta)> sincronizarCarpeta =
-        SincronizarCarpeta;
-    std::function<void(const std::filesystem::path& archivo)> borrar =
-        [](const std::filesystem::path& archivo) { std::filesystem::remove(archivo); };
-    std::function<bool(long id)> procesoVivo = ProcesoVivo;
-    // How long a save waits for another one into the same folder to end before it gives up.
-    std::chrono::milliseconds esperaBloqueo{5000};
-};
+// How long a save waits for another one into the same folder to end before it gives up.
+inline constexpr std::chrono::milliseconds kEsperaBloqueo{5000};
 
 // The form of the files: every line in the ANSI code page followed by CR LF; UTF-8 with a
 // byte-order mark where the code page is UTF-8. No lines and no mark give no bytes.
@@ -58,7 +45,8 @@ std::string ContenidoArchivo(const std::vector<std::string>& lineas, const Pagin
 // even when the process dies half-way: afterwards the files are all the earlier ones or all
 // the new ones, once the next save or RecuperarGuardados() has run. Saves into one folder take
 // turns, from this machine or others sharing it: a save waits for the one under way, and gives
-// up with ErrorGuardado when it does not end within OperacionesArchivo::esperaBloqueo.
+// up with ErrorGuardado when it does not end within `esperaBloqueo`. Every file operation goes
+// through `sistema`, which must outlive the object.
 //
 // Building: the folder's lock is taken and held until the object goes; what an interrupted
 // save left in the directory is finished or undone, the checks that no folder stands in a
@@ -73,8 +61,9 @@ std::string ContenidoArchivo(const std::vector<std::string>& lineas, const Pagin
 // journal left in the folder that names anything else is refused with ErrorGuardado.
 class GuardadoImportacion {
   public:
-    GuardadoImportacion(const std::string& directorio, const std::vector<std::string>& nombres,
-                        OperacionesArchivo operaciones = {});
+    GuardadoImportacion(Entorno& sistema, const std::string& directorio,
+                        const std::vector<std::string>& nombres,
+                        std::chrono::milliseconds esperaBloqueo = kEsperaBloqueo);
     ~GuardadoImportacion();
     GuardadoImportacion(const GuardadoImportacion&) = delete;
     GuardadoImportacion& operator=(const GuardadoImportacion&) = delete;
@@ -86,11 +75,11 @@ class GuardadoImportacion {
     struct Archivo;
     void Descartar();
 
+    Entorno& sistema_;
     std::string directorio_;
     std::string id_;
     std::vector<Archivo> archivos_;
-    OperacionesArchivo operaciones_;
-    std::optional<BloqueoArchivo> bloqueo_;
+    std::unique_ptr<Bloqueo> bloqueo_;
     bool confirmado_ = false;
 };
 
@@ -100,12 +89,12 @@ class GuardadoImportacion {
 // recovers what it finds. A directory that does not exist holds nothing to do. Throws
 // ErrorGuardado when a save cannot be finished nor undone (its journal then stays for the next
 // try), or when a journal names anything but `nombres`.
-void RecuperarGuardados(const std::string& directorio, const std::vector<std::string>& nombres,
-                        const OperacionesArchivo& operaciones = {});
+void RecuperarGuardados(Entorno& sistema, const std::string& directorio,
+                        const std::vector<std::string>& nombres);
 
 // The same for files whose bytes are at hand.
-void GuardarArchivosImportacion(const std::string& directorio,
+void GuardarArchivosImportacion(Entorno& sistema, const std::string& directorio,
                                 std::span<const ArchivoImportacion> archivos,
-                                const OperacionesArchivo& operaciones = {});
+                                std::chrono::milliseconds esperaBloqueo = kEsperaBloqueo);
 
 }  // namespace manifiesto

@@ -171,36 +171,35 @@ bool Superado(const Rutas& rutas, const std::vector<Pieza>& piezas) {
     return false;
 }
 
-void Colocar(const OperacionesArchivo& op, const Rutas& rutas, const std::vector<Pieza>& piezas) {
+void Colocar(Entorno& sistema, const Rutas& rutas, const std::vector<Pieza>& piezas) {
     for (const auto& p : piezas) {
         if (!EsArchivo(rutas.Temporal(p.nombre)))
             continue;
         if (p.teniaAnterior && Existe(rutas.Destino(p.nombre)) &&
             !Existe(rutas.Anterior(p.nombre))) {
-            op.renombrar(rutas.Destino(p.nombre), rutas.Anterior(p.nombre));
+            sistema.Renombrar(rutas.Destino(p.nombre), rutas.Anterior(p.nombre));
         }
-        op.renombrar(rutas.Temporal(p.nombre), rutas.Destino(p.nombre));
+        sistema.Renombrar(rutas.Temporal(p.nombre), rutas.Destino(p.nombre));
     }
 }
 
-void Limpiar(const OperacionesArchivo& op, const Rutas& rutas, const std::vector<Pieza>& piezas) {
-    op.sincronizarCarpeta(rutas.Carpeta());
+void Limpiar(Entorno& sistema, const Rutas& rutas, const std::vector<Pieza>& piezas) {
+    sistema.SincronizarCarpeta(rutas.Carpeta());
     for (const auto& p : piezas) {
         if (EsArchivo(rutas.Anterior(p.nombre)))
-            op.borrar(rutas.Anterior(p.nombre));
+            sistema.Borrar(rutas.Anterior(p.nombre));
     }
-    op.borrar(rutas.Diario());
-    op.sincronizarCarpeta(rutas.Carpeta());
+    sistema.Borrar(rutas.Diario());
+    sistema.SincronizarCarpeta(rutas.Carpeta());
 }
 
-std::string Razon(const std::exception& error) {
-    if (const auto* sistema = dynamic_cast<const fs::filesystem_error*>(&error))
-        return TextoErrorSistema(sistema->code());
+std::string Razon(Entorno& sistema, const std::exception& error) {
+    if (const auto* archivo = dynamic_cast<const fs::filesystem_error*>(&error))
+        return sistema.TextoError(archivo->code());
     return error.what();
 }
 
-std::string Restaurar(const OperacionesArchivo& op, const Rutas& rutas,
-                      const std::vector<Pieza>& piezas) {
+std::string Restaurar(Entorno& sistema, const Rutas& rutas, const std::vector<Pieza>& piezas) {
     std::string sinRestaurar;
     for (auto p = piezas.rbegin(); p != piezas.rend(); ++p) {
         const fs::path destino = rutas.Destino(p->nombre);
@@ -210,37 +209,39 @@ std::string Restaurar(const OperacionesArchivo& op, const Rutas& rutas,
             if (EsArchivo(temporal)) {
                 // The new file never took its place.
                 if (EsArchivo(anterior))
-                    op.renombrar(anterior, destino);
-                op.borrar(temporal);
+                    sistema.Renombrar(anterior, destino);
+                sistema.Borrar(temporal);
             } else if (EsArchivo(anterior)) {
                 if (Existe(destino))
-                    op.borrar(destino);
-                op.renombrar(anterior, destino);
+                    sistema.Borrar(destino);
+                sistema.Renombrar(anterior, destino);
             } else if (!p->teniaAnterior && Existe(destino)) {
-                op.borrar(destino);
+                sistema.Borrar(destino);
             }
         } catch (const std::exception& error) {
-            sinRestaurar += "\nNo se pudo restaurar " + Texto(destino) + " (" + Razon(error) +
-                            "); su versión anterior quedó en " + Texto(anterior);
+            sinRestaurar += "\nNo se pudo restaurar " + Texto(destino) + " (" +
+                            Razon(sistema, error) + "); su versión anterior quedó en " +
+                            Texto(anterior);
         }
     }
     if (sinRestaurar.empty()) {
-        op.sincronizarCarpeta(rutas.Carpeta());
-        op.borrar(rutas.Deshacer());
-        op.sincronizarCarpeta(rutas.Carpeta());
+        sistema.SincronizarCarpeta(rutas.Carpeta());
+        sistema.Borrar(rutas.Deshacer());
+        sistema.SincronizarCarpeta(rutas.Carpeta());
     }
     return sinRestaurar;
 }
 
-BloqueoArchivo EsperarBloqueo(const std::string& directorio, const OperacionesArchivo& op) {
+std::unique_ptr<Bloqueo> EsperarBloqueo(Entorno& sistema, const std::string& directorio,
+                                        std::chrono::milliseconds espera) {
     const fs::path archivo = Ruta(directorio + kSeparadorRuta + std::string(kNombreBloqueo));
-    const auto limite = std::chrono::steady_clock::now() + op.esperaBloqueo;
+    const auto limite = std::chrono::steady_clock::now() + espera;
     for (;;) {
         try {
-            if (auto bloqueo = BloqueoArchivo::Tomar(archivo))
-                return std::move(*bloqueo);
+            if (auto bloqueo = sistema.TomarBloqueo(archivo))
+                return bloqueo;
         } catch (const fs::filesystem_error& error) {
-            throw ErrorGuardado(Texto(archivo) + ": " + TextoErrorSistema(error.code()));
+            throw ErrorGuardado(Texto(archivo) + ": " + sistema.TextoError(error.code()));
         }
         if (std::chrono::steady_clock::now() >= limite)
             throw ErrorGuardado("Otro guardado en " + directorio +

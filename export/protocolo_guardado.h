@@ -17,12 +17,13 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "base/archivos_duraderos.h"
+#include "base/entorno.h"
 #include "export/guardar_archivos.h"
 
 namespace manifiesto::guardado {
@@ -100,25 +101,25 @@ std::optional<std::vector<Pieza>> LeerDiario(const std::filesystem::path& ruta,
 bool Superado(const Rutas& rutas, const std::vector<Pieza>& piezas);
 
 // Forward from the journal on: the renames not made yet.
-void Colocar(const OperacionesArchivo& op, const Rutas& rutas, const std::vector<Pieza>& piezas);
+void Colocar(Entorno& sistema, const Rutas& rutas, const std::vector<Pieza>& piezas);
 // Once every new file is in place: the earlier ones go, and the journal last.
-void Limpiar(const OperacionesArchivo& op, const Rutas& rutas, const std::vector<Pieza>& piezas);
+void Limpiar(Entorno& sistema, const Rutas& rutas, const std::vector<Pieza>& piezas);
 // Back to the earlier files, from whatever step the save reached; every step can be taken
 // again after a crash. Returns what could not be put back; the journal stays then.
-std::string Restaurar(const OperacionesArchivo& op, const Rutas& rutas,
-                      const std::vector<Pieza>& piezas);
+std::string Restaurar(Entorno& sistema, const Rutas& rutas, const std::vector<Pieza>& piezas);
 
 // The system's reason for an exception, without the path.
-std::string Razon(const std::exception& error);
+std::string Razon(Entorno& sistema, const std::exception& error);
 
-// The lock on the directory's saves, waited for as long as the operations allow. Throws
-// ErrorGuardado when another save still holds it then.
-BloqueoArchivo EsperarBloqueo(const std::string& directorio, const OperacionesArchivo& op);
+// The lock on the directory's saves, waited for as long as `espera`. Throws ErrorGuardado when
+// another save still holds it then. Never nullptr.
+std::unique_ptr<Bloqueo> EsperarBloqueo(Entorno& sistema, const std::string& directorio,
+                                        std::chrono::milliseconds espera);
 
 // What an interrupted save of another process left in the directory, among the given names,
 // finished or undone; `conBloqueo` says whether the caller holds the directory's lock, without
 // which the leftovers of running processes are left alone.
-void RecuperarBajoBloqueo(const std::string& directorio, const std::vector<std::string>& nombres,
-                          const OperacionesArchivo& op, bool conBloqueo);
+void RecuperarBajoBloqueo(Entorno& sistema, const std::string& directorio,
+                          const std::vector<std::string>& nombres, bool conBloqueo);
 
 }  // namespace manifiesto::guardado

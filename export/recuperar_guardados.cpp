@@ -66,33 +66,33 @@ std::map<std::string, Restos> RestosEn(const std::string& directorio,
 
 // Everything of a save that must not be carried out: its new files, the earlier ones it set
 // aside where a file stands in their place again, and its journals.
-void Abandonar(const OperacionesArchivo& op, const Rutas& rutas, const Restos& restos) {
+void Abandonar(Entorno& sistema, const Rutas& rutas, const Restos& restos) {
     for (const auto& nombre : restos.temporales)
         if (EsArchivo(rutas.Temporal(nombre)))
-            op.borrar(rutas.Temporal(nombre));
+            sistema.Borrar(rutas.Temporal(nombre));
     for (const auto& nombre : restos.anteriores) {
         if (!EsArchivo(rutas.Anterior(nombre)))
             continue;
         // With its place empty, the earlier file is the only one there is: it goes back.
         if (Existe(rutas.Destino(nombre)))
-            op.borrar(rutas.Anterior(nombre));
+            sistema.Borrar(rutas.Anterior(nombre));
         else
-            op.renombrar(rutas.Anterior(nombre), rutas.Destino(nombre));
+            sistema.Renombrar(rutas.Anterior(nombre), rutas.Destino(nombre));
     }
     for (const auto& diario : {rutas.Diario(), rutas.Deshacer()})
         if (EsArchivo(diario))
-            op.borrar(diario);
-    op.sincronizarCarpeta(rutas.Carpeta());
+            sistema.Borrar(diario);
+    sistema.SincronizarCarpeta(rutas.Carpeta());
 }
 
-void RecuperarUno(const OperacionesArchivo& op, const Rutas& rutas,
-                  const std::vector<std::string>& nombres, const Restos& restos) {
+void RecuperarUno(Entorno& sistema, const Rutas& rutas, const std::vector<std::string>& nombres,
+                  const Restos& restos) {
     if (restos.diario) {
         if (const auto piezas = LeerDiario(rutas.Diario(), nombres)) {
             if (Superado(rutas, *piezas))
-                return Abandonar(op, rutas, restos);
-            Colocar(op, rutas, *piezas);
-            Limpiar(op, rutas, *piezas);
+                return Abandonar(sistema, rutas, restos);
+            Colocar(sistema, rutas, *piezas);
+            Limpiar(sistema, rutas, *piezas);
             return;
         }
     } else if (restos.deshacer) {
@@ -101,8 +101,8 @@ void RecuperarUno(const OperacionesArchivo& op, const Rutas& rutas,
             throw ErrorGuardado("No se puede leer " + Texto(rutas.Deshacer()) +
                                 ", que dice cómo deshacer un guardado interrumpido");
         if (Superado(rutas, *piezas))
-            return Abandonar(op, rutas, restos);
-        const std::string sinRestaurar = Restaurar(op, rutas, *piezas);
+            return Abandonar(sistema, rutas, restos);
+        const std::string sinRestaurar = Restaurar(sistema, rutas, *piezas);
         if (!sinRestaurar.empty())
             throw ErrorGuardado("No se pudo deshacer un guardado interrumpido en " +
                                 rutas.Directorio() + ":" + sinRestaurar);
@@ -110,44 +110,42 @@ void RecuperarUno(const OperacionesArchivo& op, const Rutas& rutas,
     }
     // Died before its journal was whole, so no file was replaced; or its journal is gone and
     // only what it set aside is left.
-    Abandonar(op, rutas, restos);
+    Abandonar(sistema, rutas, restos);
 }
 
 }  // namespace
 
-void RecuperarBajoBloqueo(const std::string& directorio, const std::vector<std::string>& nombres,
-                          const OperacionesArchivo& op, bool conBloqueo) {
+void RecuperarBajoBloqueo(Entorno& sistema, const std::string& directorio,
+                          const std::vector<std::string>& nombres, bool conBloqueo) {
     for (const auto& [id, restos] : RestosEn(directorio, nombres)) {
         // Under the lock, whatever is left is a dead save's. Without one (a file system that
         // cannot lock), only the process's id can tell, and a save of this process is over.
         const long proceso = std::strtol(id.c_str(), nullptr, 10);
-        if (!conBloqueo && proceso != IdProcesoActual() && op.procesoVivo(proceso))
+        if (!conBloqueo && proceso != sistema.IdProceso() && sistema.ProcesoVivo(proceso))
             continue;
         try {
-            RecuperarUno(op, Rutas(directorio, id), nombres, restos);
+            RecuperarUno(sistema, Rutas(directorio, id), nombres, restos);
         } catch (const fs::filesystem_error& error) {
             throw ErrorGuardado("No se pudo terminar un guardado interrumpido en " + directorio +
                                 ": " + Texto(error.path1()) + ": " +
-                                TextoErrorSistema(error.code()));
+                                sistema.TextoError(error.code()));
         }
     }
 }
 
 }  // namespace guardado
 
-void RecuperarGuardados(const std::string& directorio, const std::vector<std::string>& nombres,
-                        const OperacionesArchivo& operaciones) {
-    OperacionesArchivo sinEspera = operaciones;
-    sinEspera.esperaBloqueo = std::chrono::milliseconds(0);
-    std::optional<BloqueoArchivo> bloqueo;
+void RecuperarGuardados(Entorno& sistema, const std::string& directorio,
+                        const std::vector<std::string>& nombres) {
+    std::unique_ptr<Bloqueo> bloqueo;
     try {
-        bloqueo.emplace(guardado::EsperarBloqueo(directorio, sinEspera));
+        bloqueo = guardado::EsperarBloqueo(sistema, directorio, std::chrono::milliseconds(0));
     } catch (const ErrorGuardado&) {
         // A save under way recovers what it finds itself; anything else in the way the next
         // save reports.
         return;
     }
-    guardado::RecuperarBajoBloqueo(directorio, nombres, operaciones, bloqueo->Efectivo());
+    guardado::RecuperarBajoBloqueo(sistema, directorio, nombres, bloqueo->Efectivo());
 }
 
 }  // namespace manifiesto

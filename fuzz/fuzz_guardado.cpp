@@ -15,6 +15,7 @@
 #include "apoyo/directorio_temporal.h"
 #include "export/corrida_exportacion.h"
 #include "export/guardar_archivos.h"
+#include "platform/entorno_sistema.h"
 
 namespace {
 
@@ -90,16 +91,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tam
         }
     }
 
-    manifiesto::OperacionesArchivo sinEspera;
-    sinEspera.esperaBloqueo = std::chrono::milliseconds(0);
+    static manifiesto::EntornoSistema sistema;
     bool guardado = false;
     try {
-        manifiesto::RecuperarGuardados(importar.string(), manifiesto::kArchivosImportacion,
-                                       sinEspera);
+        manifiesto::RecuperarGuardados(sistema, importar.string(),
+                                       manifiesto::kArchivosImportacion);
     } catch (const manifiesto::ErrorGuardado&) {
     }
     try {
-        manifiesto::GuardarArchivosImportacion(importar.string(), kNuevos, sinEspera);
+        manifiesto::GuardarArchivosImportacion(sistema, importar.string(), kNuevos,
+                                               std::chrono::milliseconds(0));
         guardado = true;
     } catch (const manifiesto::ErrorGuardado&) {
     }

@@ -9,6 +9,7 @@
 #include "base/pagina_codigos.h"
 #include "config/leer_valor_ini.h"
 #include "fuzz/archivo_entrada.h"
+#include "platform/entorno_sistema.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tamano) {
     using namespace manifiesto;
@@ -16,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tam
     static const auto ansi = PaginaWindows1252();
     const std::string& ruta = archivo.Escribir(datos, tamano);
     RegistroEnMemoria registro;
-    const EntornoConfiguracion entorno{registro, *ansi, "", "manifiesto"};
+    static EntornoSistema sistema;
+    const EntornoConfiguracion entorno{registro, *ansi, "", "manifiesto", sistema};
     const std::string valor = LeerValorIni(entorno, ruta, "VAN", "IMPORTAR");
     const ValorRegistro guardado = registro.Valor(
         RaizRegistro::UsuarioActual,

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "base/archivos_duraderos.h"
+#include "platform/archivos_duraderos.h"
 
 namespace manifiesto {
 namespace fs = std::filesystem;

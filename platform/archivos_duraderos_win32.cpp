@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "base/archivos_duraderos.h"
+#include "platform/archivos_duraderos.h"
 
 namespace manifiesto {
 namespace fs = std::filesystem;

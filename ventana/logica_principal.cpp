@@ -323,7 +323,7 @@ std::string LogicaPrincipal::DirectorioImportacion() const {
     const std::unique_ptr<Registry> registro = servicios_.registro();
     const std::unique_ptr<PaginaCodigosAnsi> ansi = servicios_.paginaCodigos();
     const EntornoConfiguracion entorno{*registro, *ansi, servicios_.directorioWindows(),
-                                       servicios_.nombreBaseEjecutable()};
+                                       servicios_.nombreBaseEjecutable(), *servicios_.sistema};
     return ::manifiesto::DirectorioImportacion(entorno);
 }
 
@@ -349,7 +349,7 @@ void LogicaPrincipal::FormCreate() {
         // A save cut short by a crash or a power cut is finished or undone before the user, or
         // the suite, looks at the files.
         if (!directorio.empty())
-            RecuperarGuardados(directorio, kArchivosImportacion);
+            RecuperarGuardados(*servicios_.sistema, directorio, kArchivosImportacion);
     });
 }
 
@@ -498,6 +498,7 @@ void LogicaPrincipal::btnProcesarClick() {
                 },
             .regional = servicios_.regional,
             .ansi = *ansi,
+            .sistema = *servicios_.sistema,
             .almacenRegistro = servicios_.registro()->UbicacionUsuario(),
             .anioActual = [this] { return servicios_.hoy().anio; },
         };

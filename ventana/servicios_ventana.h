@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/clave_secreta.h"
+#include "base/entorno.h"
 #include "base/fila_guia.h"
 #include "base/pagina_codigos.h"
 #include "base/regional.h"
@@ -23,6 +24,8 @@ namespace manifiesto {
 // wires the real ones at start-up; the tests give an in-memory registry, fixed settings, a
 // fixed day and recorders. Each call is made afresh when it is needed.
 struct ServiciosVentana {
+    // The machine the saves go to; never null once wired.
+    std::shared_ptr<Entorno> sistema;
     std::function<std::unique_ptr<Registry>()> registro;
     std::function<std::unique_ptr<PaginaCodigosAnsi>()> paginaCodigos;
     std::function<std::string()> directorioWindows;

@@ -22,8 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "base/archivos_duraderos.h"
+#include "base/entorno_envoltorio.h"
 #include "export/corrida_exportacion.h"
+#include "platform/entorno_sistema.h"
 
 namespace {
 
@@ -111,19 +112,26 @@ int main(int argc, char** argv) {
     const fs::path copias = base / "copias";
     fs::create_directories(exportados);
     fs::create_directories(copias);
-    const auto ansi = manifiesto::PaginaCodigosDelSistema();
+    manifiesto::EntornoSistema sistema;
+    // The same machine without the waits for the disk, to time what the program itself does.
+    struct SinSincronizar : manifiesto::EntornoEnvoltorio {
+        using EntornoEnvoltorio::EntornoEnvoltorio;
+        void SincronizarArchivo(const fs::path&) override {}
+        void SincronizarCarpeta(const fs::path&) override {}
+    } rapido(sistema);
+    const auto ansi = sistema.PaginaCodigos();
     manifiesto::EntornoExportacion durable{
         .directorioImportacion = [&] { return exportados.string(); },
         .regional = [] { return manifiesto::ConfiguracionRegional{}; },
         .ansi = *ansi,
+        .sistema = sistema,
     };
     manifiesto::EntornoExportacion sinSincronizar{
         .directorioImportacion = [&] { return exportados.string(); },
         .regional = [] { return manifiesto::ConfiguracionRegional{}; },
         .ansi = *ansi,
+        .sistema = rapido,
     };
-    sinSincronizar.operaciones.sincronizarArchivo = [](const fs::path&) {};
-    sinSincronizar.operaciones.sincronizarCarpeta = [](const fs::path&) {};
     const manifiesto::DatosVuelo vuelo{"XX1234", "15/01/2024", 0, "CL SCL"};
     AvisosQueTerminan avisos;
     manifiesto::EjecutarExportacion(vuelo, lista, avisos, sinSincronizar);
@@ -141,10 +149,10 @@ int main(int argc, char** argv) {
             archivo.write(bytes[i].data(), static_cast<std::streamsize>(bytes[i].size()));
             archivo.close();
             if (sincronizar)
-                manifiesto::SincronizarArchivo(copias / nombres[i]);
+                sistema.SincronizarArchivo(copias / nombres[i]);
         }
         if (sincronizar)
-            manifiesto::SincronizarCarpeta(copias);
+            sistema.SincronizarCarpeta(copias);
     };
 
     // What no export can do without: copying every ticked row's texts out of the list.

@@ -7,11 +7,13 @@
 
 #include "apoyo/registro_memoria.h"
 #include "base/pagina_codigos.h"
+#include "platform/entorno_sistema.h"
 #include "ventana/servicios_ventana.h"
 
 namespace manifiesto::prueba {
 
-// The window's services as the tests and benchmarks give them: `registro` lent for each call,
+// The window's services as the tests and benchmarks give them: the real machine for the saves,
+// `registro` lent for each call,
 // Windows-1252, the program's name, default regional settings, 5 March 2026 at 14:05, a
 // Windows directory with no INI file in it, a read that finds nothing and an export that writes
 // nothing. Each caller changes what it looks at. Header only: whoever includes it links the
@@ -19,6 +21,7 @@ namespace manifiesto::prueba {
 inline ServiciosVentana ServiciosDePrueba(RegistroEnMemoria& registro,
                                           std::string directorioWindows) {
     ServiciosVentana s;
+    s.sistema = std::make_shared<EntornoSistema>();
     s.registro = [&registro] { return std::make_unique<RegistroPrestado>(registro); };
     s.paginaCodigos = [] { return PaginaWindows1252(); };
     s.directorioWindows = [directorio = std::move(directorioWindows)] { return directorio; };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "apoyo/directorio_temporal.h"
+#include "apoyo/sistema_real.h"
 #include "base/error.h"
 #include "base/pagina_codigos.h"
 #include "bytes.h"
@@ -59,7 +60,7 @@ TEST(LeerArchivo, UnArchivoQueNoSeAbreDiceCual) {
     DirectorioTemporal dir;
     const std::string ruta = (dir.Ruta() / "falta.ini").string();
     try {
-        LeerArchivo(ruta);
+        LeerArchivo(prueba::SistemaReal(), ruta);
         FAIL() << "sin error";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("No se puede abrir el archivo \"" + ruta + "\""),

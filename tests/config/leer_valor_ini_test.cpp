@@ -11,6 +11,7 @@
 #include "apoyo/archivo_bloqueado.h"
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/registro_memoria.h"
+#include "apoyo/sistema_real.h"
 #include "base/error.h"
 #include "base/pagina_codigos.h"
 #include "base/sistema.h"
@@ -33,7 +34,8 @@ class LeerValorIniTest : public ::testing::Test {
 
     std::string Leer(std::string_view archivo = "DOMIRA.INI", std::string_view seccion = "VAN",
                      std::string_view clave = "IMPORTAR") {
-        const EntornoConfiguracion entorno{registro_, *ansi_, windows_.Texto(), "manifiesto"};
+        const EntornoConfiguracion entorno{registro_, *ansi_, windows_.Texto(), "manifiesto",
+                                           prueba::SistemaReal()};
         return LeerValorIni(entorno, archivo, seccion, clave);
     }
     ValorRegistro EnRegistro(std::string_view clave = "IMPORTAR",
@@ -181,7 +183,7 @@ TEST_F(LeerValorIniTest, SinNombreDeArchivoUsaElDelEjecutable) {
 }
 
 TEST_F(LeerValorIniTest, SinDirectorioDeWindowsSoloSeMiraElActual) {
-    const EntornoConfiguracion entorno{registro_, *ansi_, "", "manifiesto"};
+    const EntornoConfiguracion entorno{registro_, *ansi_, "", "manifiesto", prueba::SistemaReal()};
     EXPECT_EQ(LeerValorIni(entorno, "DOMIRA.INI", "VAN", "IMPORTAR"), "");
     actual_.Escribir("DOMIRA.INI", "[VAN]\nIMPORTAR=a\n");
     EXPECT_EQ(LeerValorIni(entorno, "DOMIRA.INI", "VAN", "IMPORTAR"), "a");
@@ -270,7 +272,8 @@ TEST_F(LeerValorIniTest, UnaConsultaEscribeElRegistroUnaVezComoMucho) {
         if (c.ini)
             actual_.Escribir("DOMIRA.INI", *c.ini);
         RegistroQueCuenta registro(registro_);
-        const EntornoConfiguracion entorno{registro, *ansi_, windows_.Texto(), "manifiesto"};
+        const EntornoConfiguracion entorno{registro, *ansi_, windows_.Texto(), "manifiesto",
+                                           prueba::SistemaReal()};
         EXPECT_EQ(LeerValorIni(entorno, "DOMIRA.INI", "VAN", "IMPORTAR"), c.resultado) << c.nombre;
         EXPECT_EQ(registro.Escrituras(), c.escrituras) << c.nombre;
         EXPECT_EQ(EnRegistro().tipo, ValorRegistro::Tipo::Texto) << c.nombre;
@@ -284,7 +287,8 @@ TEST_F(LeerValorIniTest, UnIniIlegibleLlegaAlLlamadorConLaClaveCerrada) {
     // open.
     const auto consultar = [&] {
         RegistroQueCuenta registro(registro_);
-        const EntornoConfiguracion entorno{registro, *ansi_, windows_.Texto(), "manifiesto"};
+        const EntornoConfiguracion entorno{registro, *ansi_, windows_.Texto(), "manifiesto",
+                                           prueba::SistemaReal()};
         try {
             LeerValorIni(entorno, "DOMIRA.INI", "VAN", "IMPORTAR");
         } catch (const Error& e) {

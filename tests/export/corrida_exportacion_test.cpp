@@ -7,7 +7,8 @@
 
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/filas.h"
-#include "base/sistema.h"
+#include "apoyo/sistema_real.h"
+#include "base/entorno_envoltorio.h"
 #include "export/pagina_utf8.h"
 
 namespace manifiesto {
@@ -77,10 +78,11 @@ class CorridaExportacion : public testing::Test {
     std::string directorio = dir.Texto();
     VentanaDePrueba ventana;
 
-    EntornoExportacion Entorno() {
+    EntornoExportacion Entorno(manifiesto::Entorno& sistema = prueba::SistemaReal()) {
         EntornoExportacion entorno{.directorioImportacion = [this] { return directorio; },
                                    .regional = [this] { return regional; },
-                                   .ansi = *ansi};
+                                   .ansi = *ansi,
+                                   .sistema = sistema};
         entorno.almacenRegistro = "/home/u/.config/Talvenor/registry.reg";
         entorno.anioActual = [] { return 2024; };
         return entorno;
@@ -227,7 +229,8 @@ TEST_F(CorridaExportacion, PaginaUtf8ConMarcaAunSinLineas) {
     auto entorno = Entorno();
     EntornoExportacion conUtf8{.directorioImportacion = entorno.directorioImportacion,
                                .regional = entorno.regional,
-                               .ansi = utf8};
+                               .ansi = utf8,
+                               .sistema = entorno.sistema};
     EXPECT_TRUE(Ejecutar(conUtf8));
     EXPECT_TRUE(
         dir.Leer("Manifest.txt")
@@ -461,21 +464,23 @@ TEST_F(CorridaExportacion, DirectorioInexistente) {
 TEST_F(CorridaExportacion, FalloAlGuardarBLtxtDejaLosTresAnteriores) {
     EscribirAnteriores();
     ventana.AgregarEjemplo();
-    auto entorno = Entorno();
     // The new BL.txt cannot take its place once the new Manifest.txt has taken its own.
-    entorno.operaciones.renombrar = [](const fs::path& desde, const fs::path& hacia) {
-        if (hacia.filename() == "BL.txt" && desde.extension() == ".nuevo")
-            throw fs::filesystem_error("rename", desde, hacia,
-                                       std::make_error_code(std::errc::permission_denied));
-        fs::rename(desde, hacia);
-    };
-    EXPECT_FALSE(Ejecutar(entorno));
+    struct BLSinLugar : EntornoEnvoltorio {
+        using EntornoEnvoltorio::EntornoEnvoltorio;
+        void Renombrar(const fs::path& desde, const fs::path& hacia) override {
+            if (hacia.filename() == "BL.txt" && desde.extension() == ".nuevo")
+                throw fs::filesystem_error("rename", desde, hacia,
+                                           std::make_error_code(std::errc::permission_denied));
+            EntornoEnvoltorio::Renombrar(desde, hacia);
+        }
+    } sistema(prueba::SistemaReal());
+    EXPECT_FALSE(Ejecutar(Entorno(sistema)));
     ASSERT_EQ(ventana.Mensajes().size(), 1u);
     EXPECT_EQ(
         ventana.Mensajes()[0],
         "Se genero un error al intentar salvar los archivo, es necesario volver a procesar.\n" +
             (fs::path(directorio) / "BL.txt").string() + ": " +
-            TextoErrorSistema(std::make_error_code(std::errc::permission_denied)));
+            prueba::SistemaReal().TextoError(std::make_error_code(std::errc::permission_denied)));
     EXPECT_EQ(ventana.hechos.back(), "comandos si");
     EXPECT_EQ(ventana.barra.back(), 0);
     EsperarAnterioresIntactos();
@@ -511,7 +516,8 @@ TEST_F(CorridaExportacion, UnErrorAlArmarLasLineasRehabilitaLosBotonesSinDejarAr
     auto entorno = Entorno();
     EntornoExportacion conFalla{.directorioImportacion = entorno.directorioImportacion,
                                 .regional = entorno.regional,
-                                .ansi = rota};
+                                .ansi = rota,
+                                .sistema = entorno.sistema};
     EXPECT_THROW(Ejecutar(conFalla), Error);
     EXPECT_EQ(ventana.hechos, kBotonesIdaYVuelta);
     EXPECT_EQ(ventana.barra.back(), 0);

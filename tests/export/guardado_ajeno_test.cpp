@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "apoyo/directorio_temporal.h"
+#include "apoyo/sistema_real.h"
+#include "base/entorno_envoltorio.h"
 #include "export/corrida_exportacion.h"
 #include "export/guardar_archivos.h"
 
@@ -88,9 +90,9 @@ TEST_P(DiarioPlantado, SeRehusaYNadaFueraDeLosTresSeToca) {
     for (int vez = 0; vez < 2; ++vez) {
         try {
             if (vez == 0)
-                RecuperarGuardados(c.Importar(), kArchivosImportacion);
+                RecuperarGuardados(prueba::SistemaReal(), c.Importar(), kArchivosImportacion);
             else
-                GuardarArchivosImportacion(c.Importar(), Nuevos());
+                GuardarArchivosImportacion(prueba::SistemaReal(), c.Importar(), Nuevos());
             ADD_FAILURE() << GetParam().que << ": the journal should be refused";
         } catch (const ErrorGuardado& error) {
             const std::string texto = error.what();
@@ -160,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DiarioPlantado, UnoEnormeNoSeLee) {
     const Carpetas c;
     c.Escribir(std::string(kId) + ".diario", Diario("0 BL.txt") + std::string(8 << 20, 'x'));
-    EXPECT_THROW(RecuperarGuardados(c.Importar(), kArchivosImportacion), ErrorGuardado);
+    EXPECT_THROW(RecuperarGuardados(prueba::SistemaReal(), c.Importar(), kArchivosImportacion),
+                 ErrorGuardado);
     c.VictimaIntacta();
 }
 
@@ -170,14 +173,16 @@ TEST(DiarioPlantado, EnlacesYDispositivosNoSeSiguen) {
         // The journal itself a link to the victim: not read, not removed through.
         const Carpetas c;
         fs::create_symlink(c.victima, c.importar / (std::string(kId) + ".diario"));
-        EXPECT_THROW(GuardarArchivosImportacion(c.Importar(), Nuevos()), ErrorGuardado);
+        EXPECT_THROW(GuardarArchivosImportacion(prueba::SistemaReal(), c.Importar(), Nuevos()),
+                     ErrorGuardado);
         c.VictimaIntacta();
     }
     {
         // A FIFO would keep a reading waiting forever.
         const Carpetas c;
         ASSERT_EQ(mkfifo((c.importar / (std::string(kId) + ".deshacer")).c_str(), 0600), 0);
-        EXPECT_THROW(RecuperarGuardados(c.Importar(), kArchivosImportacion), ErrorGuardado);
+        EXPECT_THROW(RecuperarGuardados(prueba::SistemaReal(), c.Importar(), kArchivosImportacion),
+                     ErrorGuardado);
         c.VictimaIntacta();
     }
     {
@@ -186,7 +191,7 @@ TEST(DiarioPlantado, EnlacesYDispositivosNoSeSiguen) {
         const Carpetas c;
         c.Escribir(std::string(kId) + ".diario", Diario("1 Manifest.txt"));
         fs::create_symlink(c.victima, c.importar / ".Manifest.txt.999999-aaaaaaaaaaaa.nuevo");
-        GuardarArchivosImportacion(c.Importar(), Nuevos());
+        GuardarArchivosImportacion(prueba::SistemaReal(), c.Importar(), Nuevos());
         c.VictimaIntacta();
         EXPECT_EQ(c.Leer(c.importar / "Manifest.txt"), "nuevo Manifest");
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.importar / "Manifest.txt")));
@@ -197,12 +202,14 @@ TEST(DiarioPlantado, EnlacesYDispositivosNoSeSiguen) {
         const Carpetas c;
         fs::remove(c.importar / "BL.txt");
         fs::create_symlink(c.victima, c.importar / "BL.txt");
-        GuardarArchivosImportacion(c.Importar(), Nuevos());
+        GuardarArchivosImportacion(prueba::SistemaReal(), c.Importar(), Nuevos());
         c.VictimaIntacta();
         EXPECT_EQ(c.Leer(c.importar / "BL.txt"), "nuevo BL");
 
         fs::create_symlink(c.victima, c.importar / ".guardado.bloqueo");
-        EXPECT_THROW(GuardarArchivosImportacion(c.Importar(), Nuevos("otro")), ErrorGuardado);
+        EXPECT_THROW(
+            GuardarArchivosImportacion(prueba::SistemaReal(), c.Importar(), Nuevos("otro")),
+            ErrorGuardado);
         c.VictimaIntacta();
         EXPECT_EQ(c.Leer(c.importar / "BL.txt"), "nuevo BL");
     }
@@ -216,7 +223,7 @@ TEST(RecuperarGuardados, UnAnteriorSinDiarioNoQuedaParaSiempre) {
     fs::remove(c.importar / "Manifest.txt");
     c.Escribir(".Manifest.txt.12-0123456789ab.anterior", "apartado M");
     c.Escribir(".BL.txt.12-0123456789ab.anterior", "apartado BL");
-    RecuperarGuardados(c.Importar(), kArchivosImportacion);
+    RecuperarGuardados(prueba::SistemaReal(), c.Importar(), kArchivosImportacion);
     std::set<std::string> nombres;
     for (const auto& e : fs::directory_iterator(c.importar))
         nombres.insert(e.path().filename().string());
@@ -231,17 +238,19 @@ TEST(RecuperarGuardados, UnAnteriorSinDiarioNoQuedaParaSiempre) {
 TEST(GuardadosALaVez, NuncaMezclan) {
     for (int intento = 0; intento < 6; ++intento) {
         const Carpetas c;
-        OperacionesArchivo lentas;
-        lentas.renombrar = [](const fs::path& desde, const fs::path& hacia) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            RenombrarArchivo(desde, hacia);
-        };
+        struct Lento : EntornoEnvoltorio {
+            using EntornoEnvoltorio::EntornoEnvoltorio;
+            void Renombrar(const fs::path& desde, const fs::path& hacia) override {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                EntornoEnvoltorio::Renombrar(desde, hacia);
+            }
+        } lentas(prueba::SistemaReal());
         std::atomic<int> exitos = 0;
         std::vector<std::thread> hilos;
         for (const std::string marca : {"A", "B"}) {
             hilos.emplace_back([&, marca] {
                 try {
-                    GuardarArchivosImportacion(c.Importar(), Nuevos(marca), lentas);
+                    GuardarArchivosImportacion(lentas, c.Importar(), Nuevos(marca));
                     ++exitos;
                 } catch (const std::exception& error) {
                     ADD_FAILURE() << error.what();

@@ -10,10 +10,13 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 
 #include "apoyo/directorio_temporal.h"
+#include "apoyo/sistema_real.h"
+#include "base/entorno_envoltorio.h"
 #include "export/corrida_exportacion.h"
 #include "export/guardar_archivos.h"
 
@@ -94,33 +97,42 @@ std::optional<Muerte> GuardarYMorir(const DirectorioTemporal& dir, int k, int fa
                     pause();  // until the parent's SIGKILL
             }
         };
-        OperacionesArchivo op;
-        int intentos = 0;
-        op.renombrar = [&](const fs::path& desde, const fs::path& hacia) {
-            paso();
-            if (++intentos == fallar) {
-                throw fs::filesystem_error(
-                    "rename", desde, hacia,
-                    std::make_error_code(std::errc::device_or_resource_busy));
+        // Every operation on the disk is a step; the rename numbered `fallar` fails.
+        struct Moribundo : EntornoEnvoltorio {
+            using EntornoEnvoltorio::EntornoEnvoltorio;
+            std::function<void()> paso;
+            Muerte* hecho = nullptr;
+            int fallar = 0;
+            int intentos = 0;
+            void Renombrar(const fs::path& desde, const fs::path& hacia) override {
+                paso();
+                if (++intentos == fallar) {
+                    throw fs::filesystem_error(
+                        "rename", desde, hacia,
+                        std::make_error_code(std::errc::device_or_resource_busy));
+                }
+                EntornoEnvoltorio::Renombrar(desde, hacia);
+                ++hecho->renombres;
+                hecho->deshaciendo = hecho->deshaciendo || hacia.string().ends_with(".deshacer");
             }
-            RenombrarArchivo(desde, hacia);
-            ++hecho.renombres;
-            hecho.deshaciendo = hecho.deshaciendo || hacia.string().ends_with(".deshacer");
-        };
-        op.borrar = [&](const fs::path& archivo) {
-            paso();
-            fs::remove(archivo);
-        };
-        op.sincronizarArchivo = [&](const fs::path& archivo) {
-            paso();
-            SincronizarArchivo(archivo);
-        };
-        op.sincronizarCarpeta = [&](const fs::path& carpeta) {
-            paso();
-            SincronizarCarpeta(carpeta);
-        };
+            void Borrar(const fs::path& archivo) override {
+                paso();
+                EntornoEnvoltorio::Borrar(archivo);
+            }
+            void SincronizarArchivo(const fs::path& archivo) override {
+                paso();
+                EntornoEnvoltorio::SincronizarArchivo(archivo);
+            }
+            void SincronizarCarpeta(const fs::path& carpeta) override {
+                paso();
+                EntornoEnvoltorio::SincronizarCarpeta(carpeta);
+            }
+        } sistema(prueba::SistemaReal());
+        sistema.paso = paso;
+        sistema.hecho = &hecho;
+        sistema.fallar = fallar;
         try {
-            GuardarArchivosImportacion(dir.Texto(), Nuevos(), op);
+            GuardarArchivosImportacion(sistema, dir.Texto(), Nuevos());
         } catch (const ErrorGuardado&) {
         }
         _exit(0);
@@ -165,13 +177,13 @@ TEST_P(MuerteDuranteElGuardado, LaRecuperacionDejaTodoViejoOTodoNuevo) {
             // whole set with its own.
             const std::array<ArchivoImportacion, 3> otros = {
                 {{"Manifest.txt", "otro M"}, {"BL.txt", "otro B"}, {"BLLine.txt", "otro L"}}};
-            GuardarArchivosImportacion(dir.Texto(), otros);
+            GuardarArchivosImportacion(prueba::SistemaReal(), dir.Texto(), otros);
             EXPECT_EQ(dir.Nombres(), kTres) << "paso " << k;
             for (const auto& a : otros)
                 EXPECT_EQ(dir.Leer(a.nombre), a.bytes) << "paso " << k;
             continue;
         }
-        RecuperarGuardados(dir.Texto(), kArchivosImportacion);
+        RecuperarGuardados(prueba::SistemaReal(), dir.Texto(), kArchivosImportacion);
         const Estado estado = Contenido(dir);
         const Estado anterior = caso.conAnteriores ? Estado::Anteriores : Estado::Ninguno;
         if (muerte->deshaciendo) {
@@ -214,9 +226,11 @@ void DejarGuardadoAMedias(const DirectorioTemporal& dir) {
 TEST(RecuperarGuardados, UnDiarioSeTerminaAunqueSuProcesoParezcaVivo) {
     const DirectorioTemporal dir;
     DejarGuardadoAMedias(dir);
-    OperacionesArchivo op;
-    op.procesoVivo = [](long) { return true; };
-    RecuperarGuardados(dir.Texto(), kArchivosImportacion, op);
+    struct TodosVivos : EntornoEnvoltorio {
+        using EntornoEnvoltorio::EntornoEnvoltorio;
+        bool ProcesoVivo(long) override { return true; }
+    } sistema(prueba::SistemaReal());
+    RecuperarGuardados(sistema, dir.Texto(), kArchivosImportacion);
     EXPECT_EQ(Contenido(dir), Estado::Nuevos) << Listado(dir);
 }
 
@@ -232,7 +246,7 @@ TEST(RecuperarGuardados, UnDiarioSuperadoPorOtroGuardadoNoSeRepite) {
         fs::remove(dir.Ruta() / nombre);
         dir.Escribir(nombre, bytes);
     }
-    RecuperarGuardados(dir.Texto(), kArchivosImportacion);
+    RecuperarGuardados(prueba::SistemaReal(), dir.Texto(), kArchivosImportacion);
     EXPECT_EQ(dir.Nombres(), kTres) << Listado(dir);
     for (const auto& [nombre, bytes] : masNuevos)
         EXPECT_EQ(dir.Leer(nombre), bytes);
@@ -253,7 +267,7 @@ TEST(RecuperarGuardados, LoDeUnGuardadoEnCursoEnOtroProcesoNoSeToca) {
     ASSERT_EQ(pipe(tubo), 0);
     const pid_t hijo = fork();
     if (hijo == 0) {
-        auto bloqueo = BloqueoArchivo::Tomar(dir.Ruta() / ".guardado.bloqueo");
+        auto bloqueo = prueba::SistemaReal().TomarBloqueo(dir.Ruta() / ".guardado.bloqueo");
         const char listo = bloqueo && bloqueo->Efectivo() ? 's' : 'n';
         if (write(tubo[1], &listo, 1) != 1)
             _exit(3);
@@ -263,13 +277,12 @@ TEST(RecuperarGuardados, LoDeUnGuardadoEnCursoEnOtroProcesoNoSeToca) {
     char listo = 0;
     ASSERT_EQ(read(tubo[0], &listo, 1), 1);
     ASSERT_EQ(listo, 's');
-    RecuperarGuardados(dir.Texto(), kArchivosImportacion);
+    RecuperarGuardados(prueba::SistemaReal(), dir.Texto(), kArchivosImportacion);
     EXPECT_EQ(sinBloqueo(), antes) << Listado(dir);
 
-    OperacionesArchivo op;
-    op.esperaBloqueo = std::chrono::milliseconds(100);
     try {
-        GuardarArchivosImportacion(dir.Texto(), Nuevos(), op);
+        GuardarArchivosImportacion(prueba::SistemaReal(), dir.Texto(), Nuevos(),
+                                   std::chrono::milliseconds(100));
         ADD_FAILURE() << "the save should wait, then give up";
     } catch (const ErrorGuardado& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -283,7 +296,7 @@ TEST(RecuperarGuardados, LoDeUnGuardadoEnCursoEnOtroProcesoNoSeToca) {
     waitpid(hijo, nullptr, 0);
     close(tubo[0]);
     close(tubo[1]);
-    GuardarArchivosImportacion(dir.Texto(), Nuevos());
+    GuardarArchivosImportacion(prueba::SistemaReal(), dir.Texto(), Nuevos());
     EXPECT_EQ(Contenido(dir), Estado::Nuevos) << Listado(dir);
 }
 
@@ -297,14 +310,14 @@ TEST(RecuperarGuardados, LoDeUnGuardadoEnCursoNoSeToca) {
     dir.Escribir(".guardado.4242-0123456789ab.diario",
                  "guardado de manifiesto\n1 Manifest.txt\nfin\n");
     {
-        auto bloqueo = BloqueoArchivo::Tomar(dir.Ruta() / ".guardado.bloqueo");
+        auto bloqueo = prueba::SistemaReal().TomarBloqueo(dir.Ruta() / ".guardado.bloqueo");
         ASSERT_TRUE(bloqueo && bloqueo->Efectivo());
         const auto antes = dir.Nombres();
-        RecuperarGuardados(dir.Texto(), kArchivosImportacion);
+        RecuperarGuardados(prueba::SistemaReal(), dir.Texto(), kArchivosImportacion);
         EXPECT_EQ(dir.Nombres(), antes);
         EXPECT_EQ(dir.Leer("Manifest.txt"), "viejo Manifest");
     }
-    RecuperarGuardados(dir.Texto(), kArchivosImportacion);
+    RecuperarGuardados(prueba::SistemaReal(), dir.Texto(), kArchivosImportacion);
     EXPECT_EQ(dir.Nombres(), kTres);
     EXPECT_EQ(dir.Leer("Manifest.txt"), "de otro");
 }
@@ -318,7 +331,7 @@ TEST(RecuperarGuardados, SoloBorraLoQueLlevaSuNombre) {
     for (const auto& nombre : ajenos)
         dir.Escribir(nombre, "ajeno");
     dir.Escribir(".BL.txt.77-0123456789ab.nuevo", "huerfano");
-    RecuperarGuardados(dir.Texto(), kArchivosImportacion);
+    RecuperarGuardados(prueba::SistemaReal(), dir.Texto(), kArchivosImportacion);
     auto esperado = kTres;
     esperado.insert(ajenos.begin(), ajenos.end());
     EXPECT_EQ(dir.Nombres(), esperado);

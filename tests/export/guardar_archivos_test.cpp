@@ -5,7 +5,8 @@
 #include <array>
 
 #include "apoyo/directorio_temporal.h"
-#include "base/sistema.h"
+#include "apoyo/sistema_real.h"
+#include "base/entorno_envoltorio.h"
 #include "export/pagina_utf8.h"
 
 namespace manifiesto {
@@ -37,7 +38,7 @@ TEST(ContenidoArchivo, Utf8ConMarcaDondeLaPaginaEsUtf8) {
 
 TEST(GuardarArchivos, EscribeLosTresYNadaMas) {
     const DirectorioTemporal dir;
-    GuardarArchivosImportacion(dir.Texto(), Archivos());
+    GuardarArchivosImportacion(prueba::SistemaReal(), dir.Texto(), Archivos());
     EXPECT_EQ(dir.Nombres(), (std::set<std::string>{"BL.txt", "BLLine.txt", "Manifest.txt"}));
     EXPECT_EQ(dir.Leer("Manifest.txt"), "\"M\"\r\n");
     EXPECT_EQ(dir.Leer("BL.txt"), "\"B1\"\r\n\"B\xD1\"\r\n");
@@ -48,7 +49,7 @@ TEST(GuardarArchivos, ReemplazaLosAnterioresEnteros) {
     const DirectorioTemporal dir;
     for (const char* nombre : {"Manifest.txt", "BL.txt", "BLLine.txt"})
         dir.Escribir(nombre, std::string(10000, 'x'));
-    GuardarArchivosImportacion(dir.Texto(), Archivos());
+    GuardarArchivosImportacion(prueba::SistemaReal(), dir.Texto(), Archivos());
     EXPECT_EQ(dir.Nombres().size(), 3u);
     EXPECT_EQ(dir.Leer("Manifest.txt"), "\"M\"\r\n");
     EXPECT_EQ(dir.Leer("BLLine.txt"), "");
@@ -75,26 +76,31 @@ class FalloAlReemplazar : public testing::TestWithParam<int> {};
 TEST_P(FalloAlReemplazar, DejaLosArchivosAnterioresComoEstaban) {
     const DirectorioTemporal dir;
     EscribirAnteriores(dir);
-    int llamada = 0;
-    OperacionesArchivo operaciones;
-    operaciones.renombrar = [&](const fs::path& desde, const fs::path& hacia) {
-        if (++llamada == GetParam())
-            throw fs::filesystem_error("rename", desde, hacia,
-                                       std::make_error_code(std::errc::device_or_resource_busy));
-        fs::rename(desde, hacia);
-    };
+    struct RenombreQueFalla : EntornoEnvoltorio {
+        using EntornoEnvoltorio::EntornoEnvoltorio;
+        int llamada = 0;
+        int fallar = 0;
+        void Renombrar(const fs::path& desde, const fs::path& hacia) override {
+            if (++llamada == fallar)
+                throw fs::filesystem_error(
+                    "rename", desde, hacia,
+                    std::make_error_code(std::errc::device_or_resource_busy));
+            EntornoEnvoltorio::Renombrar(desde, hacia);
+        }
+    } sistema(prueba::SistemaReal());
+    sistema.fallar = GetParam();
     try {
-        GuardarArchivosImportacion(dir.Texto(), Archivos(), operaciones);
+        GuardarArchivosImportacion(sistema, dir.Texto(), Archivos());
         FAIL() << "the save should fail";
     } catch (const ErrorGuardado& error) {
         const std::string nombre = GetParam() <= 2   ? "Manifest.txt"
                                    : GetParam() <= 4 ? "BL.txt"
                                                      : "BLLine.txt";
         EXPECT_NE(std::string(error.what()).find(nombre), std::string::npos) << error.what();
-        EXPECT_NE(
-            std::string(error.what())
-                .find(TextoErrorSistema(std::make_error_code(std::errc::device_or_resource_busy))),
-            std::string::npos)
+        EXPECT_NE(std::string(error.what())
+                      .find(prueba::SistemaReal().TextoError(
+                          std::make_error_code(std::errc::device_or_resource_busy))),
+                  std::string::npos)
             << error.what();
     }
     EsperarAnterioresIntactos(dir);
@@ -108,7 +114,8 @@ TEST(GuardarArchivos, UnaCarpetaEnLugarDeBLtxtNoSeToca) {
     fs::remove(dir.Ruta() / "BL.txt");
     fs::create_directory(dir.Ruta() / "BL.txt");
     dir.Escribir("BL.txt/dentro", "x");
-    EXPECT_THROW(GuardarArchivosImportacion(dir.Texto(), Archivos()), ErrorGuardado);
+    EXPECT_THROW(GuardarArchivosImportacion(prueba::SistemaReal(), dir.Texto(), Archivos()),
+                 ErrorGuardado);
     EXPECT_EQ(dir.Nombres(), (std::set<std::string>{"BL.txt", "BLLine.txt", "Manifest.txt"}));
     EXPECT_EQ(dir.Leer("Manifest.txt"), "viejo Manifest");
     EXPECT_EQ(dir.Leer("BL.txt/dentro"), "x");
@@ -118,12 +125,12 @@ TEST(GuardarArchivos, DirectorioInexistenteNoCreaNada) {
     const DirectorioTemporal dir;
     const std::string falta = (dir.Ruta() / "no-existe").string();
     try {
-        GuardarArchivosImportacion(falta, Archivos());
+        GuardarArchivosImportacion(prueba::SistemaReal(), falta, Archivos());
         FAIL() << "the save should fail";
     } catch (const ErrorGuardado& error) {
         EXPECT_NE(std::string(error.what()).find(falta), std::string::npos) << error.what();
         EXPECT_NE(std::string(error.what())
-                      .find(TextoErrorSistema(
+                      .find(prueba::SistemaReal().TextoError(
                           std::make_error_code(std::errc::no_such_file_or_directory))),
                   std::string::npos)
             << error.what();
@@ -134,7 +141,8 @@ TEST(GuardarArchivos, DirectorioInexistenteNoCreaNada) {
 TEST(GuardarArchivos, UnArchivoEnLugarDelDirectorio) {
     const DirectorioTemporal dir;
     dir.Escribir("archivo", "x");
-    EXPECT_THROW(GuardarArchivosImportacion((dir.Ruta() / "archivo").string(), Archivos()),
+    EXPECT_THROW(GuardarArchivosImportacion(prueba::SistemaReal(),
+                                            (dir.Ruta() / "archivo").string(), Archivos()),
                  ErrorGuardado);
     EXPECT_EQ(dir.Nombres(), std::set<std::string>{"archivo"});
 }

@@ -11,6 +11,7 @@
 
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/memoria_limitada.h"
+#include "apoyo/sistema_real.h"
 #include "base/error.h"
 #include "base/pagina_codigos.h"
 #include "config/bytes.h"
@@ -274,7 +275,8 @@ TEST_F(RegistroEnArchivoTest, ElRegistroDelSistemaVaEnXdgConfigHomeYSirveALeerVa
     windows.Escribir("DOMIRA.INI", "[VAN]\r\nIMPORTAR=C:\\Importar\r\n");
     auto registro = RegistroDelSistema();
     const auto ansi = PaginaWindows1252();
-    const EntornoConfiguracion entorno{*registro, *ansi, windows.Texto(), "manifiesto"};
+    const EntornoConfiguracion entorno{*registro, *ansi, windows.Texto(), "manifiesto",
+                                       prueba::SistemaReal()};
     EXPECT_EQ(LeerValorIni(entorno, "DOMIRA.INI", "VAN", "IMPORTAR"), "C:\\Importar");
     EXPECT_NE(Texto((dir_.Ruta() / "Talvenor" / "registry.reg").string())
                   .find("[HKEY_CURRENT_USER\\Software\\Talvenor\\DOMIRA\\Ini\\VAN]\n"
@@ -300,7 +302,8 @@ TEST_F(RegistroEnArchivoTest, SembrarTrasUnValorQueSigueMasAllaDelFinNoLoCambia)
     windows.Escribir("DOMIRA.INI", "[VAN]\r\nIMPORTAR=C:\\Importar\r\n");
     auto registro = Nuevo();
     const auto ansi = PaginaWindows1252();
-    const EntornoConfiguracion entorno{registro, *ansi, windows.Texto(), "manifiesto"};
+    const EntornoConfiguracion entorno{registro, *ansi, windows.Texto(), "manifiesto",
+                                       prueba::SistemaReal()};
     const EnDirectorio enOtro(windows.Ruta());
     EXPECT_EQ(LeerValorIni(entorno, "DOMIRA.INI", "VAN", "IMPORTAR"), "C:\\Importar");
     auto clave = registro.Abrir(kUsuario, "Software\\Talvenor\\DOMIRA\\Ini\\VAN", kLectura);

@@ -5,6 +5,7 @@
 
 #include "apoyo/directorio_temporal.h"
 #include "apoyo/filas.h"
+#include "apoyo/sistema_real.h"
 #include "base/pagina_codigos.h"
 #include "export/corrida_exportacion.h"
 #include "revision/revision_guias.h"
@@ -44,6 +45,7 @@ class ExportacionIntacta : public testing::Test {
         const EntornoExportacion entorno{.directorioImportacion = [&] { return dir.Texto(); },
                                          .regional = [&] { return regional; },
                                          .ansi = *ansi,
+                                         .sistema = prueba::SistemaReal(),
                                          .anioActual = [] { return 2024; }};
         const bool escrito =
             EjecutarExportacion({"XX1234", "15/01/2024", 0, "CL SCL"}, lista, avisos, entorno);

@@ -117,6 +117,12 @@ void Poner(IDispatch* o, const wchar_t* nombre, Variante&& valor) {
     Invocar(o, nombre, DISPATCH_PROPERTYPUT, {valor.Valor()}, nullptr);
 }
 
+// Outlook's OlMailRecipientType (olTo, olCC, olBCC): the recipient kinds go to it as they are
+// numbered.
+static_assert(static_cast<int>(TipoDestinatario::Para) == 1 &&
+              static_cast<int>(TipoDestinatario::Copia) == 2 &&
+              static_cast<int>(TipoDestinatario::CopiaOculta) == 3);
+
 class CorreoOutlookWin32 : public ElementoCorreoOutlook {
   public:
     explicit CorreoOutlookWin32(Despacho item) : item_(std::move(item)) {}

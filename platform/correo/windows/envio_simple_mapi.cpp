@@ -18,6 +18,11 @@
 
 namespace manifiesto {
 
+// The recipient kinds go to Simple MAPI as they are numbered.
+static_assert(static_cast<ULONG>(TipoDestinatario::Para) == MAPI_TO &&
+              static_cast<ULONG>(TipoDestinatario::Copia) == MAPI_CC &&
+              static_cast<ULONG>(TipoDestinatario::CopiaOculta) == MAPI_BCC);
+
 namespace {
 
 using correo_win32::TextoDelSistema;
