@@ -1,4 +1,5 @@
 #include "import/cifrado/clave_paquete.h"
+#include "import/cifrado/resumen.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -62,16 +63,6 @@ void Vueltas(AlgoritmoResumen algoritmo, std::string_view sal, const Secreto& co
     *h = bloque->substr(4);
 }
 
-// Equal bytes, looked at whole: a difference found early says nothing of how early.
-bool Iguales(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    unsigned char diferencia = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        diferencia |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diferencia == 0;
-}
-
 std::optional<ClaveSecreta> Estandar(const CifradoEstandar& c, const Secreto& contrasena,
                                      ProgresoLectura* progreso) {
     Secreto h;
@@ -92,7 +83,7 @@ std::optional<ClaveSecreta> Estandar(const CifradoEstandar& c, const Secreto& co
     const Secreto verificador(aes.Ecb(c.verificador));
     const Secreto resumen(aes.Ecb(c.resumenVerificador));
     const std::string esperado = Resumir(AlgoritmoResumen::Sha1, *verificador);
-    if (!Iguales(std::string_view(*resumen).substr(0, esperado.size()), esperado))
+    if (!IgualesSinAtajos(std::string_view(*resumen).substr(0, esperado.size()), esperado))
         return std::nullopt;
     return ClaveSecreta(std::move(*clave));
 }
@@ -124,7 +115,7 @@ std::optional<ClaveSecreta> Agil(const CifradoAgil& c, const Secreto& contrasena
     const Secreto claveValor = clave(kBloqueValor);
     const Secreto valor(DescifradoAes(*claveValor).Cbc(iv, c.resumenVerificador));
     const std::string esperado = Resumir(p.resumen, *entrada);
-    if (!Iguales(std::string_view(*valor).substr(0, esperado.size()), esperado))
+    if (!IgualesSinAtajos(std::string_view(*valor).substr(0, esperado.size()), esperado))
         return std::nullopt;
 
     const Secreto claveClave = clave(kBloqueClave);

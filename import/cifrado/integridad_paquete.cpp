@@ -1,4 +1,5 @@
 #include "import/cifrado/integridad_paquete.h"
+#include "import/cifrado/resumen.h"
 
 #include <nettle/hmac.h>
 #include <nettle/nettle-meta.h>
@@ -22,20 +23,6 @@ constexpr std::string_view kBloqueClaveHmac = "\x5F\xB2\xAD\x01\x0C\xB9\xE1\xF6"
 constexpr std::string_view kBloqueValorHmac = "\xA0\x67\x7F\x02\xB2\x2C\x84\x33";
 
 constexpr std::size_t kTramo = std::size_t{1} << 20;
-
-const nettle_hash& Funcion(AlgoritmoResumen algoritmo) {
-    switch (algoritmo) {
-        case AlgoritmoResumen::Sha1:
-            return nettle_sha1;
-        case AlgoritmoResumen::Sha256:
-            return nettle_sha256;
-        case AlgoritmoResumen::Sha384:
-            return nettle_sha384;
-        case AlgoritmoResumen::Sha512:
-            break;
-    }
-    return nettle_sha512;
-}
 
 // One HMAC over pieces given in turn (Nettle's), its state wiped when it goes.
 class Hmac {
@@ -76,15 +63,6 @@ class Hmac {
     std::vector<std::max_align_t> estado_;
 };
 
-bool Iguales(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    unsigned char diferencia = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        diferencia |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diferencia == 0;
-}
-
 std::string Iv(const ParametrosAgiles& p, std::string_view bloque) {
     std::string iv = Resumir(p.resumen, p.sal + std::string(bloque));
     iv.resize(p.bloque, '\x36');
@@ -105,7 +83,7 @@ void ComprobarIntegridad(const CifradoAgil& cifrado, std::string_view clave, Flu
 
     // The key is as long as the hash; some writers make it 64 bytes whatever the hash, and
     // encrypt it whole: the HMAC under either is the writer's.
-    const nettle_hash& funcion = Funcion(p.resumen);
+    const nettle_hash& funcion = FuncionNettle(p.resumen);
     Hmac corta(funcion, std::string_view(claveHmac).substr(0, p.bytesResumen));
     std::optional<Hmac> entera;
     if (claveHmac.size() > p.bytesResumen)
@@ -127,7 +105,8 @@ void ComprobarIntegridad(const CifradoAgil& cifrado, std::string_view clave, Flu
             entera->Agregar(pieza);
         hecho += cantidad;
     }
-    if (Iguales(corta.Terminar(), esperado) || (entera && Iguales(entera->Terminar(), esperado)))
+    if (IgualesSinAtajos(corta.Terminar(), esperado) ||
+        (entera && IgualesSinAtajos(entera->Terminar(), esperado)))
         return;
     throw Error(
         "el libro cifrado fue alterado después de guardarse o está dañado: su comprobación de "

@@ -1,14 +1,13 @@
 #include "import/cifrado/resumen.h"
 
+#include <nettle/memops.h>
 #include <nettle/nettle-meta.h>
 
 #include <vector>
 
 namespace manifiesto::cifrado {
 
-namespace {
-
-const nettle_hash& Funcion(AlgoritmoResumen algoritmo) {
+const nettle_hash& FuncionNettle(AlgoritmoResumen algoritmo) {
     switch (algoritmo) {
         case AlgoritmoResumen::Sha1:
             return nettle_sha1;
@@ -22,7 +21,9 @@ const nettle_hash& Funcion(AlgoritmoResumen algoritmo) {
     return nettle_sha512;
 }
 
-}  // namespace
+bool IgualesSinAtajos(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && memeql_sec(a.data(), b.data(), a.size()) != 0;
+}
 
 struct Resumen::Estado {
     const nettle_hash& funcion;
@@ -44,7 +45,7 @@ struct Resumen::Estado {
 };
 
 Resumen::Resumen(AlgoritmoResumen algoritmo)
-    : estado_(std::make_unique<Estado>(Funcion(algoritmo))) {}
+    : estado_(std::make_unique<Estado>(FuncionNettle(algoritmo))) {}
 
 Resumen::~Resumen() = default;
 

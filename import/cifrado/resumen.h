@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+struct nettle_hash;
+
 namespace manifiesto::cifrado {
 
 // The hash functions a workbook saved with a password may name.
@@ -33,5 +35,11 @@ class Resumen {
 
 // The digest of one piece.
 std::string Resumir(AlgoritmoResumen algoritmo, std::string_view bytes);
+
+// Nettle's description of the function, for its HMAC.
+const nettle_hash& FuncionNettle(AlgoritmoResumen algoritmo);
+
+// Equal bytes, looked at whole: a difference found early says nothing of how early.
+bool IgualesSinAtajos(std::string_view a, std::string_view b);
 
 }  // namespace manifiesto::cifrado

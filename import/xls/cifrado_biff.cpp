@@ -2,6 +2,7 @@
 
 #include <nettle/arcfour.h>
 #include <nettle/md5.h>
+#include <nettle/memops.h>
 #include <nettle/sha1.h>
 
 #include <algorithm>
@@ -87,13 +88,9 @@ std::string Utf16Le(std::string_view contrasena) {
     return bytes;
 }
 
+// Equal bytes, looked at whole: a difference found early says nothing of how early.
 bool Iguales(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    unsigned char diferencia = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        diferencia |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diferencia == 0;
+    return a.size() == b.size() && memeql_sec(a.data(), b.data(), a.size()) != 0;
 }
 
 }  // namespace
