@@ -1,11 +1,11 @@
 #include "import/cifrado/clave_paquete.h"
-#include "import/cifrado/resumen.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "base/utf8.h"
 #include "import/cifrado/descifrado_aes.h"
+#include "import/cifrado/resumen.h"
 
 namespace manifiesto::cifrado {
 

@@ -1,5 +1,4 @@
 #include "import/cifrado/integridad_paquete.h"
-#include "import/cifrado/resumen.h"
 
 #include <nettle/hmac.h>
 #include <nettle/nettle-meta.h>
@@ -13,6 +12,7 @@
 #include "base/clave_secreta.h"
 #include "base/error.h"
 #include "import/cifrado/descifrado_aes.h"
+#include "import/cifrado/resumen.h"
 
 namespace manifiesto::cifrado {
 
