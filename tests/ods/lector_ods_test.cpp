@@ -11,6 +11,7 @@
 #include "apoyo/escritor_npm.h"
 #include "apoyo/ssconvert.h"
 #include "base/error.h"
+#include "base/windows_1252.h"
 #include "import/abrir_libro.h"
 #include "import/celdas_leidas.h"
 #include "import/leer_manifiesto.h"
@@ -276,6 +277,17 @@ TEST(LectorOds, CeldasYFilas) {
                 << "fila " << lugar.first << " columna " << lugar.second;
         }
     }
+}
+
+// A flat document saved in a single-byte Western encoding reads as Windows reads its bytes.
+TEST(LectorOds, UnDocumentoPlanoEnIso88591) {
+    std::string libro = Fods(kArriba + Fila(kHastaD + Celda("office:value-type=\"string\"",
+                                                            "<text:p>ÑANDÚ €</text:p>")));
+    libro.replace(libro.find("UTF-8"), 5, "ISO-8859-1");
+    const DirectorioTemporal dir;
+    const auto ruta = dir.Escribir("libro.fods", Utf8AWindows1252(libro));
+    prueba::LibroLeido leido(AbrirLibro(ruta.string(), {}));
+    EXPECT_EQ(TextoO(leido, 5, D), "ÑANDÚ €");
 }
 
 // Error values as writers mark them, or leave them to their text; a value the format does not
