@@ -262,17 +262,20 @@ void TfrmPrincipal::MenuContextual(HWND origen, LPARAM punto) {
 }
 
 void TfrmPrincipal::CorrerTareas() {
-    for (;;) {
-        std::function<void()> tarea;
-        {
-            const std::lock_guard bloqueo(tareasMutex_);
-            if (tareas_.empty())
-                return;
-            tarea = std::move(tareas_.front());
-            tareas_.pop_front();
-        }
-        logica_->Protegido(tarea);
+    // Only those waiting now: while a workbook is read the reader keeps adding rows and
+    // progress, and each has its own message; taking them all as they came would keep this
+    // handler, and the window with it, until the read ended.
+    decltype(tareas_) tareas;
+    {
+        const std::lock_guard bloqueo(tareasMutex_);
+        tareas.swap(tareas_);
     }
+    for (std::function<void()>& tarea : tareas)
+        logica_->Protegido(tarea);
+    // Windows paints only once no posted message waits, which during a read may be never: what
+    // the tasks changed (the list, the bar, the status line) is drawn now.
+    if (ventana_ != nullptr && !tareas.empty())
+        RedrawWindow(ventana_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void TfrmPrincipal::PonerCursor() const {

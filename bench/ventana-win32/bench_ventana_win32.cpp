@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,11 +30,15 @@ double Milisegundos(Reloj::time_point desde) {
     return std::chrono::duration<double, std::milli>(Reloj::now() - desde).count();
 }
 
-void Bombear() {
+// Runs the messages waiting, as the window's loop does; `cada` after each: while a workbook is
+// read the queue may never be empty.
+void Bombear(const std::function<void()>& cada = {}) {
     MSG mensaje;
     while (PeekMessageW(&mensaje, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&mensaje);
         DispatchMessageW(&mensaje);
+        if (cada)
+            cada();
     }
 }
 
@@ -70,13 +75,14 @@ int main(int argc, char** argv) {
     const auto inicio = Reloj::now();
     ventana->Logica().btnExcelClick();
     double primeras = -1;
+    // The first rows count once the window has drawn them, which it does as it takes them.
+    const auto mirar = [&] {
+        if (primeras < 0 && ventana->Guias().Cantidad() > 0)
+            primeras = Milisegundos(inicio);
+    };
     while (ventana->Logica().Leyendo()) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        Bombear();
-        if (primeras < 0 && ventana->Guias().Cantidad() > 0) {
-            UpdateWindow(ventana->lista);
-            primeras = Milisegundos(inicio);
-        }
+        Bombear(mirar);
     }
     Bombear();
     UpdateWindow(ventana->lista);

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
 
 #include "apoyo/directorio_temporal.h"
 #include "app-win32/caja_fecha.h"
@@ -347,6 +351,41 @@ TEST(FrmPrincipalWin32, ExcelPideElLibroYLlenaLaLista) {
     SendMessageW(v.lista, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&pedido));
     EXPECT_STREQ(celda, L"CONS");
     EXPECT_TRUE(entorno.cajas.empty());
+}
+
+// While a workbook is read the reader keeps passing rows and progress on to the window: each
+// message the loop takes must come back to it, with the rows taken drawn, however fast they come.
+TEST(FrmPrincipalWin32, LasFilasSeVenMientrasLaLecturaSigue) {
+    EntornoVentana entorno;
+    entorno.dependencias.modales.abrir = [](HWND) {
+        return std::optional<std::string>("C:\\datos\\grande.xlsx");
+    };
+    std::atomic<bool> vistas = false;
+    entorno.dependencias.importar = [&](const std::string&, SumideroGuias& filas,
+                                        const ConfiguracionRegional&, ProgresoLectura* progreso,
+                                        const ClaveSecreta*) {
+        // Rows and progress without end, until the window shows some (or long enough to say
+        // it never will).
+        const auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (std::uint32_t i = 0; !vistas && std::chrono::steady_clock::now() < hasta; ++i) {
+            filas.NuevaFila("045-" + std::to_string(i), 5 + i);
+            for (const char* texto : {"CL", "SCL", "", "CONS", "1", "2", "DESC", "EMB"})
+                filas.AgregarSubItem(texto);
+            filas.MarcarUltima();
+            progreso->Avance(i % 100, 100);
+        }
+    };
+    TfrmPrincipal& v = entorno.Crear();
+    SendMessageW(v.btnExcel, BM_CLICK, 0, 0);
+    MSG mensaje;
+    while (v.Logica().Leyendo() && GetMessageW(&mensaje, nullptr, 0, 0) > 0) {
+        DispatchMessageW(&mensaje);
+        if (v.Logica().Leyendo() && SendMessageW(v.lista, LVM_GETITEMCOUNT, 0, 0) > 0)
+            vistas = true;
+    }
+    v.Logica().EsperarLectura();
+    Bombear();
+    EXPECT_TRUE(vistas);
 }
 
 TEST(FrmPrincipalWin32, ProcesarEscribeLosTresArchivosEnElDirectorioDeImportacion) {
