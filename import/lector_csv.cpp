@@ -155,6 +155,20 @@ class FuenteCsv final : public FuenteFilas {
             medidor_.Esperar(tamano);
         const std::string_view separador = regional_.separadorLista;
         separador_ = separador.size() == 1 ? separador[0] : ',';
+        // Excel's "Unicode text" is UTF-16 with its byte-order mark, tab-separated: read as the
+        // same text in UTF-8.
+        char bom[2] = {};
+        archivo_.read(bom, 2);
+        if (archivo_.gcount() == 2 && (bom[0] == '\xFF' || bom[0] == '\xFE') &&
+            bom[1] == (bom[0] == '\xFF' ? '\xFE' : '\xFF')) {
+            utf16_ = true;
+            utf16Be_ = bom[0] == '\xFE';
+            codificacion_ = Codificacion::Utf8;
+            medidor_.Sumar(2);
+        } else {
+            archivo_.clear();
+            archivo_.seekg(0);
+        }
         Recargar();
         ElegirSeparador();
     }
@@ -189,6 +203,10 @@ class FuenteCsv final : public FuenteFilas {
         fin_ = 0;
         if (agotado_)
             return;
+        if (utf16_) {
+            RecargarUtf16();
+            return;
+        }
         archivo_.read(bloque_.get(), static_cast<std::streamsize>(kBloque));
         fin_ = static_cast<std::size_t>(archivo_.gcount());
         if (archivo_.bad())
@@ -196,6 +214,43 @@ class FuenteCsv final : public FuenteFilas {
         if (fin_ < kBloque)
             agotado_ = true;
         medidor_.Sumar(fin_);
+    }
+
+    // A UTF-16 unit takes three bytes in UTF-8 at most: a third of the block's bytes are read,
+    // a character cut at the end of them waits for the next.
+    void RecargarUtf16() {
+        constexpr std::size_t kCrudos = kBloque / 3 & ~std::size_t{1};
+        const std::size_t previos = restoUtf16_.size();
+        restoUtf16_.resize(previos + kCrudos);
+        archivo_.read(restoUtf16_.data() + previos, static_cast<std::streamsize>(kCrudos));
+        const auto leidos = static_cast<std::size_t>(archivo_.gcount());
+        if (archivo_.bad())
+            throw Error(MensajeLibro(ruta_, "no se pudo leer el archivo hasta el final"));
+        medidor_.Sumar(leidos);
+        std::size_t usables = previos + leidos;
+        if (leidos < kCrudos) {
+            agotado_ = true;
+        } else {
+            usables &= ~std::size_t{1};
+            const auto alta = [&](std::size_t i) {
+                const auto a = static_cast<unsigned char>(restoUtf16_[i]);
+                const auto b = static_cast<unsigned char>(restoUtf16_[i + 1]);
+                const unsigned unidad = utf16Be_ ? (a << 8 | b) : (b << 8 | a);
+                return unidad >= 0xD800 && unidad <= 0xDBFF;
+            };
+            if (usables >= 2 && alta(usables - 2))
+                usables -= 2;
+        }
+        const std::string texto =
+            Utf16BytesAUtf8(std::string_view(restoUtf16_).substr(0, usables), utf16Be_);
+        restoUtf16_.erase(0, usables);
+        if (agotado_)
+            restoUtf16_.clear();
+        std::copy(texto.begin(), texto.end(), bloque_.get());
+        fin_ = texto.size();
+        // A block that gave nothing (a surrogate waiting for its pair) is not the end.
+        if (fin_ == 0 && !agotado_)
+            RecargarUtf16();
     }
 
     bool Tomar(char& c) {
@@ -364,6 +419,9 @@ class FuenteCsv final : public FuenteFilas {
     const ConfiguracionRegional regional_;
     MedidorLectura medidor_;
     std::ifstream archivo_;
+    bool utf16_ = false;
+    bool utf16Be_ = false;
+    std::string restoUtf16_;  // bytes read and not yet converted
     std::unique_ptr<char[]> bloque_;
     std::size_t pos_ = 0;
     std::size_t fin_ = 0;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
+
+#include "base/utf8.h"
 
 namespace manifiesto {
 
@@ -95,10 +98,16 @@ ClaseArchivo ReconocerArchivo(std::string_view inicio) {
         (inicio[1] == '\x00' || inicio[1] == '\x02' || inicio[1] == '\x04') &&
         U16(inicio, 2) >= 4 && U16(inicio, 2) <= 16)
         return {ClaseArchivo::Tipo::Biff, {}};
-    if (inicio.starts_with("\xFF\xFE") || inicio.starts_with("\xFE\xFF"))
-        return NoSeLee(
-            "es un archivo de texto en UTF-16 («Texto Unicode»), que este programa no lee; "
-            "guárdelo como CSV UTF-8 (delimitado por comas)");
+    if (inicio.starts_with("\xFF\xFE") || inicio.starts_with("\xFE\xFF")) {
+        // Excel's "Unicode text"; markup in UTF-16 is not read.
+        const std::string texto = Utf16BytesAUtf8(inicio.substr(2), inicio[0] == '\xFE');
+        const auto primero = texto.find_first_not_of(" \t\r\n");
+        if (primero != std::string::npos && texto[primero] == '<')
+            return NoSeLee(
+                "es un documento XML o HTML en UTF-16, que este programa no lee; guárdelo en "
+                "UTF-8");
+        return {ClaseArchivo::Tipo::Texto, {}};
+    }
 
     if (std::any_of(inicio.begin(), inicio.end(),
                     [](char c) { return EsControl(static_cast<unsigned char>(c)); }))

@@ -277,7 +277,7 @@ TEST_F(MismosBytesEnWindows, MensajesDeLosLibrosQueNoSePuedenLeer) {
     // Text is read as a .csv; bytes that are neither text nor a workbook are refused, and so is
     // text in UTF-16.
     dir_.Escribir("binario.xlsx", std::string("Pais\0Ciudad\x01", 12));
-    dir_.Escribir("utf16.xls", std::string("\xFF\xFEG\0U\0I\0A\0\r\0\n\0", 14));
+    dir_.Escribir("utf16.xls", std::string("\xFF\xFE<\0h\0t\0m\0l\0>\0\r\0\n\0", 18));
     dir_.Escribir("vacío.xls", "");
     dir_.Escribir("cifrado.xlsx", Compuesto({{"EncryptionInfo", std::string(200, 'i')},
                                              {"EncryptedPackage", std::string(5000, 'e')}}));

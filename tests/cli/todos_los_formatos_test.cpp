@@ -80,7 +80,7 @@ TEST(ComandoLeer, UnManifiestoDaLasMismasFilasEnCadaFormato) {
         {"biff4", Escrito::Ascii},      {"biff3", Escrito::Ascii}, {"biff2", Escrito::Ascii},
         {"ods", Escrito::Tal},          {"fods", Escrito::Tal},    {"xlml", Escrito::Tal},
         {"html", Escrito::Tal},         {"csv", Escrito::Tal},     {"dif", Escrito::Tal},
-        {"sylk", Escrito::SinComillas},
+        {"sylk", Escrito::SinComillas}, {"txt", Escrito::Tal},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.formato);

@@ -154,6 +154,31 @@ TEST(LectorCsv, FilasQueCruzanBloques) {
 
 // A quote never closed would take the rest of the file into one field: past 32 MiB the row
 // stops the read with a message, the rows before it given.
+// Excel's "Unicode text": UTF-16 in either byte order, tab-separated, read as the same text; a
+// character of two units cut by the end of a block, or an odd byte at the end, loses nothing
+// before it.
+TEST(LectorCsv, TextoUnicodeEnUtf16) {
+    const auto utf16 = [](const std::u16string& texto, bool be) {
+        std::string bytes = be ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t u : texto) {
+            const char alto = static_cast<char>(u >> 8);
+            const char bajo = static_cast<char>(u & 0xFF);
+            bytes += be ? alto : bajo;
+            bytes += be ? bajo : alto;
+        }
+        return bytes;
+    };
+    const std::u16string tabla = u"GUIA\tPESO\r\n045-1\t12,5\r\nPEÑA €\t\t3\r\n";
+    const std::vector<std::string> esperadas{"1:GUIA|PESO", "2:045-1|12,5", "3:PEÑA €||3"};
+    EXPECT_EQ(Filas(utf16(tabla, false), Coma()), esperadas);
+    EXPECT_EQ(Filas(utf16(tabla, true), Coma()), esperadas);
+    // A block takes a third of 64 KiB of the file: 10,922 units.
+    const std::u16string largo(10920, u'a');
+    EXPECT_EQ(Filas(utf16(u"x\t" + largo.substr(1) + u"\U0001F600\tz\r\n", false), Punto()),
+              std::vector<std::string>{"1:x|" + std::string(10919, 'a') + "\xF0\x9F\x98\x80|z"});
+    EXPECT_EQ(Filas(utf16(u"a\tb", false) + "\x41", Punto()), std::vector<std::string>{"1:a|b"});
+}
+
 TEST(LectorCsv, FilaDemasiadoLarga) {
     const prueba::DirectorioTemporal carpeta;
     const auto ruta =

@@ -70,8 +70,10 @@ TEST(ReconocerArchivo, PorLosPrimerosBytes) {
         {"SYLK", "ID;PWXL;N;E\r\nP;PGeneral\r\nC;Y1;X1;K\"GUIA\"\r\nE\r\n", Tipo::Sylk, ""},
         {"DIF", "TABLE\r\n0,1\r\n\"EXCEL\"\r\nVECTORS\r\n", Tipo::Dif, ""},
         {"DIF con saltos de línea sueltos", "table\n0,1\n\"\"\n", Tipo::Dif, ""},
-        {"UTF-16", std::string("\xFF\xFEG\0U\0I\0A\0", 10), Tipo::NoSeLee,
-         "es un archivo de texto en UTF-16"},
+        {"texto UTF-16", std::string("\xFF\xFEG\0U\0I\0A\0", 10), Tipo::Texto, ""},
+        {"texto UTF-16 BE", std::string("\xFE\xFF\0G\0U\0I\0A", 10), Tipo::Texto, ""},
+        {"marcas en UTF-16", std::string("\xFF\xFE \0<\0h\0t\0m\0l\0>\0", 16), Tipo::NoSeLee,
+         "es un documento XML o HTML en UTF-16"},
         {"binario",
          std::string("\x7F"
                      "ELF\x02\x01\x01\x00",
