@@ -1,18 +1,24 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace manifiesto {
 
-// Overwrites a text's whole buffer (its spare capacity too) before it is let go: a password
-// should not outlive its use in memory the program hands back to the heap.
+// Overwrites `bytes` bytes from `p` in a way the compiler may not leave out as a dead store:
+// what a password was made into should not outlive its use in memory handed back.
+inline void BorrarMemoria(void* p, std::size_t bytes) {
+    volatile auto* b = static_cast<volatile unsigned char*>(p);
+    for (std::size_t i = 0; i < bytes; ++i)
+        b[i] = 0;
+}
+
+// Overwrites a text's whole buffer (its spare capacity too) before it is let go.
 inline void BorrarTexto(std::string& texto) {
     texto.resize(texto.capacity());
-    volatile char* p = texto.data();
-    for (std::size_t i = 0; i < texto.size(); ++i)
-        p[i] = '\0';
+    BorrarMemoria(texto.data(), texto.size());
     texto.clear();
 }
 

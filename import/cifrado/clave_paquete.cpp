@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/clave_secreta.h"
 #include "base/utf8.h"
 #include "import/cifrado/descifrado_aes.h"
 #include "import/cifrado/resumen.h"
@@ -35,9 +36,7 @@ void Utf16Le(std::string_view contrasena, Secreto& bytes) {
         bytes->push_back(static_cast<char>(c & 0xFF));
         bytes->push_back(static_cast<char>(c >> 8));
     }
-    volatile char16_t* p = ancha.data();
-    for (std::size_t i = 0; i < ancha.size(); ++i)
-        p[i] = 0;
+    BorrarMemoria(ancha.data(), ancha.size() * sizeof(char16_t));
 }
 
 std::string Le32(std::uint32_t n) {

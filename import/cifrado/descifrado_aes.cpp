@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/clave_secreta.h"
 #include "base/error.h"
 
 namespace manifiesto::cifrado {
@@ -32,11 +33,7 @@ struct DescifradoAes::Estado {
     } contexto{};
     std::size_t bits = 0;
 
-    ~Estado() {
-        volatile auto* p = reinterpret_cast<volatile unsigned char*>(&contexto);
-        for (std::size_t i = 0; i < sizeof contexto; ++i)
-            p[i] = 0;
-    }
+    ~Estado() { BorrarMemoria(&contexto, sizeof contexto); }
 
     nettle_cipher_func* Funcion() const {
         switch (bits) {

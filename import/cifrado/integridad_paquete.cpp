@@ -32,11 +32,7 @@ class Hmac {
         hmac_set_key(Exterior(), Interior(), Estado(), &funcion_, clave.size(),
                      reinterpret_cast<const std::uint8_t*>(clave.data()));
     }
-    ~Hmac() {
-        volatile auto* p = reinterpret_cast<volatile unsigned char*>(estado_.data());
-        for (std::size_t i = 0; i < estado_.size() * sizeof(std::max_align_t); ++i)
-            p[i] = 0;
-    }
+    ~Hmac() { BorrarMemoria(estado_.data(), estado_.size() * sizeof(std::max_align_t)); }
     Hmac(const Hmac&) = delete;
     Hmac& operator=(const Hmac&) = delete;
 

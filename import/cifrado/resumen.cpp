@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "base/clave_secreta.h"
+
 namespace manifiesto::cifrado {
 
 const nettle_hash& FuncionNettle(AlgoritmoResumen algoritmo) {
@@ -35,11 +37,7 @@ struct Resumen::Estado {
           contexto((f.context_size + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)) {
         funcion.init(contexto.data());
     }
-    ~Estado() {
-        volatile auto* p = reinterpret_cast<volatile unsigned char*>(contexto.data());
-        for (std::size_t i = 0; i < contexto.size() * sizeof(std::max_align_t); ++i)
-            p[i] = 0;
-    }
+    ~Estado() { BorrarMemoria(contexto.data(), contexto.size() * sizeof(std::max_align_t)); }
     Estado(const Estado&) = delete;
     Estado& operator=(const Estado&) = delete;
 };

@@ -49,19 +49,13 @@ std::string Le32(std::uint64_t n) {
             static_cast<char>((n >> 16) & 0xFF), static_cast<char>((n >> 24) & 0xFF)};
 }
 
-void Borrar(void* p, std::size_t n) {
-    volatile auto* b = static_cast<volatile unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i)
-        b[i] = 0;
-}
-
 std::string Md5(std::string_view bytes) {
     md5_ctx ctx;
     md5_init(&ctx);
     md5_update(&ctx, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
     std::string digesto(MD5_DIGEST_SIZE, '\0');
     md5_digest(&ctx, digesto.size(), reinterpret_cast<std::uint8_t*>(digesto.data()));
-    Borrar(&ctx, sizeof ctx);
+    BorrarMemoria(&ctx, sizeof ctx);
     return digesto;
 }
 
@@ -71,7 +65,7 @@ std::string Sha1(std::string_view bytes) {
     sha1_update(&ctx, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
     std::string digesto(SHA1_DIGEST_SIZE, '\0');
     sha1_digest(&ctx, digesto.size(), reinterpret_cast<std::uint8_t*>(digesto.data()));
-    Borrar(&ctx, sizeof ctx);
+    BorrarMemoria(&ctx, sizeof ctx);
     return digesto;
 }
 
@@ -84,7 +78,7 @@ std::string Utf16Le(std::string_view contrasena) {
         bytes.push_back(static_cast<char>(c & 0xFF));
         bytes.push_back(static_cast<char>(c >> 8));
     }
-    Borrar(ancha.data(), ancha.size() * sizeof(char16_t));
+    BorrarMemoria(ancha.data(), ancha.size() * sizeof(char16_t));
     return bytes;
 }
 
@@ -108,7 +102,7 @@ struct CifradoBiff::Estado {
 
     ~Estado() {
         BorrarTexto(base);
-        Borrar(&rc4, sizeof rc4);
+        BorrarMemoria(&rc4, sizeof rc4);
     }
 };
 
